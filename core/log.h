@@ -11,9 +11,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <source_location>
 
 #include "core/logging/log_message.h"
+#include "core/logging/logger_output_config.h"
 #include "core/logging/severity.h"
+
+namespace Mirvalen::FilteredLogger {
+class Logger;
+}
 
 namespace Mirvalen {
 
@@ -27,45 +34,73 @@ public:
 
     static void Info(LogMessage message, std::uint32_t priority = DefaultPriority)
     {
-        Write(Severity::Info, message, priority, {});
+        Write(Severity::Info, message, priority, nullptr);
     }
     static void Info(LogMessage message, LogContext context)
     {
-        Write(Severity::Info, message, DefaultPriority, context);
+        Write(Severity::Info, message, DefaultPriority, &context);
     }
     static void Info(LogMessage message, std::uint32_t priority, LogContext context)
     {
-        Write(Severity::Info, message, priority, context);
+        Write(Severity::Info, message, priority, &context);
     }
 
     static void Warning(LogMessage message, std::uint32_t priority = DefaultPriority)
     {
-        Write(Severity::Warning, message, priority, {});
+        Write(Severity::Warning, message, priority, nullptr);
     }
     static void Warning(LogMessage message, LogContext context)
     {
-        Write(Severity::Warning, message, DefaultPriority, context);
+        Write(Severity::Warning, message, DefaultPriority, &context);
     }
     static void Warning(LogMessage message, std::uint32_t priority, LogContext context)
     {
-        Write(Severity::Warning, message, priority, context);
+        Write(Severity::Warning, message, priority, &context);
     }
 
     static void Error(LogMessage message, std::uint32_t priority = DefaultPriority)
     {
-        Write(Severity::Error, message, priority, {});
+        Write(Severity::Error, message, priority, nullptr);
     }
     static void Error(LogMessage message, LogContext context)
     {
-        Write(Severity::Error, message, DefaultPriority, context);
+        Write(Severity::Error, message, DefaultPriority, &context);
     }
     static void Error(LogMessage message, std::uint32_t priority, LogContext context)
     {
-        Write(Severity::Error, message, priority, context);
+        Write(Severity::Error, message, priority, &context);
     }
 
-    // Writes `message` with `severity` to every output whose filter shows it.
-    static void Write(Severity severity, const LogMessage& message, std::uint32_t priority, LogContext context);
+    // Whether a message from the caller would be shown: by DefaultOutputConfiguration, or by the configuration in
+    // force for `config` (yes when `config` is not in force).
+    static bool CanDisplayLog(Severity severity, std::source_location caller = std::source_location::current());
+    static bool CanDisplayLog(std::uint32_t priority, Severity severity,
+                              std::source_location caller = std::source_location::current());
+    static bool CanDisplayLog(const FilteredLogger::ILoggerOutputConfig& config, Severity severity,
+                              std::source_location caller = std::source_location::current());
+    static bool CanDisplayLog(const FilteredLogger::ILoggerOutputConfig& config, std::uint32_t priority,
+                              Severity severity, std::source_location caller = std::source_location::current());
+
+    // Main thread. See Logger::AddConfig.
+    static void AddConfig(std::shared_ptr<FilteredLogger::ILoggerOutputConfig> config);
+    static void RemoveConfig(const std::shared_ptr<FilteredLogger::ILoggerOutputConfig>& config);
+
+    static bool AutogenerateCategories();
+    static void SetAutogenerateCategories(bool value);
+
+    // False only while the logger is being built; messages logged meanwhile go straight to the engine log.
+    static bool IsCreated();
+    static bool IsConstructing();
+    // The one logger, built on first use with the loaders registered with LoggerOutputInitializer. Null only while
+    // it is being built.
+    static std::shared_ptr<FilteredLogger::Logger> Logger();
+    // Drops the logger, so the next use builds a new one from the loaders registered then. For a fresh framework in
+    // tests.
+    static void Reset();
+
+    // Writes `message` to every output whose configuration shows it; a null `context` picks the outputs'
+    // context-free form.
+    static void Write(Severity severity, const LogMessage& message, std::uint32_t priority, const LogContext* context);
 };
 
 } // namespace Mirvalen

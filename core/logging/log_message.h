@@ -62,6 +62,17 @@ public:
 
     // The message's text; runs the builder (again) on every call.
     std::string Text() const { return render != nullptr ? render(object) : std::string(text); }
+    // Hands the text to `use` without copying a plain text; a builder runs (again) on every call.
+    template <typename Use>
+    void WithText(Use&& use) const
+    {
+        if (render == nullptr) {
+            use(text);
+            return;
+        }
+        const std::string built = render(object);
+        use(std::string_view(built));
+    }
     bool IsDeferred() const { return render != nullptr; }
     const std::source_location& Caller() const { return caller; }
 
