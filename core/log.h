@@ -5,6 +5,8 @@
 //   Mirvalen::Log::Warning([&] { return "slow: " + Describe(frame); }, 2);  // built only when some output shows it
 //   Mirvalen::Log::ErrorFormat("Profile does not exist '{0}'", name);        // formatted only when shown
 //
+// The ...Format forms take ([priority,] [context,] format, values...) and format as Utility::Format does.
+//
 // Safe from any thread; outputs write on the calling thread. A message's categories are the dotted prefixes of the
 // calling method's namespace, type and method (Mirvalen, Mirvalen.Assets, Mirvalen.Assets.AssetsService,
 // Mirvalen.Assets.AssetsService.LoadResource), so framework code logs from member functions of named types.
@@ -17,6 +19,7 @@
 #include "core/logging/log_message.h"
 #include "core/logging/logger_output_config.h"
 #include "core/logging/severity.h"
+#include "core/utility/string_format.h"
 
 namespace Mirvalen::FilteredLogger {
 class Logger;
@@ -29,6 +32,7 @@ public:
     using Severity = FilteredLogger::Severity;
     using LogMessage = FilteredLogger::LogMessage;
     using LogContext = FilteredLogger::LogContext;
+    using FormatString = FilteredLogger::FormatString;
 
     static constexpr std::uint32_t DefaultPriority = 0;
 
@@ -71,6 +75,69 @@ public:
         Write(Severity::Error, message, priority, &context);
     }
 
+    template <typename... Args>
+    static void InfoFormat(FormatString format, const Args&... args)
+    {
+        WriteFormat(Severity::Info, DefaultPriority, nullptr, format, args...);
+    }
+    template <typename... Args>
+    static void InfoFormat(std::uint32_t priority, FormatString format, const Args&... args)
+    {
+        WriteFormat(Severity::Info, priority, nullptr, format, args...);
+    }
+    template <typename... Args>
+    static void InfoFormat(LogContext context, FormatString format, const Args&... args)
+    {
+        WriteFormat(Severity::Info, DefaultPriority, &context, format, args...);
+    }
+    template <typename... Args>
+    static void InfoFormat(std::uint32_t priority, LogContext context, FormatString format, const Args&... args)
+    {
+        WriteFormat(Severity::Info, priority, &context, format, args...);
+    }
+
+    template <typename... Args>
+    static void WarningFormat(FormatString format, const Args&... args)
+    {
+        WriteFormat(Severity::Warning, DefaultPriority, nullptr, format, args...);
+    }
+    template <typename... Args>
+    static void WarningFormat(std::uint32_t priority, FormatString format, const Args&... args)
+    {
+        WriteFormat(Severity::Warning, priority, nullptr, format, args...);
+    }
+    template <typename... Args>
+    static void WarningFormat(LogContext context, FormatString format, const Args&... args)
+    {
+        WriteFormat(Severity::Warning, DefaultPriority, &context, format, args...);
+    }
+    template <typename... Args>
+    static void WarningFormat(std::uint32_t priority, LogContext context, FormatString format, const Args&... args)
+    {
+        WriteFormat(Severity::Warning, priority, &context, format, args...);
+    }
+
+    template <typename... Args>
+    static void ErrorFormat(FormatString format, const Args&... args)
+    {
+        WriteFormat(Severity::Error, DefaultPriority, nullptr, format, args...);
+    }
+    template <typename... Args>
+    static void ErrorFormat(std::uint32_t priority, FormatString format, const Args&... args)
+    {
+        WriteFormat(Severity::Error, priority, nullptr, format, args...);
+    }
+    template <typename... Args>
+    static void ErrorFormat(LogContext context, FormatString format, const Args&... args)
+    {
+        WriteFormat(Severity::Error, DefaultPriority, &context, format, args...);
+    }
+    template <typename... Args>
+    static void ErrorFormat(std::uint32_t priority, LogContext context, FormatString format, const Args&... args)
+    {
+        WriteFormat(Severity::Error, priority, &context, format, args...);
+    }
+
     // Whether a message from the caller would be shown: by DefaultOutputConfiguration, or by the configuration in
     // force for `config` (yes when `config` is not in force).
     static bool CanDisplayLog(Severity severity, std::source_location caller = std::source_location::current());
@@ -101,6 +168,16 @@ public:
     // Writes `message` to every output whose configuration shows it; a null `context` picks the outputs'
     // context-free form.
     static void Write(Severity severity, const LogMessage& message, std::uint32_t priority, const LogContext* context);
+
+private:
+    // The values are formatted by a builder, so only for outputs that write the message.
+    template <typename... Args>
+    static void WriteFormat(Severity severity, std::uint32_t priority, const LogContext* context,
+                            const FormatString& format, const Args&... args)
+    {
+        const auto build = [&] { return Utility::Format(format.Text(), args...); };
+        Write(severity, LogMessage(build, format.Caller()), priority, context);
+    }
 };
 
 } // namespace Mirvalen

@@ -111,7 +111,10 @@ private:
 // The format text of the ...Format forms, with the place of the call.
 class FormatString {
 public:
-    FormatString(const char* text, std::source_location caller = std::source_location::current())
+    // A template so that a literal 0 (a priority) never reads as a null format text.
+    template <typename Text>
+        requires std::same_as<Text, const char*> || std::same_as<Text, char*>
+    FormatString(Text text, std::source_location caller = std::source_location::current())
         : text(text != nullptr ? text : ""), caller(caller)
     {
     }
