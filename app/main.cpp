@@ -1,5 +1,6 @@
 // rovanta: runs the game headless on the real clock.
-//   rovanta [--scene NAME] [--frames N]
+//   rovanta [--assets DIR] [--scene NAME] [--frames N]
+// DIR is the game's content folder (default "assets", relative to the working directory).
 // Loads NAME (default: the first scene the installed source lists), runs frames at up to 60 per second until the
 // game quits, N frames have run, or SIGINT/SIGTERM arrives; then delivers Quit and exits with 0.
 #include <atomic>
@@ -17,6 +18,8 @@
 #include "app/empty_scene_source.h"
 #include "platform/engine/engine.h"
 #include "platform/log/engine_log.h"
+#include "platform/resources/application.h"
+#include "platform/settings/stored_settings_saver.h"
 
 namespace {
 
@@ -25,6 +28,7 @@ std::atomic<bool> stopRequested{false};
 void OnSignal(int) { stopRequested.store(true); }
 
 struct Options {
+    std::string assets = "assets";
     std::string scene;
     std::optional<std::uint64_t> frames;
 };
@@ -35,7 +39,9 @@ std::optional<Options> Parse(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (arg == "--scene" && hasValue) {
+        if (arg == "--assets" && hasValue) {
+            options.assets = argv[++i];
+        } else if (arg == "--scene" && hasValue) {
             options.scene = argv[++i];
         } else if (arg == "--frames" && hasValue) {
             const std::string_view value = argv[++i];
@@ -56,14 +62,20 @@ int main(int argc, char** argv)
 {
     const auto options = Parse(argc, argv);
     if (!options) {
-        std::fprintf(stderr, "usage: rovanta [--scene NAME] [--frames N]\n");
+        std::fprintf(stderr, "usage: rovanta [--assets DIR] [--scene NAME] [--frames N]\n");
         return 2;
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
+    Platform::Application::SetDirectories(Platform::Application::DefaultDirectories(options->assets));
+    Platform::Application::SetBatchMode(true);
+
     Platform::SteadyClock clock;
     Platform::Engine engine(clock);
+    auto& saver = Platform::GameObject::Create("StoredSettingsSaver");
+    Platform::DontDestroyOnLoad(saver);
+    saver.AddComponent<Platform::StoredSettingsSaver>();
     auto& scenes = engine.Scenes();
     scenes.SetSceneSource(std::make_unique<Rovanta::EmptySceneSource>());
     const auto names = scenes.GetSceneSource()->SceneNames();
