@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -39,9 +38,6 @@ constexpr std::array<CodePointRange, 66> RightToLeftRanges{{
     {0x10A19, 0x10A33}, {0x10A40, 0x10A47}, {0x10A50, 0x10A58}, {0x10A60, 0x10A7F}, {0x10B00, 0x10B35},
     {0x10B40, 0x10B55}, {0x10B58, 0x10B72}, {0x10B78, 0x10B7F}
 }};
-
-std::mutex currentCultureMutex;
-CultureInfo currentCulture;
 
 icu::Locale LocaleOf(const CultureInfo& culture)
 {
@@ -120,24 +116,6 @@ std::string PositionMessage(std::string_view what, std::size_t position)
 }
 
 } // namespace
-
-const CultureInfo& CultureInfo::InvariantCulture()
-{
-    static const CultureInfo invariant;
-    return invariant;
-}
-
-CultureInfo CultureInfo::CurrentCulture()
-{
-    std::lock_guard lock(currentCultureMutex);
-    return currentCulture;
-}
-
-void CultureInfo::SetCurrentCulture(CultureInfo culture)
-{
-    std::lock_guard lock(currentCultureMutex);
-    currentCulture = std::move(culture);
-}
 
 std::string TextUtility::ToCase(std::string_view item, TextCaseFormat format)
 {
