@@ -1,6 +1,8 @@
 // Contact pairs after a step, and ray casts: both read Bullet's state between steps, never from its callbacks.
 #include <algorithm>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include "platform/physics/internal/world_impl.h"
 
 namespace Platform::Physics {
@@ -146,6 +148,8 @@ std::optional<RaycastHit> CastRay(const PhysicsWorld::Impl& impl, const btVector
     const float reach = std::min(maxDistance, 1.0e6f);
     const btVector3 to = origin + direction / length * reach;
     LayeredRayCallback callback(impl, origin, to, layerMask, hitTriggers, ignore);
+    // The default sub-simplex cast misses large boxes by centimetres; wheels stand on that answer.
+    callback.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     impl.world->rayTest(origin, to, callback);
     if (!callback.hasHit()) {
         return std::nullopt;
