@@ -1,0 +1,152 @@
+// The Engine's delivery of lifecycle callbacks: waking, enabling and disabling components, the start points and the
+// per-frame traversals. The order is the one documented in engine.h.
+#include "platform/engine/engine.h"
+#include "platform/engine/internal/guard.h"
+#include "platform/engine/internal/routine_scheduler.h"
+
+namespace Platform {
+namespace {
+
+bool InLoadedScene(const GameObject& object) { return object.GetScene().IsLoaded(); }
+
+void CollectTree(const GameObject& root, bool includeInactive, std::vector<Ref<GameObject>>& out)
+{
+    if (!includeInactive && !root.ActiveSelf()) return;
+    out.emplace_back(const_cast<GameObject*>(&root));
+    const Transform& t = root.GetTransform();
+    for (int i = 0; i < t.ChildCount(); ++i) CollectTree(t.GetChild(i)->GetGameObject(), includeInactive, out);
+}
+
+} // namespace
+
+std::vector<Ref<GameObject>> Engine::TreeOf(const GameObject& root, bool includeInactive)
+{
+    std::vector<Ref<GameObject>> tree;
+    CollectTree(root, includeInactive, tree);
+    return tree;
+}
+
+std::vector<Ref<Component>> Engine::ComponentsOf(const GameObject& object)
+{
+    // The Transform (always first) has no callbacks of its own.
+    std::vector<Ref<Component>> list;
+    list.reserve(object.components.size());
+    for (std::size_t i = 1; i < object.components.size(); ++i) list.emplace_back(object.components[i].get());
+    return list;
+}
+
+void Engine::ComponentAdded(Component& component)
+{
+    const GameObject& object = *component.gameObject;
+    if (wakeSuspended > 0 || !InLoadedScene(object) || !object.ActiveInHierarchy()) return;
+    Wake(component);
+}
+
+void Engine::Wake(Component& component)
+{
+    Ref<Component> alive(component);
+    if (!component.awakened) {
+        component.awakened = true;
+        Invoke(component, "Awake", [&] { component.Awake(); });
+    }
+    if (alive) EnableComponent(component);
+}
+
+void Engine::ActivationChanged(GameObject& object, bool active)
+{
+    if (!InLoadedScene(object)) return;
+    if (active) {
+        ActivateTree(object);
+    } else {
+        DeactivateTree(object);
+    }
+}
+
+void Engine::ActivateTree(GameObject& root)
+{
+    for (const Ref<GameObject>& ref : TreeOf(root, false)) {
+        GameObject* object = ref.Get();
+        if (!object || object->destroyRequested || !object->ActiveInHierarchy() || !InLoadedScene(*object)) continue;
+        for (const Ref<Component>& c : ComponentsOf(*object)) {
+            // Each step re-checks: an earlier callback may have deactivated, moved or destroyed what follows.
+            if (c && c->gameObject == object && object->ActiveInHierarchy() && !c->destroyRequested) Wake(*c.Get());
+        }
+    }
+}
+
+void Engine::DeactivateTree(GameObject& root)
+{
+    for (const Ref<GameObject>& ref : TreeOf(root, true)) {
+        GameObject* object = ref.Get();
+        if (!object) continue;
+        for (const Ref<Component>& c : ComponentsOf(*object)) {
+            if (c && c->gameObject == object && !object->ActiveInHierarchy()) DisableComponent(*c.Get(), true);
+        }
+    }
+}
+
+void Engine::EnableComponent(Component& component)
+{
+    const GameObject& object = *component.gameObject;
+    if (!component.enabled || component.enableDelivered || !component.awakened || component.destroyRequested ||
+        object.destroyRequested || !InLoadedScene(object) || !object.ActiveInHierarchy()) {
+        return;
+    }
+    component.enableDelivered = true;
+    Ref<Component> alive(component);
+    Invoke(component, "OnEnable", [&] { component.OnEnable(); });
+    if (alive && !component.started) pendingStarts.push_back(alive);
+}
+
+void Engine::DisableComponent(Component& component, bool stopRoutines)
+{
+    Ref<Component> alive(component);
+    if (component.enableDelivered) {
+        component.enableDelivered = false;
+        Invoke(component, "OnDisable", [&] { component.OnDisable(); });
+    }
+    if (stopRoutines && alive) routines->StopAll(component);
+}
+
+void Engine::RunPendingStarts()
+{
+    // Components enabled during these Starts wait for the next start point.
+    for (const Ref<Component>& ref : std::exchange(pendingStarts, {})) {
+        Component* c = ref.Get();
+        if (!c || c->started || !c->enableDelivered || c->destroyRequested || c->gameObject->destroyRequested) continue;
+        c->started = true;
+        Invoke(*c, "Start", [c] { c->Start(); });
+    }
+}
+
+void Engine::Traverse(const char* what, void (Component::*callback)())
+{
+    for (const Ref<Component>& ref : CollectComponents(false)) {
+        Component* c = ref.Get();
+        if (!c || !c->started || !c->enableDelivered || c->destroyRequested || c->gameObject->destroyRequested) continue;
+        Invoke(*c, what, [c, callback] { (c->*callback)(); });
+    }
+}
+
+std::vector<Ref<Component>> Engine::CollectComponents(bool includeInactive) const
+{
+    std::vector<Ref<Component>> all;
+    for (const Internal::SceneRecord* scene : scenes->TraversalOrder()) {
+        for (const GameObject* root : scene->roots) {
+            for (const Ref<GameObject>& object : TreeOf(*root, includeInactive)) {
+                for (Ref<Component>& c : ComponentsOf(*object)) all.push_back(std::move(c));
+            }
+        }
+    }
+    return all;
+}
+
+void Engine::SendApplicationState(const char* what, const std::function<void(Component&)>& call)
+{
+    for (const Ref<Component>& ref : CollectComponents(false)) {
+        Component* c = ref.Get();
+        if (c && c->enableDelivered && !c->destroyRequested) Invoke(*c, what, [&] { call(*c); });
+    }
+}
+
+} // namespace Platform

@@ -1,0 +1,46 @@
+// Templates and Instantiate: a Template holds an object tree outside every scene (content to copy, never run);
+// Instantiate copies a template or any live object, with its children and clonable components, into a scene.
+//
+//   Platform::Template coin("Coin");
+//   coin.Root().AddComponent<Rovanta::Coin>();
+//   Platform::GameObject& copy = Platform::Instantiate(coin.Root(), spawnPoint, Platform::Quaternion::Identity());
+//
+// The copy keeps the original's names, layers, tags, active flags, local placements and component fields; it lands
+// in the parent's scene, or the active scene without a parent. Components that are not copy-constructible are left
+// out with an error. After copying, RemapReferences runs on every new component, then Awake and OnEnable (for
+// active objects), all before Instantiate returns; Start follows before their first Update. Main thread only.
+#pragma once
+
+#include <string>
+
+#include "platform/engine/game_object.h"
+#include "platform/math/quaternion.h"
+#include "platform/math/vector3.h"
+
+namespace Platform {
+
+class Template {
+public:
+    explicit Template(std::string name);
+    // Frees the tree at once; copies made from it are not affected.
+    ~Template();
+    Template(const Template&) = delete;
+    Template& operator=(const Template&) = delete;
+
+    // The root of the tree. Children made with GameObject::Create(name, &parentInTheTemplate) join it.
+    GameObject& Root() const { return *root.Get(); }
+
+private:
+    Ref<GameObject> root;
+};
+
+// At the original's local placement, as a root of the active scene.
+GameObject& Instantiate(const GameObject& original);
+// At a world position and rotation, as a root of the active scene.
+GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation);
+// Under `parent` (nullptr: as a root), keeping the original's local placement or, with worldPositionStays, its world
+// placement.
+GameObject& Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays = false);
+GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation, Transform* parent);
+
+} // namespace Platform
