@@ -169,6 +169,7 @@ void PhysicsSystem::BindBody(Rigidbody& body)
                            .userData = reinterpret_cast<std::uintptr_t>(&body)};
     if (s.centerOfMass) desc.centerOfMass = ToBullet(*s.centerOfMass);
     body.binding.id = world.AddBody(desc);
+    ++bodiesGeneration;
     body.binding.pose = pose;
     body.binding.layer = desc.layer;
     // Colliders at and below the body join it.
@@ -180,6 +181,7 @@ void PhysicsSystem::UnbindBody(Rigidbody& body)
     if (!body.binding.id) return;
     world.RemoveBody(body.binding.id);
     body.binding.id = {};
+    ++bodiesGeneration;
     for (Collider* collider : colliders) {
         if (collider->binding.rigidbody == &body) SyncCollider(*collider);
     }
@@ -197,10 +199,21 @@ void PhysicsSystem::SyncCollider(Collider& collider)
         world.SetColliderEnabled(b.id, false);
         return;
     }
-    Rigidbody* body = BoundBodyAbove(collider.GetGameObject());
-    const Physics::BodyId wanted = body ? body->binding.id : Physics::BodyId{};
     const Transform& t = collider.GetTransform();
+    if (b.bodiesSeen != bodiesGeneration || b.parentSeen != t.Parent()) {
+        b.bodiesSeen = bodiesGeneration;
+        b.parentSeen = t.Parent();
+        b.searched = BoundBodyAbove(collider.GetGameObject());
+    }
+    Rigidbody* body = b.searched;
+    const Physics::BodyId wanted = body ? body->binding.id : Physics::BodyId{};
+    const Vector3 position = t.Position();
+    const Quaternion rotation = t.Rotation();
     const Vector3 scale = t.LossyScale();
+    const Vector3 bodyPosition = body ? body->GetTransform().Position() : Vector3::Zero();
+    const Quaternion bodyRotation = body ? body->GetTransform().Rotation() : Quaternion::Identity();
+    const int layer = collider.GetGameObject().Layer();
+
     // A body that left the world keeps its colliders there as static ones, pairs and all: adopt them as they are.
     // Joining a body, a new shape or a new scale makes the collider anew.
     const Physics::BodyId inWorld = world.ColliderBody(b.id);
@@ -208,43 +221,53 @@ void PhysicsSystem::SyncCollider(Collider& collider)
         world.RemoveCollider(b.id);
         b.id = {};
     }
+    if (b.rebuild) b.refused = false;
+    b.rebuild = false;
     if (b.id && b.body != wanted) {
         b.body = wanted;
         b.rigidbody = nullptr;
         b.pose = world.ColliderWorldPose(b.id);
+        b.position = {};
     }
-    if (b.rebuild) b.refused = false;
-    b.rebuild = false;
+    if (b.id) {
+        world.SetColliderEnabled(b.id, true);
+        if (layer != b.layer) {
+            world.SetColliderLayer(b.id, layer);
+            b.layer = layer;
+        }
+        if (position == b.position && rotation == b.rotation && bodyPosition == b.bodyPosition &&
+            bodyRotation == b.bodyRotation) {
+            return; // the common case: nothing moved relative to what the world holds
+        }
+    }
 
-    const btTransform placed = PlacementOf(t) * Offset(Vector3::Scale(collider.ShapeCenter(), scale));
-    const btTransform pose = wanted ? PlacementOf(body->GetTransform()).inverse() * placed : placed;
-    const int layer = collider.GetGameObject().Layer();
-    if (!b.id) {
-        if (b.refused) return;
-        b.id = world.AddCollider({.shape = collider.Shape(scale),
-                                  .pose = pose,
-                                  .body = wanted,
-                                  .layer = layer,
-                                  .isTrigger = collider.isTrigger,
-                                  .enabled = true,
-                                  .userData = reinterpret_cast<std::uintptr_t>(&collider)});
-        b.refused = !b.id;
-        b.body = wanted;
-        b.rigidbody = wanted ? body : nullptr;
-        b.pose = pose;
-        b.scale = scale;
-        b.layer = layer;
+    const btTransform placed = ToBullet(position, rotation) * Offset(Vector3::Scale(collider.ShapeCenter(), scale));
+    const btTransform pose = wanted ? ToBullet(bodyPosition, bodyRotation).inverse() * placed : placed;
+    b.position = position;
+    b.rotation = rotation;
+    b.bodyPosition = bodyPosition;
+    b.bodyRotation = bodyRotation;
+    if (b.id) {
+        if (!SamePlacement(pose, b.pose)) {
+            world.SetColliderPose(b.id, pose);
+            b.pose = pose;
+        }
         return;
     }
-    world.SetColliderEnabled(b.id, true);
-    if (layer != b.layer) {
-        world.SetColliderLayer(b.id, layer);
-        b.layer = layer;
-    }
-    if (!SamePlacement(pose, b.pose)) {
-        world.SetColliderPose(b.id, pose);
-        b.pose = pose;
-    }
+    if (b.refused) return;
+    b.id = world.AddCollider({.shape = collider.Shape(scale),
+                              .pose = pose,
+                              .body = wanted,
+                              .layer = layer,
+                              .isTrigger = collider.isTrigger,
+                              .enabled = true,
+                              .userData = reinterpret_cast<std::uintptr_t>(&collider)});
+    b.refused = !b.id;
+    b.body = wanted;
+    b.rigidbody = wanted ? body : nullptr;
+    b.pose = pose;
+    b.scale = scale;
+    b.layer = layer;
 }
 
 void PhysicsSystem::SyncWheel(WheelCollider& wheel)

@@ -105,6 +105,7 @@ private:
     std::vector<Collider*> colliders;
     std::vector<WheelCollider*> wheels;
     std::vector<Physics::ContactEvent> delivering;
+    std::uint64_t bodiesGeneration = 1; // counts bodies entering and leaving the world
 };
 
 } // namespace Platform

@@ -180,6 +180,8 @@ PhysicsWorld::Impl::Impl()
     world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &configuration);
     world->setGravity(btVector3(0, -9.81f, 0));
     world->getPairCache()->setOverlapFilterCallback(&filter);
+    // Only moving objects need their bounds refreshed each step; static ones are refreshed when placed.
+    world->setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorld::Impl::~Impl()
@@ -241,6 +243,8 @@ void PhysicsWorld::Impl::Link(ColliderRecord& c)
         const BodyRecord* body = bodies.Get(c.body);
         c.object->setWorldTransform(body->Pivot() * c.pose);
     } else {
+        // Asleep, as Bullet keeps its static bodies: skipped by the per-step bounds refresh.
+        c.object->forceActivationState(ISLAND_SLEEPING);
         c.object->setWorldTransform(c.pose);
     }
     world->addCollisionObject(c.object.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);

@@ -3,6 +3,8 @@
 
 #include <LinearMath/btTransform.h>
 
+#include <cstdint>
+
 #include "platform/math/quaternion.h"
 #include "platform/math/vector3.h"
 #include "platform/physics/physics_world.h"
@@ -37,8 +39,17 @@ struct ColliderFields {
     Physics::BodyId body{};         // the body it is part of, or none when static
     Rigidbody* rigidbody = nullptr; // that body's component, kept current by the system
     btTransform pose = btTransform::getIdentity(); // last given to the world: relative to the body, or world
+    // The Transforms it was made from (its own and its body's), to skip the maths while nothing moves.
+    Vector3 position{};
+    Quaternion rotation{};
+    Vector3 bodyPosition{};
+    Quaternion bodyRotation{};
     Vector3 scale{1, 1, 1};
     int layer = -1;
+    // The body search is redone only when bodies came or went or the object changed parents.
+    std::uint64_t bodiesSeen = 0;
+    const void* parentSeen = nullptr;
+    Rigidbody* searched = nullptr;
     bool rebuild = false; // shape or trigger flag changed: make it again
     bool refused = false; // the world refused the shape; tried again after the next change
 };
