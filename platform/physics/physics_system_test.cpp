@@ -239,6 +239,20 @@ TEST_F(PhysicsSystemTest, RaycastNamesColliderAndBody)
     EXPECT_EQ(hit->rigidbody, nullptr);
 }
 
+TEST_F(PhysicsSystemTest, ClonedBodiesSimulateOnTheirOwn)
+{
+    Ground();
+    GameObject& original = Ball({0, 1, 0}, 0.0f);
+    original.GetComponent<Rigidbody>()->SetUseGravity(true);
+    GameObject& copy = Instantiate(original);
+    copy.GetTransform().SetPosition({5, 3, 0});
+    Run(2.0f);
+    EXPECT_NEAR(original.GetTransform().Position().y, 0.25f, 0.05f);
+    EXPECT_NEAR(copy.GetTransform().Position().y, 0.25f, 0.05f);
+    EXPECT_NEAR(copy.GetTransform().Position().x, 5.0f, 0.05f);
+    EXPECT_NE(copy.GetComponent<SphereCollider>()->AttachedRigidbody(), original.GetComponent<Rigidbody>());
+}
+
 // A car assembled from objects as a vehicle template would be.
 class PhysicsCarTest : public PhysicsSystemTest {
 protected:
