@@ -1,7 +1,83 @@
+// rovanta: runs the game headless on the real clock.
+//   rovanta [--scene NAME] [--frames N]
+// Loads NAME (default: the first scene the installed source lists), runs frames at up to 60 per second until the
+// game quits, N frames have run, or SIGINT/SIGTERM arrives; then delivers Quit and exits with 0.
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "app/empty_scene_source.h"
+#include "platform/engine/engine.h"
 #include "platform/log/engine_log.h"
 
-int main()
+namespace {
+
+std::atomic<bool> stopRequested{false};
+
+void OnSignal(int) { stopRequested.store(true); }
+
+struct Options {
+    std::string scene;
+    std::optional<std::uint64_t> frames;
+};
+
+std::optional<Options> Parse(int argc, char** argv)
 {
-    Platform::EngineLog::Info("Rovanta");
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--scene" && hasValue) {
+            options.scene = argv[++i];
+        } else if (arg == "--frames" && hasValue) {
+            const std::string_view value = argv[++i];
+            std::uint64_t frames = 0;
+            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), frames);
+            if (error != std::errc() || end != value.data() + value.size()) return std::nullopt;
+            options.frames = frames;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const auto options = Parse(argc, argv);
+    if (!options) {
+        std::fprintf(stderr, "usage: rovanta [--scene NAME] [--frames N]\n");
+        return 2;
+    }
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
+    Platform::SteadyClock clock;
+    Platform::Engine engine(clock);
+    auto& scenes = engine.Scenes();
+    scenes.SetSceneSource(std::make_unique<Rovanta::EmptySceneSource>());
+    const auto names = scenes.GetSceneSource()->SceneNames();
+    const std::string scene = !options->scene.empty() ? options->scene : names.empty() ? std::string() : names.front();
+    if (!scenes.LoadScene(scene)) return 1;
+    Platform::EngineLog::Info("Rovanta: running scene '" + scene + "'");
+
+    constexpr auto frameBudget = std::chrono::microseconds(16667);
+    for (std::uint64_t frame = 0; !engine.IsQuitRequested() && !stopRequested.load(); ++frame) {
+        if (options->frames && frame >= *options->frames) break;
+        const auto frameStart = std::chrono::steady_clock::now();
+        engine.Tick();
+        std::this_thread::sleep_until(frameStart + frameBudget);
+    }
+    engine.Quit();
     return 0;
 }

@@ -69,6 +69,10 @@ Engine* Engine::TryCurrent() { return current; }
 
 void Engine::Tick()
 {
+    if (inFrame) {
+        EngineLog::Error("Engine::Tick was called from inside a frame; the nested call is ignored.");
+        return;
+    }
     inFrame = true;
     time->BeginFrame(clock.Now());
     frameStarted.Invoke();

@@ -38,7 +38,7 @@ std::vector<Ref<Component>> Engine::ComponentsOf(const GameObject& object)
 void Engine::ComponentAdded(Component& component)
 {
     const GameObject& object = *component.gameObject;
-    if (wakeSuspended > 0 || !InLoadedScene(object) || !object.ActiveInHierarchy()) return;
+    if (wakeSuspended > 0 || object.destroyRequested || !InLoadedScene(object) || !object.ActiveInHierarchy()) return;
     Wake(component);
 }
 

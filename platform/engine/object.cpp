@@ -1,12 +1,14 @@
 #include "platform/engine/object.h"
 
+#include <atomic>
+
 namespace Platform {
 namespace {
 
 std::uint64_t NextInstanceId()
 {
-    static std::uint64_t counter = 0;
-    return ++counter;
+    static std::atomic<std::uint64_t> counter{0};
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 } // namespace

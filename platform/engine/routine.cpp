@@ -94,8 +94,13 @@ std::suspend_always Routine::promise_type::await_transform(Routine nested)
 {
     if (child) child.destroy();
     child = nested.Release();
+    if (!child) {
+        // An empty (moved-from) routine has nothing to run: treat it as a one-frame wait rather than hang.
+        wait = MakeWait(Kind::Frame, FrameMark());
+        return {};
+    }
     wait = MakeWait(Kind::Child);
-    if (child) child.promise().parent = this;
+    child.promise().parent = this;
     return {};
 }
 

@@ -16,9 +16,11 @@
 // - WaitForEndOfFrame{}             the end-of-frame pass of this frame (of the next one when already in it)
 // - WaitForFixedUpdate{}            after the FixedUpdate calls and physics of the next fixed step
 // - another Routine (by value)      runs it nested at once; the caller resumes in the same pass in which it ends
-// - a RoutineHandle                 the routine pass after that routine has ended or was stopped
+// - a RoutineHandle                 the first routine pass that finds that routine ended or stopped: the pass in
+//                                   which it ends when it was started before the waiting one, else the next
 //
 // Rules: every wait but the nested routine resumes at the earliest in the pass after the one in which it was made.
+// Within a pass, routines are stepped in the order they were started.
 // Take coroutine parameters by value: references dangle across a suspension. Never make a capturing lambda a
 // coroutine: its captures live in the closure, which is gone when the routine resumes; write a function taking the
 // values as parameters instead. An exception escaping a step is logged and ends the routine. A routine never resumes

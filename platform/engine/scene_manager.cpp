@@ -13,12 +13,19 @@ constexpr float kReadyProgress = 0.9f;
 // Objects made by OnDestroy during an unload are destroyed too, for at most this many rounds.
 constexpr int kMaxUnloadRounds = 16;
 
+// Scene handles stay unique across engines, so that a handle kept from an earlier engine never names a new scene.
+std::uint64_t NextSceneId()
+{
+    static std::uint64_t counter = 0;
+    return ++counter;
+}
+
 } // namespace
 
 SceneManager::SceneManager(Engine& engine) : engine(engine)
 {
     persistent = std::make_unique<Internal::SceneRecord>();
-    persistent->id = nextId++;
+    persistent->id = NextSceneId();
     persistent->name = PersistentSceneName;
     persistent->loaded = true;
     Internal::SceneRecord& first = AddRecord("Untitled", -1);
@@ -33,7 +40,7 @@ void SceneManager::SetSceneSource(std::unique_ptr<SceneSource> newSource) { sour
 Internal::SceneRecord& SceneManager::AddRecord(std::string name, int buildIndex)
 {
     auto record = std::make_unique<Internal::SceneRecord>();
-    record->id = nextId++;
+    record->id = NextSceneId();
     record->name = std::move(name);
     record->buildIndex = buildIndex;
     scenes.push_back(std::move(record));

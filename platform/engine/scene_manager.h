@@ -115,7 +115,6 @@ private:
     std::vector<std::unique_ptr<Internal::SceneRecord>> scenes;
     std::unique_ptr<Internal::SceneRecord> persistent;
     std::uint64_t activeId = 0;
-    std::uint64_t nextId = 1;
     int loadFrames = 2;
     std::deque<Operation> queue;
     // Synchronous loads asked for during a frame; they run first at its end.

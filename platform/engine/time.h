@@ -7,7 +7,8 @@
 //
 // Per frame: the clock's advance is the unscaled delta; the scaled delta is that advance, capped at
 // MaximumDeltaTime, times the time scale. Inside FixedUpdate (and the physics step) DeltaTime answers
-// FixedDeltaTime. The values belong to the current Engine; with no engine they read as at start-up. Main thread only.
+// FixedDeltaTime. The values belong to the current Engine; with no engine they read as at start-up and the setters
+// throw std::logic_error. Main thread only.
 #pragma once
 
 #include <cstdint>

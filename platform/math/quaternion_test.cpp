@@ -2,15 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/math_expect.h"
+
 namespace Platform {
 namespace {
 
-void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-4f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using Testing::ExpectNear;
 
 TEST(QuaternionTest, EulerRotatesInTheEngineFrame)
 {

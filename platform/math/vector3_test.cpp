@@ -3,16 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/math/vector2.h"
+#include "testing/math_expect.h"
 
 namespace Platform {
 namespace {
 
-void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using Testing::ExpectNear;
 
 TEST(Vector3Test, CrossFollowsTheLeftHandedFrame)
 {
