@@ -61,7 +61,8 @@ void PhysicsWorld::Impl::CollectContacts()
             scratch.push_back(record);
         }
     }
-    std::stable_sort(scratch.begin(), scratch.end(), [](const PairRecord& x, const PairRecord& y) { return x.key < y.key; });
+    // Deterministic for the same manifolds; which duplicate of a pair survives does not matter.
+    std::sort(scratch.begin(), scratch.end(), [](const PairRecord& x, const PairRecord& y) { return x.key < y.key; });
     scratch.erase(std::unique(scratch.begin(), scratch.end(),
                               [](const PairRecord& x, const PairRecord& y) { return x.key == y.key; }),
                   scratch.end());

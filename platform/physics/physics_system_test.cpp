@@ -13,15 +13,10 @@
 #include "platform/physics/collision.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
+#include "testing/manual_clock.h"
 
 namespace Platform {
 namespace {
-
-class StepClock final : public Clock {
-public:
-    double Now() const override { return now; }
-    double now = 0.0;
-};
 
 // Records the contact callbacks its object receives, as "Enter trigger Ball" and the like.
 class ContactProbe final : public Component {
@@ -60,7 +55,7 @@ protected:
     void Run(float seconds)
     {
         for (int i = 0; i < static_cast<int>(std::lround(seconds * 50.0f)); ++i) {
-            clock.now += 0.02;
+            clock.Advance(0.02);
             engine.Tick();
         }
     }
@@ -95,7 +90,7 @@ protected:
         return ball;
     }
 
-    StepClock clock;
+    Testing::ManualClock clock;
     Engine engine{clock};
     PhysicsSystem physics{engine};
 };
