@@ -1,0 +1,172 @@
+// Contact pairs after a step, and ray casts: both read Bullet's state between steps, never from its callbacks.
+#include <algorithm>
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include "platform/physics/internal/world_impl.h"
+
+namespace Platform::Physics {
+namespace {
+
+// Bullet keeps contact points a little apart from the surfaces; within this distance (m) two colliders touch. Loose
+// enough that a resting contact does not flicker between touching and not.
+constexpr btScalar kTouchSlop = 0.01f;
+
+std::uint64_t PairKey(ColliderId a, ColliderId b) { return std::uint64_t{a.index} << 32 | b.index; }
+
+btVector3 VelocityAt(const BodyRecord* body, const btVector3& point)
+{
+    if (!body) {
+        return btVector3(0, 0, 0);
+    }
+    const btVector3 arm = point - body->rigidBody->getCenterOfMassPosition();
+    return body->stepStartVelocity + body->stepStartAngularVelocity.cross(arm);
+}
+
+} // namespace
+
+void PhysicsWorld::Impl::CollectContacts()
+{
+    scratch.clear();
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int m = 0; m < manifolds; ++m) {
+        const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+        const btCollisionObject* o0 = manifold->getBody0();
+        const btCollisionObject* o1 = manifold->getBody1();
+        for (int p = 0; p < manifold->getNumContacts(); ++p) {
+            const btManifoldPoint& point = manifold->getContactPoint(p);
+            if (point.getDistance() > kTouchSlop) {
+                continue;
+            }
+            const ColliderRecord* c0 = ColliderOf(o0, point.m_index0);
+            const ColliderRecord* c1 = ColliderOf(o1, point.m_index1);
+            if (!c0 || !c1 || c0 == c1) {
+                continue;
+            }
+            const bool swap = c1->id.index < c0->id.index;
+            const ColliderRecord* a = swap ? c1 : c0;
+            const ColliderRecord* b = swap ? c0 : c1;
+            PairRecord record;
+            record.key = PairKey(a->id, b->id);
+            ContactEvent& e = record.event;
+            e.a = a->id;
+            e.b = b->id;
+            e.isTrigger = a->isTrigger || b->isTrigger;
+            if (!e.isTrigger) {
+                // Bullet's normal lies on object 1 and points towards object 0.
+                e.point = point.getPositionWorldOnB();
+                e.normal = swap ? -point.m_normalWorldOnB : point.m_normalWorldOnB;
+                e.relativeVelocity = VelocityAt(bodies.Get(a->body), e.point) - VelocityAt(bodies.Get(b->body), e.point);
+            }
+            scratch.push_back(record);
+        }
+    }
+    // Deterministic for the same manifolds; which duplicate of a pair survives does not matter.
+    std::sort(scratch.begin(), scratch.end(), [](const PairRecord& x, const PairRecord& y) { return x.key < y.key; });
+    scratch.erase(std::unique(scratch.begin(), scratch.end(),
+                              [](const PairRecord& x, const PairRecord& y) { return x.key == y.key; }),
+                  scratch.end());
+
+    // Merge with the previous step's pairs, both sorted by key.
+    auto pushExit = [this](const ContactEvent& touching) {
+        ContactEvent exit;
+        exit.phase = ContactPhase::Exit;
+        exit.isTrigger = touching.isTrigger;
+        exit.a = touching.a;
+        exit.b = touching.b;
+        events.push_back(exit);
+    };
+    auto before = pairs.begin();
+    for (PairRecord& now : scratch) {
+        for (; before != pairs.end() && before->key < now.key; ++before) {
+            pushExit(before->event);
+        }
+        const bool continued = before != pairs.end() && before->key == now.key;
+        now.event.phase = continued ? ContactPhase::Stay : ContactPhase::Enter;
+        if (continued) {
+            ++before;
+        }
+        events.push_back(now.event);
+    }
+    for (; before != pairs.end(); ++before) {
+        pushExit(before->event);
+    }
+    pairs.swap(scratch);
+}
+
+namespace {
+
+// Closest hit on the allowed layers, skipping one body (a wheel's own) and, when asked, triggers.
+struct LayeredRayCallback final : btCollisionWorld::ClosestRayResultCallback {
+    LayeredRayCallback(const PhysicsWorld::Impl& world, const btVector3& from, const btVector3& to,
+                       std::uint32_t layerMask, bool hitTriggers, const btCollisionObject* ignore)
+        : ClosestRayResultCallback(from, to), world(world), layerMask(layerMask), hitTriggers(hitTriggers),
+          ignore(ignore)
+    {
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object == ignore || (!hitTriggers && !object->hasContactResponse())) {
+            return false;
+        }
+        // A body's colliders are checked one by one in addSingleResult.
+        return object->getUserIndex() == static_cast<int>(ObjectKind::Body) || Allowed(world.LayerOf(object));
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
+    {
+        const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+        const ColliderRecord* c = world.ColliderOf(result.m_collisionObject, child);
+        if (!c || !Allowed(c->layer)) {
+            return m_closestHitFraction;
+        }
+        collider = c->id;
+        return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+
+    bool Allowed(int layer) const { return layer >= 0 && layer < kLayerCount && (layerMask >> layer & 1u) != 0; }
+
+    const PhysicsWorld::Impl& world;
+    std::uint32_t layerMask;
+    bool hitTriggers;
+    const btCollisionObject* ignore;
+    ColliderId collider;
+};
+
+} // namespace
+
+std::optional<RaycastHit> CastRay(const PhysicsWorld::Impl& impl, const btVector3& origin, const btVector3& direction,
+                                  float maxDistance, std::uint32_t layerMask, bool hitTriggers,
+                                  const btCollisionObject* ignore)
+{
+    const btScalar length = direction.length();
+    if (!(length > 0.0f) || !(maxDistance > 0.0f)) {
+        return std::nullopt;
+    }
+    // The broadphase cannot walk an endless ray; a very long one does the same job.
+    const float reach = std::min(maxDistance, 1.0e6f);
+    const btVector3 to = origin + direction / length * reach;
+    LayeredRayCallback callback(impl, origin, to, layerMask, hitTriggers, ignore);
+    // The default sub-simplex cast misses large boxes by centimetres; wheels stand on that answer.
+    callback.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    impl.world->rayTest(origin, to, callback);
+    if (!callback.hasHit()) {
+        return std::nullopt;
+    }
+    RaycastHit hit;
+    hit.point = callback.m_hitPointWorld;
+    hit.normal = callback.m_hitNormalWorld.normalized();
+    hit.distance = callback.m_closestHitFraction * reach;
+    hit.collider = callback.collider;
+    return hit;
+}
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(const btVector3& origin, const btVector3& direction,
+                                                float maxDistance, std::uint32_t layerMask, bool hitTriggers) const
+{
+    return CastRay(*impl, origin, direction, maxDistance, layerMask, hitTriggers, nullptr);
+}
+
+} // namespace Platform::Physics

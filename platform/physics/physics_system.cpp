@@ -1,0 +1,378 @@
+#include "platform/physics/physics_system.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "platform/engine/engine.h"
+#include "platform/log/engine_log.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/collision.h"
+#include "platform/physics/internal/convert.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_collider.h"
+
+namespace Platform {
+namespace {
+
+PhysicsSystem* current = nullptr;
+
+using Internal::FromBullet;
+using Internal::SamePlacement;
+using Internal::ToBullet;
+
+btTransform PlacementOf(const Transform& t) { return ToBullet(t.Position(), t.Rotation()); }
+
+btTransform Offset(Vector3 offset) { return btTransform(btQuaternion::getIdentity(), ToBullet(offset)); }
+
+Platform::ContactPhase EnginePhase(Physics::ContactPhase phase)
+{
+    switch (phase) {
+    case Physics::ContactPhase::Enter: return Platform::ContactPhase::Enter;
+    case Physics::ContactPhase::Stay: return Platform::ContactPhase::Stay;
+    case Physics::ContactPhase::Exit: break;
+    }
+    return Platform::ContactPhase::Exit;
+}
+
+template <typename T>
+void AddOnce(std::vector<T*>& list, T& item)
+{
+    if (std::find(list.begin(), list.end(), &item) == list.end()) list.push_back(&item);
+}
+
+// The nearest rigid body at or above `object` that is in the world.
+Rigidbody* BoundBodyAbove(const GameObject& object)
+{
+    Rigidbody* body = object.GetComponentInParent<Rigidbody>();
+    return body && body->IsActiveAndEnabled() ? body : nullptr;
+}
+
+} // namespace
+
+PhysicsSystem::PhysicsSystem(Engine& engine) : engine(engine)
+{
+    if (current) throw std::logic_error("another PhysicsSystem is current");
+    current = this;
+    stepToken = engine.PhysicsStep().Add([this](float dt) { Simulate(dt); });
+    // Bodies first, so that colliders and wheels find theirs.
+    for (Rigidbody* body : engine.FindObjectsOfType<Rigidbody>()) Register(*body);
+    for (Collider* collider : engine.FindObjectsOfType<Collider>(true)) Register(*collider);
+    for (WheelCollider* wheel : engine.FindObjectsOfType<WheelCollider>()) Register(*wheel);
+}
+
+PhysicsSystem::~PhysicsSystem()
+{
+    engine.PhysicsStep().Remove(stepToken);
+    for (Rigidbody* body : bodies) body->binding.Reset();
+    for (Collider* collider : colliders) collider->binding.Reset();
+    for (WheelCollider* wheel : wheels) wheel->binding.Reset();
+    current = nullptr;
+}
+
+PhysicsSystem* PhysicsSystem::TryCurrent() { return current; }
+
+PhysicsSystem& PhysicsSystem::Current()
+{
+    if (!current) throw std::logic_error("no PhysicsSystem is current");
+    return *current;
+}
+
+Vector3 PhysicsSystem::Gravity() const { return FromBullet(world.Gravity()); }
+void PhysicsSystem::SetGravity(Vector3 value) { world.SetGravity(ToBullet(value)); }
+
+void PhysicsSystem::IgnoreLayerCollision(int a, int b, bool ignore) { world.IgnoreLayerCollision(a, b, ignore); }
+
+void PhysicsSystem::IgnoreLayerCollision(std::string_view a, std::string_view b, bool ignore)
+{
+    const int layerA = Layers::NameToLayer(a);
+    const int layerB = Layers::NameToLayer(b);
+    if (layerA < 0 || layerB < 0) {
+        EngineLog::Error("[physics] no layer named \"" + std::string(layerA < 0 ? a : b) + "\"");
+        return;
+    }
+    world.IgnoreLayerCollision(layerA, layerB, ignore);
+}
+
+bool PhysicsSystem::GetIgnoreLayerCollision(int a, int b) const { return world.Layers().GetIgnoreLayerCollision(a, b); }
+
+std::optional<RaycastHit> PhysicsSystem::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
+                                                 std::uint32_t layerMask, bool hitTriggers)
+{
+    const auto hit = world.Raycast(ToBullet(origin), ToBullet(direction), maxDistance, layerMask, hitTriggers);
+    if (!hit) return std::nullopt;
+    RaycastHit result;
+    result.point = FromBullet(hit->point);
+    result.normal = FromBullet(hit->normal);
+    result.distance = hit->distance;
+    result.collider = ColliderFor(hit->collider);
+    result.rigidbody = result.collider ? result.collider->binding.rigidbody : nullptr;
+    return result;
+}
+
+// ---- Registration ----
+
+void PhysicsSystem::Register(Rigidbody& body)
+{
+    AddOnce(bodies, body);
+    body.binding.system = this;
+    BindBody(body);
+}
+
+void PhysicsSystem::Unregister(Rigidbody& body)
+{
+    UnbindBody(body);
+    std::erase(bodies, &body);
+    body.binding.Reset();
+}
+
+void PhysicsSystem::Register(Collider& collider)
+{
+    AddOnce(colliders, collider);
+    collider.binding.system = this;
+    SyncCollider(collider);
+}
+
+void PhysicsSystem::Unregister(Collider& collider)
+{
+    world.RemoveCollider(collider.binding.id);
+    std::erase(colliders, &collider);
+    collider.binding.Reset();
+}
+
+void PhysicsSystem::Register(WheelCollider& wheel)
+{
+    AddOnce(wheels, wheel);
+    wheel.binding.system = this;
+    SyncWheel(wheel);
+}
+
+void PhysicsSystem::Unregister(WheelCollider& wheel)
+{
+    world.RemoveWheel(wheel.binding.id);
+    std::erase(wheels, &wheel);
+    wheel.binding.Reset();
+}
+
+void PhysicsSystem::BindBody(Rigidbody& body)
+{
+    if (body.binding.id || !body.IsActiveAndEnabled()) return;
+    const RigidbodySettings& s = body.settings;
+    const btTransform pose = PlacementOf(body.GetTransform());
+    Physics::BodyDesc desc{.pose = pose,
+                           .mass = s.mass,
+                           .drag = s.drag,
+                           .angularDrag = s.angularDrag,
+                           .useGravity = s.useGravity,
+                           .isKinematic = s.isKinematic,
+                           .layer = body.GetGameObject().Layer(),
+                           .userData = reinterpret_cast<std::uintptr_t>(&body)};
+    if (s.centerOfMass) desc.centerOfMass = ToBullet(*s.centerOfMass);
+    body.binding.id = world.AddBody(desc);
+    ++bodiesGeneration;
+    body.binding.pose = pose;
+    body.binding.layer = desc.layer;
+    // Colliders at and below the body join it.
+    for (Collider* collider : colliders) SyncCollider(*collider);
+}
+
+void PhysicsSystem::UnbindBody(Rigidbody& body)
+{
+    if (!body.binding.id) return;
+    world.RemoveBody(body.binding.id);
+    body.binding.id = {};
+    ++bodiesGeneration;
+    for (Collider* collider : colliders) {
+        if (collider->binding.rigidbody == &body) SyncCollider(*collider);
+    }
+    for (WheelCollider* wheel : wheels) {
+        if (wheel->binding.rigidbody == &body) SyncWheel(*wheel);
+    }
+}
+
+// ---- Per step ----
+
+void PhysicsSystem::SyncCollider(Collider& collider)
+{
+    Internal::ColliderBinding& b = collider.binding;
+    if (!collider.IsActiveAndEnabled()) {
+        world.SetColliderEnabled(b.id, false);
+        return;
+    }
+    const Transform& t = collider.GetTransform();
+    if (b.bodiesSeen != bodiesGeneration || b.parentSeen != t.Parent()) {
+        b.bodiesSeen = bodiesGeneration;
+        b.parentSeen = t.Parent();
+        b.searched = BoundBodyAbove(collider.GetGameObject());
+    }
+    Rigidbody* body = b.searched;
+    const Physics::BodyId wanted = body ? body->binding.id : Physics::BodyId{};
+    const Vector3 position = t.Position();
+    const Quaternion rotation = t.Rotation();
+    const Vector3 scale = t.LossyScale();
+    const Vector3 bodyPosition = body ? body->GetTransform().Position() : Vector3::Zero();
+    const Quaternion bodyRotation = body ? body->GetTransform().Rotation() : Quaternion::Identity();
+    const int layer = collider.GetGameObject().Layer();
+
+    // A body that left the world keeps its colliders there as static ones, pairs and all: adopt them as they are.
+    // Joining a body, a new shape or a new scale makes the collider anew.
+    const Physics::BodyId inWorld = world.ColliderBody(b.id);
+    if (b.id && (b.rebuild || inWorld != wanted || !(scale == b.scale) || !world.Contains(b.id))) {
+        world.RemoveCollider(b.id);
+        b.id = {};
+    }
+    if (b.rebuild) b.refused = false;
+    b.rebuild = false;
+    if (b.id && b.body != wanted) {
+        b.body = wanted;
+        b.rigidbody = nullptr;
+        b.pose = world.ColliderWorldPose(b.id);
+        b.position = {};
+    }
+    if (b.id) {
+        world.SetColliderEnabled(b.id, true);
+        if (layer != b.layer) {
+            world.SetColliderLayer(b.id, layer);
+            b.layer = layer;
+        }
+        if (position == b.position && rotation == b.rotation && bodyPosition == b.bodyPosition &&
+            bodyRotation == b.bodyRotation) {
+            return; // the common case: nothing moved relative to what the world holds
+        }
+    }
+
+    const btTransform placed = ToBullet(position, rotation) * Offset(Vector3::Scale(collider.ShapeCenter(), scale));
+    const btTransform pose = wanted ? ToBullet(bodyPosition, bodyRotation).inverse() * placed : placed;
+    b.position = position;
+    b.rotation = rotation;
+    b.bodyPosition = bodyPosition;
+    b.bodyRotation = bodyRotation;
+    if (b.id) {
+        if (!SamePlacement(pose, b.pose)) {
+            world.SetColliderPose(b.id, pose);
+            b.pose = pose;
+        }
+        return;
+    }
+    if (b.refused) return;
+    b.id = world.AddCollider({.shape = collider.Shape(scale),
+                              .pose = pose,
+                              .body = wanted,
+                              .layer = layer,
+                              .isTrigger = collider.isTrigger,
+                              .enabled = true,
+                              .userData = reinterpret_cast<std::uintptr_t>(&collider)});
+    b.refused = !b.id;
+    b.body = wanted;
+    b.rigidbody = wanted ? body : nullptr;
+    b.pose = pose;
+    b.scale = scale;
+    b.layer = layer;
+}
+
+void PhysicsSystem::SyncWheel(WheelCollider& wheel)
+{
+    Internal::WheelBinding& b = wheel.binding;
+    Rigidbody* body = wheel.IsActiveAndEnabled() ? BoundBodyAbove(wheel.GetGameObject()) : nullptr;
+    const Physics::BodyId wanted = body ? body->binding.id : Physics::BodyId{};
+    if (b.id && (b.body != wanted || !world.Wheel(b.id))) {
+        world.RemoveWheel(b.id);
+        b.id = {};
+    }
+    b.body = wanted;
+    b.rigidbody = wanted ? body : nullptr;
+    if (!wanted) return;
+    const btTransform frame = PlacementOf(body->GetTransform()).inverse() * PlacementOf(wheel.GetTransform()) *
+                              Offset(wheel.settings.center);
+    if (!b.id) {
+        b.id = world.AddWheel({.body = wanted, .frame = frame, .params = wheel.settings});
+    } else {
+        world.SetWheelFrame(b.id, frame);
+    }
+    Physics::WheelState& state = *world.Wheel(b.id);
+    state.params = wheel.settings;
+    state.motorTorque = wheel.motorTorque;
+    state.brakeTorque = wheel.brakeTorque;
+    state.steerAngle = wheel.steerAngle;
+    state.layer = wheel.GetGameObject().Layer();
+}
+
+void PhysicsSystem::SyncBodies()
+{
+    for (Rigidbody* body : bodies) {
+        BindBody(*body);
+        Internal::BodyBinding& b = body->binding;
+        if (!b.id) continue;
+        const btTransform pose = PlacementOf(body->GetTransform());
+        if (!SamePlacement(pose, b.pose)) {
+            world.SetBodyPose(b.id, pose);
+            b.pose = pose;
+        }
+        const int layer = body->GetGameObject().Layer();
+        if (layer != b.layer) {
+            world.SetBodyLayer(b.id, layer);
+            b.layer = layer;
+        }
+    }
+}
+
+void PhysicsSystem::WriteBackBodies()
+{
+    for (Rigidbody* body : bodies) {
+        Internal::BodyBinding& b = body->binding;
+        if (!b.id || body->settings.isKinematic) continue;
+        const btTransform pose = world.BodyPose(b.id);
+        Transform& t = body->GetTransform();
+        t.SetPositionAndRotation(FromBullet(pose.getOrigin()), FromBullet(pose.getRotation()));
+        b.pose = PlacementOf(t);
+    }
+}
+
+void PhysicsSystem::Simulate(float dt)
+{
+    SyncBodies();
+    for (Collider* collider : colliders) SyncCollider(*collider);
+    for (WheelCollider* wheel : wheels) SyncWheel(*wheel);
+    world.Step(dt);
+    WriteBackBodies();
+    SendContacts();
+}
+
+Collider* PhysicsSystem::ColliderFor(Physics::ColliderId id) const
+{
+    return reinterpret_cast<Collider*>(static_cast<std::uintptr_t>(world.ColliderUserData(id)));
+}
+
+void PhysicsSystem::SendContacts()
+{
+    // Handlers may change the world (and so its event list): deliver from a copy, checking both sides each time.
+    const auto events = world.Events();
+    delivering.assign(events.begin(), events.end());
+    for (const Physics::ContactEvent& e : delivering) {
+        const Platform::ContactPhase phase = EnginePhase(e.phase);
+        for (int side = 0; side < 2; ++side) {
+            const Physics::ColliderId self = side == 0 ? e.a : e.b;
+            const Physics::ColliderId otherId = side == 0 ? e.b : e.a;
+            if (!world.Contains(self) || !world.Contains(otherId)) break;
+            Collider& receiver = *ColliderFor(self);
+            Collider& other = *ColliderFor(otherId);
+            GameObject& first = receiver.GetGameObject();
+            Rigidbody* body = receiver.binding.rigidbody;
+            GameObject* second = body && &body->GetGameObject() != &first ? &body->GetGameObject() : nullptr;
+            if (e.isTrigger) {
+                engine.SendTrigger(phase, first, other);
+                if (second && world.Contains(self) && world.Contains(otherId)) engine.SendTrigger(phase, *second, other);
+                continue;
+            }
+            const float sign = side == 0 ? 1.0f : -1.0f;
+            const int contacts = e.phase == Physics::ContactPhase::Exit ? 0 : 1;
+            const Collision collision(other, FromBullet(e.relativeVelocity) * sign, contacts,
+                                      ContactPoint{FromBullet(e.point), FromBullet(e.normal) * sign});
+            engine.SendCollision(phase, first, collision);
+            if (second && world.Contains(self) && world.Contains(otherId)) engine.SendCollision(phase, *second, collision);
+        }
+    }
+    delivering.clear();
+}
+
+} // namespace Platform

@@ -1,0 +1,146 @@
+#include "platform/physics/rigidbody.h"
+
+#include <cmath>
+
+#include "platform/physics/internal/convert.h"
+#include "platform/physics/physics_system.h"
+
+namespace Platform {
+namespace {
+
+using Internal::FromBullet;
+using Internal::ToBullet;
+
+bool PositiveFinite(float value) { return std::isfinite(value) && value > 0.0f; }
+
+} // namespace
+
+// The world is reached only while the body is bound; the settings always hold the values.
+Physics::PhysicsWorld* Rigidbody::BoundWorld() const
+{
+    return binding.system && binding.id ? &binding.system->World() : nullptr;
+}
+
+void Rigidbody::Configure(const RigidbodySettings& value)
+{
+    SetMass(value.mass);
+    SetDrag(value.drag);
+    SetAngularDrag(value.angularDrag);
+    SetUseGravity(value.useGravity);
+    SetIsKinematic(value.isKinematic);
+    settings.centerOfMass = value.centerOfMass;
+    if (auto* w = BoundWorld()) {
+        w->SetCenterOfMass(binding.id, value.centerOfMass ? std::optional(ToBullet(*value.centerOfMass)) : std::nullopt);
+    }
+}
+
+void Rigidbody::SetMass(float value)
+{
+    if (!PositiveFinite(value)) return;
+    settings.mass = value;
+    if (auto* w = BoundWorld()) w->SetMass(binding.id, value);
+}
+
+void Rigidbody::SetDrag(float value)
+{
+    settings.drag = value > 0.0f ? value : 0.0f;
+    if (auto* w = BoundWorld()) w->SetDrag(binding.id, settings.drag);
+}
+
+void Rigidbody::SetAngularDrag(float value)
+{
+    settings.angularDrag = value > 0.0f ? value : 0.0f;
+    if (auto* w = BoundWorld()) w->SetAngularDrag(binding.id, settings.angularDrag);
+}
+
+void Rigidbody::SetUseGravity(bool value)
+{
+    settings.useGravity = value;
+    if (auto* w = BoundWorld()) w->SetUseGravity(binding.id, value);
+}
+
+void Rigidbody::SetIsKinematic(bool value)
+{
+    settings.isKinematic = value;
+    if (auto* w = BoundWorld()) w->SetKinematic(binding.id, value);
+}
+
+Vector3 Rigidbody::CenterOfMass() const
+{
+    if (binding.system && binding.id) return FromBullet(binding.system->World().CenterOfMass(binding.id));
+    return settings.centerOfMass.value_or(Vector3::Zero());
+}
+
+void Rigidbody::SetCenterOfMass(Vector3 local)
+{
+    settings.centerOfMass = local;
+    if (auto* w = BoundWorld()) w->SetCenterOfMass(binding.id, ToBullet(local));
+}
+
+Vector3 Rigidbody::WorldCenterOfMass() const { return GetTransform().TransformPoint(CenterOfMass()); }
+
+Vector3 Rigidbody::Velocity() const
+{
+    return binding.system && binding.id ? FromBullet(binding.system->World().Velocity(binding.id)) : Vector3::Zero();
+}
+
+void Rigidbody::SetVelocity(Vector3 value) { if (auto* w = BoundWorld()) w->SetVelocity(binding.id, ToBullet(value)); }
+
+Vector3 Rigidbody::AngularVelocity() const
+{
+    return binding.system && binding.id ? FromBullet(binding.system->World().AngularVelocity(binding.id))
+                                        : Vector3::Zero();
+}
+
+void Rigidbody::SetAngularVelocity(Vector3 value)
+{
+    if (auto* w = BoundWorld()) w->SetAngularVelocity(binding.id, ToBullet(value));
+}
+
+Vector3 Rigidbody::GetPointVelocity(Vector3 worldPoint) const
+{
+    return binding.system && binding.id
+               ? FromBullet(binding.system->World().PointVelocity(binding.id, ToBullet(worldPoint)))
+               : Vector3::Zero();
+}
+
+Vector3 Rigidbody::Position() const { return GetTransform().Position(); }
+Quaternion Rigidbody::Rotation() const { return GetTransform().Rotation(); }
+
+// The system notices the moved Transform before the next step and teleports the body there.
+void Rigidbody::SetPosition(Vector3 world) { GetTransform().SetPosition(world); }
+void Rigidbody::SetRotation(Quaternion world) { GetTransform().SetRotation(world); }
+
+void Rigidbody::AddForce(Vector3 force, ForceMode mode) { if (auto* w = BoundWorld()) w->AddForce(binding.id, ToBullet(force), mode); }
+
+void Rigidbody::AddRelativeForce(Vector3 localForce, ForceMode mode)
+{
+    AddForce(GetTransform().TransformDirection(localForce), mode);
+}
+
+void Rigidbody::AddTorque(Vector3 torque, ForceMode mode)
+{
+    if (auto* w = BoundWorld()) w->AddTorque(binding.id, ToBullet(torque), mode);
+}
+
+void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 worldPoint, ForceMode mode)
+{
+    if (auto* w = BoundWorld()) w->AddForceAtPosition(binding.id, ToBullet(force), ToBullet(worldPoint), mode);
+}
+
+void Rigidbody::OnEnable()
+{
+    if (PhysicsSystem* system = PhysicsSystem::TryCurrent()) system->Register(*this);
+}
+
+void Rigidbody::OnDisable()
+{
+    if (binding.system) binding.system->Unregister(*this);
+}
+
+void Rigidbody::OnDestroy()
+{
+    if (binding.system) binding.system->Unregister(*this);
+}
+
+} // namespace Platform
