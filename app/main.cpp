@@ -18,6 +18,7 @@
 #include "app/empty_scene_source.h"
 #include "platform/engine/engine.h"
 #include "platform/log/engine_log.h"
+#include "platform/physics/physics_system.h"
 #include "platform/resources/application.h"
 #include "platform/settings/stored_settings_saver.h"
 
@@ -73,6 +74,7 @@ int main(int argc, char** argv)
 
     Platform::SteadyClock clock;
     Platform::Engine engine(clock);
+    Platform::PhysicsSystem physics(engine);
     auto& saver = Platform::GameObject::Create("StoredSettingsSaver");
     Platform::DontDestroyOnLoad(saver);
     saver.AddComponent<Platform::StoredSettingsSaver>();
