@@ -17,8 +17,17 @@ std::string DottedTypeName(const std::type_info& type)
     char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
     std::string name = status == 0 && demangled != nullptr ? demangled : type.name();
     std::free(demangled);
-    for (std::size_t at = name.find("::"); at != std::string::npos; at = name.find("::", at)) name.replace(at, 2, ".");
-    return name;
+    std::string dotted;
+    dotted.reserve(name.size());
+    for (std::size_t at = 0; at < name.size(); ++at) {
+        if (name.compare(at, 2, "::") == 0) {
+            dotted += '.';
+            ++at;
+        } else {
+            dotted += name[at];
+        }
+    }
+    return dotted;
 }
 
 std::size_t Depth(const std::string& category) { return 1 + std::count(category.begin(), category.end(), '.'); }
