@@ -27,8 +27,8 @@ namespace Testing {
 
 struct HttpTestAnswer {
     int status = 200;
-    std::vector<std::pair<std::string, std::string>> headers;
-    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers{};
+    std::string body{};
     // Defaults to text/plain when the body is not empty.
     std::string contentType = "text/plain";
     // Waits before the status line is sent.
@@ -38,10 +38,10 @@ struct HttpTestAnswer {
     std::chrono::milliseconds chunkDelay{0};
     // Sends this many bytes of the body (with the full Content-Length announced), then sends nothing more until the
     // server stops or `stallFor` has passed, and then drops the connection.
-    std::optional<std::size_t> stallAfterBytes;
+    std::optional<std::size_t> stallAfterBytes{};
     std::chrono::milliseconds stallFor{5000};
     // A non-empty target answers with `status` (302 unless set otherwise) and a Location header.
-    std::string redirectTo;
+    std::string redirectTo{};
 };
 
 struct HttpTestRequest {
