@@ -266,7 +266,7 @@ bool FileUtility::DeleteDirectory(std::string_view relativePath, TargetDirectory
     const auto path = ResolveForChange(relativePath, targetDirectory);
     if (path.empty()) return false;
     std::error_code error;
-    if (!fs::is_directory(path, error)) return !error;
+    if (!fs::is_directory(path, error)) return !error || error == std::errc::no_such_file_or_directory;
     fs::remove_all(path, error);
     return Check(error, "Deleting a directory", path);
 }
