@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace Testing {
 
@@ -27,10 +28,12 @@ TemporaryDirectory::TemporaryDirectory()
         std::filesystem::create_directories(folder);
     }
     Platform::Application::SetDirectories(directories);
+    previousSettings = Platform::StoredSettings::Install(nullptr);
 }
 
 TemporaryDirectory::~TemporaryDirectory()
 {
+    Platform::StoredSettings::Install(std::move(previousSettings)); // closes this test's store before its folder goes
     Platform::Application::SetDirectories(previous);
     std::error_code ignored; // a test that left a file locked or read-only must not turn its teardown into a crash
     std::filesystem::remove_all(root, ignored);

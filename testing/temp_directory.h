@@ -5,14 +5,17 @@
 //   // ... on destruction the previous directories come back and the folder is removed with everything in it.
 //
 // Layout under Root(): "data" (data path), "data/Resources", "data/StreamingAssets", "persistent", "cache"; every
-// folder exists from the start. Use one per test, from the test's thread; instances nest (the inner one restores the
-// outer one's directories).
+// folder exists from the start. The current stored settings are set aside too, so StoredSettings::Current() opens an
+// empty store inside the folder; the previous store comes back afterwards. Use one per test, from the test's thread;
+// instances nest (the inner one restores the outer one's directories and store).
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string_view>
 
 #include "platform/resources/application.h"
+#include "platform/settings/stored_settings.h"
 
 namespace Testing {
 
@@ -31,6 +34,7 @@ public:
 private:
     std::filesystem::path root;
     Platform::ApplicationDirectories previous;
+    std::shared_ptr<Platform::StoredSettings> previousSettings;
 };
 
 } // namespace Testing
