@@ -33,6 +33,7 @@ public:
 private:
     struct Slot {
         Entry entry;
+        std::size_t hash = 0;
         bool used = false;
     };
 
@@ -84,33 +85,36 @@ public:
     ConstIterator begin() const { return ConstIterator(&slots, 0); }
     ConstIterator end() const { return ConstIterator(&slots, slots.size()); }
 
-    bool Contains(std::string_view key) const { return FindSlot(key) != NoSlot; }
+    bool Contains(std::string_view key) const { return FindSlot(key, Hash(key)) != NoSlot; }
 
     // The value stored under `key`, or nullptr.
     V* Find(std::string_view key)
     {
-        const auto slot = FindSlot(key);
+        const auto slot = FindSlot(key, Hash(key));
         return slot == NoSlot ? nullptr : &slots[slot].entry.value;
     }
     const V* Find(std::string_view key) const
     {
-        const auto slot = FindSlot(key);
+        const auto slot = FindSlot(key, Hash(key));
         return slot == NoSlot ? nullptr : &slots[slot].entry.value;
     }
 
-    // Adds `value` under `key`; answers false (and stores nothing) when the key is already there.
-    bool Insert(std::string key, V value)
+    // Adds `value` under `key`; answers false when the key is already there. Key and value are moved from only
+    // when they are stored.
+    bool Insert(std::string&& key, V&& value)
     {
-        if (Contains(key)) return false;
+        const std::size_t hash = Hash(key);
+        if (FindSlot(key, hash) != NoSlot) return false;
         std::uint32_t slot;
         if (!freeSlots.empty()) {
             slot = freeSlots.back();
             freeSlots.pop_back();
-            slots[slot].entry = Entry{std::move(key), std::move(value)};
-            slots[slot].used = true;
+            slots[slot] = Slot{Entry{std::move(key), std::move(value)}, hash, true};
         } else {
+            // Most nodes of a document hold a handful of entries: start with room for a few.
+            if (slots.empty()) slots.reserve(4);
             slot = static_cast<std::uint32_t>(slots.size());
-            slots.push_back(Slot{Entry{std::move(key), std::move(value)}, true});
+            slots.push_back(Slot{Entry{std::move(key), std::move(value)}, hash, true});
         }
         ++count;
         if (!buckets.empty()) {
@@ -124,11 +128,10 @@ public:
     // Removes `key`; answers whether something was removed.
     bool Erase(std::string_view key)
     {
-        const auto slot = FindSlot(key);
+        const auto slot = FindSlot(key, Hash(key));
         if (slot == NoSlot) return false;
         if (!buckets.empty()) UnindexSlot(slot);
-        slots[slot].used = false;
-        slots[slot].entry = Entry{};
+        slots[slot] = Slot{};
         freeSlots.push_back(slot);
         --count;
         return true;
@@ -149,19 +152,20 @@ private:
 
     static std::size_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
 
-    std::uint32_t FindSlot(std::string_view key) const
+    std::uint32_t FindSlot(std::string_view key, std::size_t hash) const
     {
         if (buckets.empty()) {
             for (std::size_t i = 0; i < slots.size(); ++i) {
-                if (slots[i].used && slots[i].entry.key == key) return static_cast<std::uint32_t>(i);
+                const Slot& s = slots[i];
+                if (s.used && s.hash == hash && s.entry.key == key) return static_cast<std::uint32_t>(i);
             }
             return NoSlot;
         }
         const std::size_t mask = buckets.size() - 1;
-        for (std::size_t b = Hash(key) & mask;; b = (b + 1) & mask) {
+        for (std::size_t b = hash & mask;; b = (b + 1) & mask) {
             const auto slot = buckets[b];
             if (slot == EmptyBucket) return NoSlot;
-            if (slots[slot].entry.key == key) return slot;
+            if (slots[slot].hash == hash && slots[slot].entry.key == key) return slot;
         }
     }
 
@@ -173,7 +177,7 @@ private:
             return;
         }
         const std::size_t mask = buckets.size() - 1;
-        std::size_t b = Hash(slots[slot].entry.key) & mask;
+        std::size_t b = slots[slot].hash & mask;
         while (buckets[b] != EmptyBucket) b = (b + 1) & mask;
         buckets[b] = slot;
     }
@@ -182,10 +186,10 @@ private:
     void UnindexSlot(std::uint32_t slot)
     {
         const std::size_t mask = buckets.size() - 1;
-        std::size_t hole = Hash(slots[slot].entry.key) & mask;
+        std::size_t hole = slots[slot].hash & mask;
         while (buckets[hole] != slot) hole = (hole + 1) & mask;
         for (std::size_t next = (hole + 1) & mask; buckets[next] != EmptyBucket; next = (next + 1) & mask) {
-            const std::size_t home = Hash(slots[buckets[next]].entry.key) & mask;
+            const std::size_t home = slots[buckets[next]].hash & mask;
             // The entry at `next` may move into the hole when its home bucket is not inside (hole, next].
             const bool homeInRange = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
             if (!homeInRange) {
@@ -204,7 +208,7 @@ private:
         const std::size_t mask = size - 1;
         for (std::size_t i = 0; i < slots.size(); ++i) {
             if (!slots[i].used) continue;
-            std::size_t b = Hash(slots[i].entry.key) & mask;
+            std::size_t b = slots[i].hash & mask;
             while (buckets[b] != EmptyBucket) b = (b + 1) & mask;
             buckets[b] = static_cast<std::uint32_t>(i);
         }

@@ -60,7 +60,7 @@ TEST(InsertionOrderedMapTest, MatchesOrderModelUnderRandomInsertsAndRemovals)
         const std::string key = "k" + std::to_string(random() % range);
         if (random() % 3 != 0) {
             const bool expected = !modelFind(key);
-            ASSERT_EQ(map.Insert(key, step), expected) << key;
+            ASSERT_EQ(map.Insert(std::string(key), int(step)), expected) << key;
             if (expected) {
                 if (!freeSlots.empty()) {
                     model[freeSlots.back()] = std::pair(key, step);

@@ -6,17 +6,19 @@
 #pragma once
 
 #include <exception>
-#include <stdexcept>
 #include <string>
+#include <utility>
+
+#include "core/exception_types.h"
 
 namespace Mirvalen::Serialization::Json {
 
-class InvalidJsonFormatException : public std::runtime_error {
+class InvalidJsonFormatException : public Exception {
 public:
-    InvalidJsonFormatException() : std::runtime_error("The JSON text is not well formed.") {}
-    explicit InvalidJsonFormatException(const std::string& message) : std::runtime_error(message) {}
+    InvalidJsonFormatException() : Exception("The JSON text is not well formed.") {}
+    explicit InvalidJsonFormatException(const std::string& message) : Exception(message) {}
     InvalidJsonFormatException(const std::string& message, std::exception_ptr innerException)
-        : std::runtime_error(message), inner(std::move(innerException))
+        : Exception(message), inner(std::move(innerException))
     {
     }
 

@@ -223,8 +223,10 @@ void Reader::EndValue(Node& node, std::size_t p)
         } else if (JsonUtility::IsValidJsonNumber(text)) {
             kind = JsonObjectType::Number;
         } else {
-            Log::Error("The value " + text +
-                       " is not a proper unescaped value in JSON. This will throw exceptions in future updates");
+            Log::Error([&] {
+                return "The value " + text +
+                       " is not a proper unescaped value in JSON. This will throw exceptions in future updates";
+            });
         }
     }
     node.tree->AddProperty(std::move(node.key), std::make_shared<JsonProperty>(std::move(text), kind));

@@ -1,4 +1,5 @@
 #include <string>
+#include <typeinfo>
 
 #include "core/json/internal/json_escape.h"
 #include "core/json/json_parser.h"
@@ -23,7 +24,9 @@ void WriteValue(std::string& out, const PropertyTree::PropertyPointer& property)
         return;
     }
     const std::string& value = property->Value();
-    const auto* json = dynamic_cast<const JsonProperty*>(property.get());
+    // JsonProperty is final, so comparing the exact type is enough and far cheaper than a dynamic cast per leaf.
+    const auto* json = typeid(*property) == typeid(JsonProperty) ? static_cast<const JsonProperty*>(property.get())
+                                                                  : nullptr;
     if (json && !json->EnquoteValue() && IsRawToken(value)) {
         out.append(value);
     } else {

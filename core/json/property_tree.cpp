@@ -86,7 +86,7 @@ PropertyTree::TreePointer PropertyTree::GetPropertyTree(std::string_view key) co
     if (!SplitPath(key, split)) return nullptr;
     const auto* child = propertyTrees.Find(split.first);
     if (!child || !*child) {
-        Log::Warning("Requested path " + std::string(key) + " cannot be resolved in property tree ");
+        Log::Warning([&] { return "Requested path " + std::string(key) + " cannot be resolved in property tree "; });
         return nullptr;
     }
     return (*child)->GetPropertyTree(split.rest);
@@ -118,18 +118,18 @@ PropertyTree::PropertyPointer PropertyTree::GetProperty(std::string_view key, st
 PropertyTree::PropertyPointer PropertyTree::AddProperty(std::string key, std::string value)
 {
     auto property = std::make_shared<Property>(std::move(value));
-    return AddProperty(std::move(key), property) ? property : nullptr;
+    PropertyPointer stored = property;
+    return AddProperty(std::move(key), std::move(stored)) ? property : nullptr;
 }
 
 bool PropertyTree::AddProperty(std::string key, PropertyPointer property)
 {
-    if (ContainsPropertyTreeKey(key) || properties.Contains(key)) {
+    if (ContainsPropertyTreeKey(key) || !properties.Insert(std::move(key), std::move(property))) {
         Exceptions::Throw(ArgumentException("A property with the same key '" + key +
                                             "' already exists in the property tree. Consider using "
                                             "AddOrUpdateProperty method if you want different behaviour."));
         return false;
     }
-    properties.Insert(std::move(key), std::move(property));
     NotifyChanged();
     return true;
 }
@@ -152,12 +152,11 @@ bool PropertyTree::RemoveProperty(std::string_view key)
 
 bool PropertyTree::AddPropertyTree(std::string key, TreePointer tree)
 {
-    if (ContainsPropertyKey(key) || propertyTrees.Contains(key)) {
+    if (ContainsPropertyKey(key) || !propertyTrees.Insert(std::move(key), std::move(tree))) {
         Exceptions::Throw(
             ArgumentException("A property tree with the same key '" + key + "' already exists in the property tree."));
         return false;
     }
-    propertyTrees.Insert(std::move(key), std::move(tree));
     NotifyChanged();
     return true;
 }

@@ -17,17 +17,14 @@ namespace {
 using Serialization::Json::GetJsonFromPropertyTree;
 using Serialization::Json::GetPropertyTreeFromJson;
 
-// Switches the framework's error policy for one test and restores it afterwards.
+// Switches the framework's error policy for one test and returns to the start-up state afterwards.
 class ThrowPolicy {
 public:
-    explicit ThrowPolicy(bool throwExceptions) : previous(Exceptions::throwExceptions)
+    explicit ThrowPolicy(bool throwExceptions)
     {
-        Exceptions::throwExceptions = throwExceptions;
+        Exceptions::Initialize(std::make_shared<SmartProperty<std::string>>(throwExceptions ? "true" : "false"));
     }
-    ~ThrowPolicy() { Exceptions::throwExceptions = previous; }
-
-private:
-    bool previous;
+    ~ThrowPolicy() { Exceptions::Reset(); }
 };
 
 class PropertyTreePathTest : public testing::Test {
