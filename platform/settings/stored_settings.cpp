@@ -1,0 +1,196 @@
+#include "platform/settings/stored_settings.h"
+
+#include <ctime>
+#include <optional>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "platform/log/engine_log.h"
+#include "platform/resources/application.h"
+#include "platform/settings/internal/sqlite_store.h"
+
+namespace Platform {
+namespace {
+
+std::mutex currentMutex;
+std::shared_ptr<StoredSettings> current;
+
+std::string LocalTimestamp()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+bool Exists(const std::filesystem::path& path)
+{
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+// Renames the unreadable file, and the journal files beside it, to a name no earlier move used; answers the new name.
+std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file)
+{
+    const std::string base = file.string() + ".unreadable-" + LocalTimestamp();
+    std::string target = base;
+    for (int attempt = 2; Exists(target); ++attempt) target = base + "-" + std::to_string(attempt);
+    std::error_code error;
+    std::filesystem::rename(file, target, error);
+    if (error) return std::nullopt;
+    for (const char* companion : {"-wal", "-shm", "-journal"}) {
+        if (Exists(file.string() + companion)) std::filesystem::rename(file.string() + companion, target + companion, error);
+    }
+    return std::filesystem::path(target);
+}
+
+} // namespace
+
+std::shared_ptr<StoredSettings> StoredSettings::Open(const std::filesystem::path& file)
+{
+    std::shared_ptr<StoredSettings> settings(new StoredSettings(file));
+    settings->OpenFile();
+    return settings;
+}
+
+std::shared_ptr<StoredSettings> StoredSettings::Current()
+{
+    std::lock_guard lock(currentMutex);
+    if (!current) current = Open(Application::PersistentDataPath() / DefaultFileName);
+    return current;
+}
+
+std::shared_ptr<StoredSettings> StoredSettings::Install(std::shared_ptr<StoredSettings> settings)
+{
+    std::lock_guard lock(currentMutex);
+    return std::exchange(current, std::move(settings));
+}
+
+StoredSettings::StoredSettings(std::filesystem::path file) : file(std::move(file)) {}
+
+StoredSettings::~StoredSettings() = default;
+
+void StoredSettings::OpenFile()
+{
+    const std::string where = "Stored settings file '" + file.string() + "'";
+    std::error_code ignored; // a folder that cannot be made shows up as the open's own error below
+    std::filesystem::create_directories(file.parent_path(), ignored);
+
+    std::size_t skipped = 0;
+    Internal::SqliteStore::OpenError error;
+    database = Internal::SqliteStore::Open(file, values, skipped, error);
+    if (!database) {
+        values.clear();
+        std::optional<std::filesystem::path> moved;
+        if (error.badFile && Exists(file)) moved = MoveAside(file);
+        if (!moved) {
+            EngineLog::Error(where + " could not be opened (" + error.message +
+                             "); settings are kept in memory only and will not be saved");
+            return;
+        }
+        EngineLog::Error(where + " could not be read (" + error.message + "); it was moved to '" + moved->string() +
+                         "' and an empty store was started");
+        skipped = 0;
+        error = {};
+        database = Internal::SqliteStore::Open(file, values, skipped, error);
+        if (!database) {
+            values.clear();
+            EngineLog::Error(where + " could not be created (" + error.message +
+                             "); settings are kept in memory only and will not be saved");
+        }
+    }
+    if (skipped > 0) {
+        EngineLog::Warning(where + ": " + std::to_string(skipped) + " entries of an unknown form were ignored");
+    }
+}
+
+template <typename T>
+T StoredSettings::Get(std::string_view key, T defaultValue) const
+{
+    std::lock_guard lock(mutex);
+    const auto found = values.find(key);
+    if (found == values.end()) return defaultValue;
+    const T* value = std::get_if<T>(&found->second);
+    return value != nullptr ? *value : defaultValue;
+}
+
+int StoredSettings::GetInt(std::string_view key, int defaultValue) const { return Get(key, defaultValue); }
+float StoredSettings::GetFloat(std::string_view key, float defaultValue) const { return Get(key, defaultValue); }
+std::string StoredSettings::GetString(std::string_view key, std::string_view defaultValue) const
+{
+    return Get(key, std::string(defaultValue));
+}
+
+void StoredSettings::Set(std::string_view key, Internal::StoredValue value)
+{
+    std::lock_guard lock(mutex);
+    if (auto found = values.find(key); found != values.end()) found->second = std::move(value);
+    else values.emplace(std::string(key), std::move(value));
+    if (!changedKeys.contains(key)) changedKeys.emplace(key);
+}
+
+void StoredSettings::SetInt(std::string_view key, int value) { Set(key, value); }
+void StoredSettings::SetFloat(std::string_view key, float value) { Set(key, value); }
+void StoredSettings::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+
+bool StoredSettings::HasKey(std::string_view key) const
+{
+    std::lock_guard lock(mutex);
+    return values.contains(key);
+}
+
+void StoredSettings::DeleteKey(std::string_view key)
+{
+    std::lock_guard lock(mutex);
+    const auto found = values.find(key);
+    if (found == values.end()) return;
+    values.erase(found);
+    if (!changedKeys.contains(key)) changedKeys.emplace(key);
+}
+
+void StoredSettings::DeleteAll()
+{
+    std::lock_guard lock(mutex);
+    values.clear();
+    changedKeys.clear();
+    deleteAllPending = true;
+}
+
+bool StoredSettings::Save()
+{
+    std::string failure;
+    {
+        std::lock_guard lock(mutex);
+        if (!deleteAllPending && changedKeys.empty()) return true;
+        if (!database) {
+            failure = "the store is kept in memory only";
+        } else {
+            std::vector<Internal::SqliteStore::Change> changes;
+            changes.reserve(changedKeys.size());
+            for (const std::string& key : changedKeys) {
+                const auto found = values.find(key);
+                changes.push_back({key, found != values.end() ? &found->second : nullptr});
+            }
+            if (database->Write(deleteAllPending, changes, failure)) {
+                changedKeys.clear();
+                deleteAllPending = false;
+                return true;
+            }
+        }
+    }
+    // Logged outside the lock: a log listener may read the settings.
+    EngineLog::Error("Stored settings could not be saved to '" + file.string() + "': " + failure +
+                     "; the changes are kept for the next save");
+    return false;
+}
+
+bool StoredSettings::HasUnsavedChanges() const
+{
+    std::lock_guard lock(mutex);
+    return deleteAllPending || !changedKeys.empty();
+}
+
+} // namespace Platform

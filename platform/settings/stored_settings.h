@@ -1,0 +1,89 @@
+// StoredSettings: the engine's key-value store of integers, floats and strings, kept in memory and written to a
+// database file in the persistent-data directory by an explicit Save.
+//
+//   auto settings = Platform::StoredSettings::Current();
+//   settings->SetInt("coinsAmount", settings->GetInt("coinsAmount") + 50);
+//   if (!settings->Save()) KeepPlayingWithoutPersistence();
+//
+// Rules:
+// - A key holds one value of one type. Setting a key of another type replaces the value and its type. Reading a key
+//   as a type other than the stored one answers the caller's default, as for a missing key (GetFloat of an int key
+//   too): the game and SDK never share a key between types, so a mismatch means "not what I stored".
+// - Set and Delete change the store in memory at once; every later read sees them. Save writes every change since the
+//   last successful Save to the file in one transaction: a crash or kill leaves either the previous or the new saved
+//   state, never a mix. A Save that fails logs an error, answers false and keeps the changes for the next Save.
+//   Nothing is saved by itself: the application saves on pause and quit, and a store dropped with unsaved changes
+//   loses them, as a killed process would.
+// - Keys and string values are any bytes (UTF-8 by convention); no length limit is imposed here.
+// - A file that is not a readable store is moved aside (renamed with an ".unreadable-<time>" suffix, never deleted)
+//   with a logged error, and a new empty store starts in its place. If even that fails the store still works in memory
+//   and every Save with changes answers false.
+// - Every member is safe from any thread (one mutex); the game uses the store from the main thread.
+// - The process-wide store is Current(): installed by the application or a test fixture, or else opened on first use
+//   as DefaultFileName in Application::PersistentDataPath().
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "platform/settings/internal/stored_value.h"
+
+namespace Platform {
+
+namespace Internal {
+class SqliteStore;
+}
+
+class StoredSettings {
+public:
+    static constexpr const char* DefaultFileName = "StoredSettings.sqlite";
+
+    // Opens (or creates) the store in `file`, creating missing parent folders. Never null.
+    static std::shared_ptr<StoredSettings> Open(const std::filesystem::path& file);
+
+    // The process-wide store. Install returns the previous one; installing null makes the next Current() open the
+    // default file again (Testing::TemporaryDirectory does this, so each test starts from an empty store).
+    static std::shared_ptr<StoredSettings> Current();
+    static std::shared_ptr<StoredSettings> Install(std::shared_ptr<StoredSettings> settings);
+
+    ~StoredSettings();
+    StoredSettings(const StoredSettings&) = delete;
+    StoredSettings& operator=(const StoredSettings&) = delete;
+
+    int GetInt(std::string_view key, int defaultValue = 0) const;
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+    void SetInt(std::string_view key, int value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    // Writes every unsaved change in one transaction; true when they are all on disk (or there were none).
+    bool Save();
+    bool HasUnsavedChanges() const;
+
+    const std::filesystem::path& File() const { return file; }
+
+private:
+    explicit StoredSettings(std::filesystem::path file);
+    void OpenFile();
+    void Set(std::string_view key, Internal::StoredValue value);
+    template <typename T>
+    T Get(std::string_view key, T defaultValue) const;
+
+    const std::filesystem::path file;
+    mutable std::mutex mutex;
+    std::unique_ptr<Internal::SqliteStore> database; // null when the file could not be opened: memory only
+    Internal::StoredValueMap values;                 // saved values with every unsaved change applied
+    std::unordered_set<std::string, Internal::KeyHash, std::equal_to<>> changedKeys; // set or deleted since Save
+    bool deleteAllPending = false;                   // DeleteAll since Save: clear the file before changedKeys
+};
+
+} // namespace Platform

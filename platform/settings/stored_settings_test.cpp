@@ -1,0 +1,366 @@
+#include "platform/settings/stored_settings.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/resources/application.h"
+#include "testing/log_capture.h"
+#include "testing/temp_directory.h"
+
+namespace Platform {
+namespace {
+
+class StoredSettingsTest : public ::testing::Test {
+protected:
+    std::filesystem::path File() const { return Application::PersistentDataPath() / StoredSettings::DefaultFileName; }
+    std::shared_ptr<StoredSettings> Open() const { return StoredSettings::Open(File()); }
+
+    // Runs a raw statement on the file through a connection of its own, as another program would.
+    void ExecuteOnFile(const char* sql) const
+    {
+        sqlite3* database = nullptr;
+        ASSERT_EQ(sqlite3_open(File().c_str(), &database), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(database, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(database);
+        sqlite3_close(database);
+    }
+
+    // The files that a bad store was moved to.
+    std::vector<std::filesystem::path> MovedAside() const
+    {
+        std::vector<std::filesystem::path> moved;
+        for (const auto& entry : std::filesystem::directory_iterator(File().parent_path())) {
+            if (entry.path().filename().string().starts_with(std::string(StoredSettings::DefaultFileName) +
+                                                             ".unreadable-")) {
+                moved.push_back(entry.path());
+            }
+        }
+        return moved;
+    }
+
+    Testing::TemporaryDirectory directory;
+    Testing::LogCapture log;
+};
+
+TEST_F(StoredSettingsTest, ValuesOfEveryTypeSurviveAReopenExactly)
+{
+    const std::string big(300'000, 'x');
+    const std::string binary("nul\0inside\xff", 11);
+    const float floats[] = {1.5f, -0.0f, std::numeric_limits<float>::denorm_min(),
+                            std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()};
+    {
+        auto settings = Open();
+        settings->SetInt("coinsAmount", 1250);
+        settings->SetInt("negative", std::numeric_limits<int>::min());
+        for (std::size_t i = 0; i < std::size(floats); ++i) settings->SetFloat("float" + std::to_string(i), floats[i]);
+        settings->SetString("p1#chunk_0_3", big);
+        settings->SetString("binary", binary);
+        settings->SetString("empty", "");
+        settings->SetString("", "empty key");
+        settings->SetString("dict_formatter_meta_-1", "Ünïcødé ✓");
+        EXPECT_TRUE(settings->Save());
+        EXPECT_FALSE(settings->HasUnsavedChanges());
+    }
+    auto settings = Open();
+    EXPECT_EQ(settings->GetInt("coinsAmount"), 1250);
+    EXPECT_EQ(settings->GetInt("negative"), std::numeric_limits<int>::min());
+    for (std::size_t i = 0; i < std::size(floats); ++i) {
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(settings->GetFloat("float" + std::to_string(i), 7.0f)),
+                  std::bit_cast<std::uint32_t>(floats[i]))
+            << i;
+    }
+    EXPECT_EQ(settings->GetString("p1#chunk_0_3"), big);
+    EXPECT_EQ(settings->GetString("binary"), binary);
+    EXPECT_TRUE(settings->HasKey("empty"));
+    EXPECT_EQ(settings->GetString("empty", "default"), "");
+    EXPECT_EQ(settings->GetString(""), "empty key");
+    EXPECT_EQ(settings->GetString("dict_formatter_meta_-1"), "Ünïcødé ✓");
+    EXPECT_EQ(log.Messages().size(), 0u);
+}
+
+TEST_F(StoredSettingsTest, ChangesAreReadBackAtOnceAndReachTheFileOnlyOnSave)
+{
+    {
+        auto settings = Open();
+        settings->SetInt("saved", 1);
+        settings->SetString("deleted", "still on disk");
+        ASSERT_TRUE(settings->Save());
+
+        settings->SetInt("saved", 2);
+        settings->SetInt("unsaved", 3);
+        settings->DeleteKey("deleted");
+        EXPECT_EQ(settings->GetInt("saved"), 2);
+        EXPECT_EQ(settings->GetInt("unsaved"), 3);
+        EXPECT_FALSE(settings->HasKey("deleted"));
+        EXPECT_TRUE(settings->HasUnsavedChanges());
+    }
+    auto settings = Open();
+    EXPECT_EQ(settings->GetInt("saved"), 1);
+    EXPECT_FALSE(settings->HasKey("unsaved"));
+    EXPECT_EQ(settings->GetString("deleted"), "still on disk");
+}
+
+TEST_F(StoredSettingsTest, DeletionsReachTheFileOnSave)
+{
+    {
+        auto settings = Open();
+        settings->SetInt("a", 1);
+        settings->SetInt("b", 2);
+        ASSERT_TRUE(settings->Save());
+        settings->DeleteAll();
+        settings->SetInt("c", 3);
+        settings->SetInt("d", 4);
+        settings->DeleteKey("d");
+        EXPECT_FALSE(settings->HasKey("a"));
+        ASSERT_TRUE(settings->Save());
+    }
+    auto settings = Open();
+    EXPECT_FALSE(settings->HasKey("a"));
+    EXPECT_FALSE(settings->HasKey("b"));
+    EXPECT_FALSE(settings->HasKey("d"));
+    EXPECT_EQ(settings->GetInt("c"), 3);
+}
+
+TEST_F(StoredSettingsTest, ReadingAKeyAsAnotherTypeAnswersTheDefault)
+{
+    auto settings = Open();
+    settings->SetInt("int", 5);
+    settings->SetFloat("float", 2.5f);
+    settings->SetString("string", "12");
+    EXPECT_EQ(settings->GetInt("float", -1), -1);
+    EXPECT_EQ(settings->GetInt("string", -1), -1);
+    EXPECT_EQ(settings->GetFloat("int", -1.0f), -1.0f);
+    EXPECT_EQ(settings->GetFloat("string", -1.0f), -1.0f);
+    EXPECT_EQ(settings->GetString("int", "none"), "none");
+    EXPECT_EQ(settings->GetString("float", "none"), "none");
+    EXPECT_EQ(settings->GetInt("missing", -1), -1);
+
+    settings->SetString("int", "now a string"); // a set replaces the type with the value
+    EXPECT_EQ(settings->GetInt("int", -1), -1);
+    EXPECT_EQ(settings->GetString("int"), "now a string");
+}
+
+TEST_F(StoredSettingsTest, FailedSaveReportsFalseAndKeepsTheChangesForTheNextSave)
+{
+    auto settings = Open();
+    settings->SetInt("coinsAmount", 10);
+    ASSERT_TRUE(settings->Save());
+    settings->SetInt("coinsAmount", 20);
+
+    sqlite3* other = nullptr; // another program holding the file's write lock
+    ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_FALSE(settings->Save());
+    EXPECT_TRUE(settings->HasUnsavedChanges());
+    EXPECT_EQ(settings->GetInt("coinsAmount"), 20);
+    EXPECT_TRUE(log.Contains(LogType::Error, "could not be saved"));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_TRUE(settings->Save());
+    settings.reset();
+    EXPECT_EQ(Open()->GetInt("coinsAmount"), 20);
+}
+
+TEST_F(StoredSettingsTest, UnreadableStoreIsMovedAsideAndAFreshStoreWorks)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+    };
+    const std::string garbage(4096, 'g');
+    const Case cases[] = {
+        {"garbage", [&] { directory.Write(File(), garbage); }},
+        {"folder in its place", [&] { std::filesystem::create_directories(File() / "inner"); }},
+        {"database of another layout",
+         [&] { ExecuteOnFile("CREATE TABLE settings(name TEXT); INSERT INTO settings VALUES('x');"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& moved : MovedAside()) std::filesystem::remove_all(moved);
+        log.Clear();
+        c.spoil();
+
+        auto settings = Open();
+        EXPECT_TRUE(log.Contains(LogType::Error, "could not be read"));
+        EXPECT_FALSE(settings->HasKey("name"));
+        const auto moved = MovedAside();
+        ASSERT_EQ(moved.size(), 1u);
+        if (std::string(c.name) == "garbage") {
+            std::ifstream stream(moved.front(), std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stream), {}), garbage) << "kept as it was";
+        }
+
+        settings->SetString("after", "works");
+        EXPECT_TRUE(settings->Save());
+        settings.reset();
+        EXPECT_EQ(Open()->GetString("after"), "works");
+        std::filesystem::remove_all(File());
+    }
+}
+
+TEST_F(StoredSettingsTest, StoreThatCannotBeCreatedWorksInMemoryAndReportsEverySave)
+{
+    directory.Write("blocker", "a file where the store's folder should be");
+    auto settings = StoredSettings::Open(directory.Root() / "blocker" / "StoredSettings.sqlite");
+    EXPECT_TRUE(log.Contains(LogType::Error, "kept in memory only"));
+    EXPECT_TRUE(settings->Save()) << "nothing to lose yet";
+    settings->SetInt("coinsAmount", 5);
+    EXPECT_EQ(settings->GetInt("coinsAmount"), 5);
+    EXPECT_FALSE(settings->Save());
+    EXPECT_TRUE(settings->HasUnsavedChanges());
+}
+
+TEST_F(StoredSettingsTest, EntriesOfUnknownFormAreSkippedWithAWarning)
+{
+    Open(); // creates the table
+    ExecuteOnFile("INSERT INTO settings VALUES('good', 0, 7), ('future', 9, 1), ('wide', 0, 99999999999),"
+                  "('textint', 0, 'abc');");
+    auto settings = Open();
+    EXPECT_EQ(settings->GetInt("good"), 7);
+    EXPECT_FALSE(settings->HasKey("future"));
+    EXPECT_FALSE(settings->HasKey("wide"));
+    EXPECT_TRUE(log.Contains(LogType::Warning, "3 entries of an unknown form were ignored"));
+    EXPECT_EQ(MovedAside().size(), 0u);
+}
+
+TEST_F(StoredSettingsTest, CurrentIsTheInstalledStoreOrTheDefaultFileOfTheTest)
+{
+    auto current = StoredSettings::Current();
+    EXPECT_EQ(current->File(), File());
+    EXPECT_EQ(StoredSettings::Current(), current);
+    current->SetInt("outer", 1);
+    {
+        Testing::TemporaryDirectory inner;
+        EXPECT_FALSE(StoredSettings::Current()->HasKey("outer")) << "each test folder starts empty";
+        auto installed = StoredSettings::Open(inner.Root() / "custom.sqlite");
+        StoredSettings::Install(installed);
+        EXPECT_EQ(StoredSettings::Current(), installed);
+    }
+    EXPECT_EQ(StoredSettings::Current(), current);
+}
+
+// Forks a child that runs `work`, which reports progress through `signal()`; once the child has signalled `steps`
+// times, waits `delay` and kills it outright, as the system kills an app.
+void RunAndKill(const std::function<void(const std::function<void()>& signal)>& work, int steps,
+                std::chrono::microseconds delay)
+{
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(channel[0]);
+        work([&] { (void)!write(channel[1], "s", 1); });
+        for (;;) pause();
+    }
+    close(channel[1]);
+    char byte;
+    for (int i = 0; i < steps; ++i) ASSERT_EQ(read(channel[0], &byte, 1), 1) << "the child ended early";
+    std::this_thread::sleep_for(delay);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(channel[0]);
+    EXPECT_TRUE(WIFSIGNALED(status));
+}
+
+TEST_F(StoredSettingsTest, KilledProcessKeepsTheLastSavedValues)
+{
+    const auto file = File();
+    RunAndKill(
+        [&](const std::function<void()>& signal) {
+            auto settings = StoredSettings::Open(file);
+            settings->SetInt("coinsAmount", 100);
+            settings->SetString("Unlocked_Level_Index", "4");
+            settings->Save();
+            settings->SetInt("coinsAmount", 200);
+            settings->DeleteKey("Unlocked_Level_Index");
+            settings->SetInt("unsaved", 1);
+            signal();
+        },
+        1, std::chrono::microseconds(0));
+
+    auto settings = Open();
+    EXPECT_EQ(settings->GetInt("coinsAmount"), 100);
+    EXPECT_EQ(settings->GetString("Unlocked_Level_Index"), "4");
+    EXPECT_FALSE(settings->HasKey("unsaved"));
+    EXPECT_EQ(log.Count(LogType::Error), 0u);
+}
+
+TEST_F(StoredSettingsTest, KillDuringALargeSaveLeavesTheOldOrTheNewStateNeverAMix)
+{
+    constexpr int keys = 400;
+    const std::string padding(4096, '.');
+    // The kill lands at different points of the second save; the outcome must be whole either way.
+    for (int delay : {0, 200, 1000, 3000, 10000, 30000}) {
+        SCOPED_TRACE(delay);
+        const auto file = directory.Root() / ("kill" + std::to_string(delay) + ".sqlite");
+        RunAndKill(
+            [&](const std::function<void()>& signal) {
+                auto settings = StoredSettings::Open(file);
+                for (int i = 0; i < keys; ++i) settings->SetString("p1#chunk_0_" + std::to_string(i), "old" + padding);
+                settings->Save();
+                for (int i = 0; i < keys; ++i) settings->SetString("p1#chunk_0_" + std::to_string(i), "new" + padding);
+                settings->SetInt("new only", 1);
+                signal();
+                settings->Save();
+            },
+            1, std::chrono::microseconds(delay));
+
+        auto settings = StoredSettings::Open(file);
+        const std::string first = settings->GetString("p1#chunk_0_0").substr(0, 3);
+        ASSERT_TRUE(first == "old" || first == "new") << first;
+        for (int i = 0; i < keys; ++i) {
+            ASSERT_EQ(settings->GetString("p1#chunk_0_" + std::to_string(i)), first + padding) << i;
+        }
+        EXPECT_EQ(settings->HasKey("new only"), first == "new");
+    }
+    EXPECT_EQ(log.Count(LogType::Error), 0u);
+}
+
+TEST_F(StoredSettingsTest, ConcurrentSettersAndSaversLoseNoValue)
+{
+    constexpr int threads = 4;
+    constexpr int keysPerThread = 200;
+    auto settings = Open();
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&settings, t] {
+            for (int k = 0; k < keysPerThread; ++k) {
+                const std::string key = "t" + std::to_string(t) + "_" + std::to_string(k);
+                settings->SetInt(key, k);
+                if (settings->GetInt(key, -1) != k) settings->SetString("mismatch", key);
+                if (k % 50 == 49) settings->Save();
+            }
+        });
+    }
+    for (auto& worker : workers) worker.join();
+    ASSERT_TRUE(settings->Save());
+    settings.reset();
+
+    settings = Open();
+    EXPECT_FALSE(settings->HasKey("mismatch"));
+    for (int t = 0; t < threads; ++t) {
+        for (int k = 0; k < keysPerThread; ++k) {
+            EXPECT_EQ(settings->GetInt("t" + std::to_string(t) + "_" + std::to_string(k), -1), k);
+        }
+    }
+}
+
+} // namespace
+} // namespace Platform
