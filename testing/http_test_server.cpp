@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <stdexcept>
 
@@ -34,6 +35,7 @@ struct HttpTestServer::Impl {
     std::map<std::string, HttpTestAnswer> answers;
     std::vector<HttpTestRequest> requests;
     bool stopping = false;
+    std::atomic<bool> listening{false};
 
     // Waits `duration` or until the server stops; answers whether the server is still running.
     bool Pause(std::chrono::milliseconds duration)
@@ -124,7 +126,11 @@ HttpTestServer::HttpTestServer() : impl(std::make_unique<Impl>())
     impl->server.set_write_timeout(std::chrono::seconds(2));
     port = impl->server.bind_to_any_port("127.0.0.1");
     if (port <= 0) throw std::runtime_error("HttpTestServer: cannot bind to 127.0.0.1");
-    listener = std::thread([this] { impl->server.listen_after_bind(); });
+    impl->listening = true;
+    listener = std::thread([this] {
+        impl->server.listen_after_bind();
+        impl->listening = false;
+    });
     // A stop before the listening loop has started would be lost and leave the loop blocked in accept; so the
     // server counts as started only once the loop runs.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -140,7 +146,11 @@ void HttpTestServer::Stop()
         impl->stopping = true;
         impl->changed.notify_all();
     }
-    impl->server.stop();
+    // The library drops a stop that arrives before its loop runs, so ask again until the loop has ended.
+    while (impl->listening) {
+        impl->server.stop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     if (listener.joinable()) listener.join();
 }
 
