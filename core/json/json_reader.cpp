@@ -77,11 +77,17 @@ struct Reader::Node {
 std::shared_ptr<PropertyTree> Reader::ReadNode(std::size_t start, std::size_t& end, int depth)
 {
     end = start;
-    Node node(std::make_shared<PropertyTree>());
     const std::size_t n = json.size();
-    if (n == 0 || start >= n) return node.tree;
-    if (depth > MaxDepth) Fail(start, "Objects and arrays are nested deeper than " + std::to_string(MaxDepth) + " levels.");
-    node.isArray = start >= 1 && json[start - 1] == '[';
+    // Checked before anything else: a bracket at the very end of the text still opens a node.
+    if (depth > MaxDepth) {
+        Fail(std::min(start, n), "Objects and arrays are nested deeper than " + std::to_string(MaxDepth) + " levels.");
+    }
+    Node node(std::make_shared<PropertyTree>());
+    node.isArray = start >= 1 && start <= n && json[start - 1] == '[';
+    if (n == 0 || start >= n) {
+        if (node.isArray) node.tree->SetHasSequentialLayout(true);
+        return node.tree;
+    }
     if (node.isArray) {
         node.key = "0";
         node.valueMode = true;
