@@ -59,12 +59,6 @@ public:
     using Exception::Exception;
 };
 
-// A text does not have the form its reader expects.
-class FormatException : public Exception {
-public:
-    using Exception::Exception;
-};
-
 class NotSupportedException : public Exception {
 public:
     using Exception::Exception;

@@ -24,6 +24,8 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "core/utility/number_format.h"
+
 namespace Mirvalen {
 
 namespace Internal {
@@ -41,18 +43,6 @@ template <typename T>
 struct IsNullable<std::optional<T>> : std::true_type {};
 template <typename T>
 struct IsNullable<T*> : std::true_type {};
-
-template <typename Number>
-std::string NumberText(Number value)
-{
-    if constexpr (std::is_floating_point_v<Number>) {
-        if (std::isnan(value)) return "NaN";
-        if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-    }
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
 
 // Converts between arithmetic types as the framework's configuration values expect: integers only when the value
 // fits, floats to integers rounding half to even.
@@ -145,10 +135,12 @@ struct ValueTraits {
             return value ? "True" : "False";
         } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
             return std::string(std::string_view(value));
+        } else if constexpr (std::is_same_v<T, char>) {
+            return std::string(1, value);
         } else if constexpr (std::is_arithmetic_v<T>) {
-            return Internal::NumberText(value);
+            return Utility::ToInvariantString(value);
         } else if constexpr (std::is_enum_v<T>) {
-            return Internal::NumberText(static_cast<std::underlying_type_t<T>>(value));
+            return Utility::ToInvariantString(static_cast<std::underlying_type_t<T>>(value));
         } else if constexpr (Internal::HasToStringMember<T>) {
             return value.ToString();
         } else {
@@ -164,7 +156,9 @@ struct ValueTraits {
         if constexpr (std::is_same_v<T, std::string>) {
             if (auto text = Internal::TextOf(value)) return std::string(*text);
             std::optional<std::string> converted;
-            Internal::VisitNumber(value, [&](auto number) { converted = ValueTraits<decltype(number)>::ToString(number); });
+            Internal::VisitNumber(value, [&](auto number) {
+                converted = ValueTraits<decltype(number)>::ToString(number);
+            });
             return converted;
         } else if constexpr (std::is_arithmetic_v<T>) {
             std::optional<T> converted;

@@ -62,6 +62,17 @@ public:
 
     // The message's text; runs the builder (again) on every call.
     std::string Text() const { return render != nullptr ? render(object) : std::string(text); }
+    // Hands the text to `use` without copying a plain text; a builder runs (again) on every call.
+    template <typename Use>
+    void WithText(Use&& use) const
+    {
+        if (render == nullptr) {
+            use(text);
+            return;
+        }
+        const std::string built = render(object);
+        use(std::string_view(built));
+    }
     bool IsDeferred() const { return render != nullptr; }
     const std::source_location& Caller() const { return caller; }
 
@@ -100,7 +111,10 @@ private:
 // The format text of the ...Format forms, with the place of the call.
 class FormatString {
 public:
-    FormatString(const char* text, std::source_location caller = std::source_location::current())
+    // A template so that a literal 0 (a priority) never reads as a null format text.
+    template <typename Text>
+        requires std::same_as<Text, const char*> || std::same_as<Text, char*>
+    FormatString(Text text, std::source_location caller = std::source_location::current())
         : text(text != nullptr ? text : ""), caller(caller)
     {
     }
