@@ -1,6 +1,7 @@
 // The reader is one forward pass per object or array, one recursive call per nested one. Each character goes through
 // the steps below in order; the first step that consumes it ends its handling, except that the end of a value (a
 // separator or closing bracket in value mode) goes on to the structural step.
+#include <array>
 #include <charconv>
 #include <cstddef>
 #include <string>
@@ -18,14 +19,19 @@ namespace {
 
 constexpr std::size_t None = std::string_view::npos;
 
-bool IsAsciiWhiteSpace(char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+constexpr bool IsAsciiWhiteSpace(char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 
 // Bytes that never start structure, white space, an escape or a multi-byte character: an unquoted token's plain run.
-constexpr bool IsPlainTokenByte(unsigned char c)
-{
-    return c < 0x80 && !IsAsciiWhiteSpace(static_cast<char>(c)) && c != '"' && c != '\\' && c != ',' && c != ':' &&
-           c != '{' && c != '}' && c != '[' && c != ']';
-}
+constexpr auto PlainTokenBytes = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 0x80; ++c) {
+        table[c] = !IsAsciiWhiteSpace(static_cast<char>(c)) && c != '"' && c != '\\' && c != ',' && c != ':' &&
+                   c != '{' && c != '}' && c != '[' && c != ']';
+    }
+    return table;
+}();
+
+bool IsPlainTokenByte(unsigned char c) { return PlainTokenBytes[c]; }
 
 class Reader {
 public:
