@@ -1,9 +1,13 @@
 // The reader is one forward pass per object or array, one recursive call per nested one. Each character goes through
-// the steps below in order; the first step that consumes it ends its handling, except that the end of a value (a
-// separator or closing bracket in value mode) goes on to the structural step.
+// the steps of ReadNode in order; the first step that consumes it ends its handling, except that the end of a value
+// (a separator or closing bracket in value mode) goes on to the structural step. ReadNode is long because it is one
+// state machine whose steps are easiest to check against each other when read top to bottom.
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/json/internal/utf8.h"
