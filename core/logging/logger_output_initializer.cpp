@@ -1,0 +1,53 @@
+#include <mutex>
+#include <utility>
+
+#include "core/logging/logger_output_config_loader.h"
+
+namespace Mirvalen::FilteredLogger {
+namespace {
+
+struct Registry {
+    std::mutex mutex;
+    std::vector<LoggerOutputInitializer::LoaderFactory> factories;
+};
+
+Registry& Loaders()
+{
+    static Registry registry;
+    return registry;
+}
+
+} // namespace
+
+void LoggerOutputInitializer::RegisterLoader(LoaderFactory factory)
+{
+    if (!factory) return;
+    auto& registry = Loaders();
+    std::lock_guard lock(registry.mutex);
+    registry.factories.push_back(std::move(factory));
+}
+
+void LoggerOutputInitializer::ClearLoaders()
+{
+    auto& registry = Loaders();
+    std::lock_guard lock(registry.mutex);
+    registry.factories.clear();
+}
+
+std::vector<std::shared_ptr<ILoggerOutputConfigLoader>> LoggerOutputInitializer::CreateLoaders()
+{
+    std::vector<LoaderFactory> factories;
+    {
+        auto& registry = Loaders();
+        std::lock_guard lock(registry.mutex);
+        factories = registry.factories;
+    }
+    // Created outside the lock: a loader's constructor may log, and logging may build the logger.
+    std::vector<std::shared_ptr<ILoggerOutputConfigLoader>> loaders;
+    for (const auto& factory : factories) {
+        if (auto loader = factory()) loaders.push_back(std::move(loader));
+    }
+    return loaders;
+}
+
+} // namespace Mirvalen::FilteredLogger

@@ -1,0 +1,95 @@
+// SmartProperty<T>: an observable value, the leaf of property trees and the data service's properties. Setting an
+// equal value does nothing; a real change raises, in this order, the ValueChange() hook, ValueChanged(new),
+// ValueChangedFrom(new, previous) and SmartPropertyValueChanged(property).
+//
+//   Mirvalen::SmartProperty<int> coins(10);
+//   auto token = coins.ValueChangedFrom().Add([](const int& now, const int& before) { Animate(before, now); });
+//   coins.SetValue(25);
+//
+// Main thread only: events fire on the thread that set the value, after it is stored. Handlers may set the value
+// again (the nested change is notified completely before the outer notification goes on) and may add or remove
+// handlers.
+#pragma once
+
+#include <any>
+#include <string>
+#include <typeinfo>
+#include <utility>
+
+#include "core/exception_types.h"
+#include "core/exceptions.h"
+#include "core/smart_property_interfaces.h"
+#include "core/value_traits.h"
+#include "platform/event.h"
+
+namespace Mirvalen {
+
+template <typename T>
+class SmartProperty : public ITypedSmartProperty<T>, public ISmartProperty {
+public:
+    SmartProperty() = default;
+    explicit SmartProperty(T value) : storedValue(std::move(value)) {}
+    SmartProperty(const SmartProperty&) = delete;
+    SmartProperty& operator=(const SmartProperty&) = delete;
+
+    const T& Value() const override { return storedValue; }
+
+    void SetValue(T value) override
+    {
+        if (ValueTraits<T>::Equals(storedValue, value)) return;
+        T previous = std::exchange(storedValue, std::move(value));
+        SendUpdateEvent(previous);
+    }
+
+    // Stores `value` without any event; false (and nothing stored) when it equals the current value.
+    bool Update(T value)
+    {
+        if (ValueTraits<T>::Equals(storedValue, value)) return false;
+        storedValue = std::move(value);
+        return true;
+    }
+
+    // Notifies the current value as if it had just changed from `previousValue`.
+    void SendUpdateEvent(const T& previousValue)
+    {
+        ValueChange();
+        // Handlers may change the value; each event of this round still reports the value it was raised for.
+        const T current = storedValue;
+        valueChanged.Invoke(current);
+        valueChangedFrom.Invoke(current, previousValue);
+        smartPropertyValueChanged.Invoke(*this);
+    }
+
+    Platform::Event<const T&>& ValueChanged() override { return valueChanged; }
+    Platform::Event<const T&, const T&>& ValueChangedFrom() override { return valueChangedFrom; }
+    Platform::Event<ISmartProperty&>& SmartPropertyValueChanged() override { return smartPropertyValueChanged; }
+
+    std::any UntypedValue() const override { return storedValue; }
+    // Reading gives the value; the content of a property is never replaced through this view.
+    std::any ContentObject() const { return storedValue; }
+
+    void SetUntypedValue(const std::any& value) override
+    {
+        if (auto converted = ValueTraits<T>::FromAny(value)) {
+            SetValue(std::move(*converted));
+            return;
+        }
+        Exceptions::Throw(InvalidCastException(std::string("Cannot convert a value of type ") + value.type().name() +
+                                               " to the property's type " + typeid(T).name()));
+    }
+
+    const std::type_info& ValueType() const override { return typeid(T); }
+    std::string ToString() const override { return ValueTraits<T>::ToString(storedValue); }
+
+protected:
+    // Called on every change before the events; derived properties hook their own work in here.
+    virtual void ValueChange() {}
+
+private:
+    T storedValue{};
+    Platform::Event<const T&> valueChanged;
+    Platform::Event<const T&, const T&> valueChangedFrom;
+    Platform::Event<ISmartProperty&> smartPropertyValueChanged;
+};
+
+} // namespace Mirvalen
