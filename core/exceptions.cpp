@@ -42,7 +42,8 @@ void Exceptions::Initialize(std::shared_ptr<ISmartProperty> throwExceptionsPrope
     if (!throwExceptionsProperty) throwExceptionsProperty = std::make_shared<SmartProperty<std::string>>("true");
     Binding& binding = Bound();
     binding.property = std::move(throwExceptionsProperty);
-    binding.token = binding.property->SmartPropertyValueChanged().Add([](ISmartProperty& changed) { Evaluate(changed); });
+    binding.token =
+        binding.property->SmartPropertyValueChanged().Add([](ISmartProperty& changed) { Evaluate(changed); });
     Evaluate(*binding.property);
 }
 

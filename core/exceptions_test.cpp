@@ -89,7 +89,8 @@ TEST_F(ExceptionsTest, ReportedErrorRaisesWouldThrowThenLogsItsMessage)
 TEST_F(ExceptionsTest, ThrownErrorKeepsItsType)
 {
     Exceptions::Initialize(nullptr);
-    EXPECT_THROW(Exceptions::Throw(ArgumentNullException("tree", "Property tree cannot be null")), ArgumentNullException);
+    EXPECT_THROW(Exceptions::Throw(ArgumentNullException("tree", "Property tree cannot be null")),
+                 ArgumentNullException);
     try {
         Exceptions::Throw(ArgumentOutOfRangeException("index", "out of range"));
     } catch (const ArgumentException& error) {

@@ -26,7 +26,8 @@ public:
         this->ValueChangedFrom().Add([this](const T& now, const T& before) {
             events.push_back("from " + ValueTraits<T>::ToString(now) + " " + ValueTraits<T>::ToString(before));
         });
-        this->SmartPropertyValueChanged().Add([this](ISmartProperty& p) { events.push_back("untyped " + p.ToString()); });
+        this->SmartPropertyValueChanged().Add(
+            [this](ISmartProperty& p) { events.push_back("untyped " + p.ToString()); });
         return events;
     }
     std::vector<std::string> events;
@@ -98,8 +99,9 @@ TEST(SmartPropertyTest, HandlerThatChangesTheValueKeepsEachRoundConsistent)
         seen.push_back("changed " + std::to_string(v));
         if (v == 1) property.SetValue(2);
     });
-    property.ValueChangedFrom().Add(
-        [&](const int& now, const int& before) { seen.push_back(std::to_string(before) + "->" + std::to_string(now)); });
+    property.ValueChangedFrom().Add([&](const int& now, const int& before) {
+        seen.push_back(std::to_string(before) + "->" + std::to_string(now));
+    });
     property.SetValue(1);
     EXPECT_EQ(property.Value(), 2);
     EXPECT_EQ(seen, (std::vector<std::string>{"changed 1", "changed 2", "1->2", "0->1"}));

@@ -156,7 +156,9 @@ struct ValueTraits {
         if constexpr (std::is_same_v<T, std::string>) {
             if (auto text = Internal::TextOf(value)) return std::string(*text);
             std::optional<std::string> converted;
-            Internal::VisitNumber(value, [&](auto number) { converted = ValueTraits<decltype(number)>::ToString(number); });
+            Internal::VisitNumber(value, [&](auto number) {
+                converted = ValueTraits<decltype(number)>::ToString(number);
+            });
             return converted;
         } else if constexpr (std::is_arithmetic_v<T>) {
             std::optional<T> converted;

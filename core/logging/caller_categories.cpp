@@ -52,7 +52,8 @@ Signature Split(std::string_view text)
         if (c == '<') ++angle;
         else if (c == '>' && angle > 0) --angle;
         else if (c == '(' && angle == 0) {
-            if (i + 1 < text.size() && (text[i + 1] == '*' || text[i + 1] == '&')) return {};  // function-pointer return
+            // "void (* Get())(int)": a function returning a function pointer; not attributed.
+            if (i + 1 < text.size() && (text[i + 1] == '*' || text[i + 1] == '&')) return {};
             nameEnd = i;
             break;
         }

@@ -58,12 +58,14 @@ TEST(CallerCategoriesTest, SignaturesOfEveryShapeParse)
     };
     const std::vector<Case> cases = {
         {"void Mirvalen::Assets::AssetsService::LoadResource(const std::string&)",
-         {"Mirvalen", "Mirvalen.Assets", "Mirvalen.Assets.AssetsService", "Mirvalen.Assets.AssetsService.LoadResource"}},
+         {"Mirvalen", "Mirvalen.Assets", "Mirvalen.Assets.AssetsService",
+          "Mirvalen.Assets.AssetsService.LoadResource"}},
         {"static std::vector<int> Mirvalen::UI::Window::Keys()",
          {"Mirvalen", "Mirvalen.UI", "Mirvalen.UI.Window", "Mirvalen.UI.Window.Keys"}},
         {"std::map<int, U> Mirvalen::Json::Reader::Read(U) [with U = std::map<int, int>]",
          {"Mirvalen", "Mirvalen.Json", "Mirvalen.Json.Reader", "Mirvalen.Json.Reader.Read"}},
-        {"void Mirvalen::List<T>::Add(T) [with T = std::pair<int, int>]", {"Mirvalen", "Mirvalen.List", "Mirvalen.List.Add"}},
+        {"void Mirvalen::List<T>::Add(T) [with T = std::pair<int, int>]",
+         {"Mirvalen", "Mirvalen.List", "Mirvalen.List.Add"}},
         {"Mirvalen::UI::Window::Show(int)::<lambda(int)>",
          {"Mirvalen", "Mirvalen.UI", "Mirvalen.UI.Window", "Mirvalen.UI.Window.Show"}},
         {"bool Mirvalen::A::operator()(int) const", {"Mirvalen", "Mirvalen.A", "Mirvalen.A.operator()"}},

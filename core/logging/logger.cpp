@@ -27,7 +27,9 @@ std::size_t Depth(const std::string& category) { return 1 + std::count(category.
 std::vector<CategoryConfig> SortCategories(std::vector<CategoryConfig> categories, std::vector<std::string>& duplicates)
 {
     std::stable_sort(categories.begin(), categories.end(),
-                     [](const CategoryConfig& a, const CategoryConfig& b) { return Depth(a.category) > Depth(b.category); });
+                     [](const CategoryConfig& a, const CategoryConfig& b) {
+                         return Depth(a.category) > Depth(b.category);
+                     });
     std::vector<CategoryConfig> unique;
     for (auto& category : categories) {
         const auto same = [&](const CategoryConfig& kept) { return kept.category == category.category; };
@@ -69,7 +71,9 @@ Logger::Logger(std::vector<std::shared_ptr<ILoggerOutputConfigLoader>> configLoa
 
 Logger::~Logger()
 {
-    for (std::size_t i = 0; i < loaders.size(); ++i) loaders[i]->LoggerOutputConfigChangedFrom().Remove(loaderTokens[i]);
+    for (std::size_t i = 0; i < loaders.size(); ++i) {
+        loaders[i]->LoggerOutputConfigChangedFrom().Remove(loaderTokens[i]);
+    }
 }
 
 std::shared_ptr<const Logger::State> Logger::Snapshot() const
@@ -118,7 +122,9 @@ bool Logger::Decide(const OutputConfiguration& entry, std::uint32_t priority, Se
     if (!Shares(severity, entry.typeFilter)) return false;
     if (entry.sortedCategories.empty()) return true;
     if (!categories.known) {
-        if (AutogenerateCategories() && categories.caller != nullptr) categories.list = CallerCategories::Of(*categories.caller);
+        if (AutogenerateCategories() && categories.caller != nullptr) {
+            categories.list = CallerCategories::Of(*categories.caller);
+        }
         categories.known = true;
     }
     if (!categories.list || categories.list->empty()) return true;
@@ -192,7 +198,8 @@ Logger::Entry Logger::Process(const std::shared_ptr<ILoggerOutputConfig>& config
         std::vector<std::string> duplicates;
         entry->sortedCategories = SortCategories(std::move(*categories), duplicates);
         if (!duplicates.empty()) {
-            std::string warning = "Output config '" + DottedTypeName(typeid(*config)) + "' contains duplicate categories:\n";
+            std::string warning =
+                "Output config '" + DottedTypeName(typeid(*config)) + "' contains duplicate categories:\n";
             for (const auto& duplicate : duplicates) warning += duplicate + "\n";
             warning += "First found category will be used and duplicates will be removed. "
                        "Remove duplicates from config to get rid of this warning.";
@@ -221,7 +228,8 @@ void Logger::RemoveConfig(const std::shared_ptr<ILoggerOutputConfig>& config)
     std::lock_guard lock(changeMutex);
     const auto current = Snapshot();
     std::vector<Entry> next = current->configurations;
-    const auto found = std::find_if(next.begin(), next.end(), [&](const Entry& entry) { return entry->config == config; });
+    const auto found =
+        std::find_if(next.begin(), next.end(), [&](const Entry& entry) { return entry->config == config; });
     if (found == next.end()) return;
     const bool wasReplacingBuiltIn = (*found)->disableBuiltInOutput;
     next.erase(found);

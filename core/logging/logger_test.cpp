@@ -154,8 +154,8 @@ TEST(LoggerTest, SeverityPriorityAndCategoryDecideWhatIsShown)
         if (c.withCategories) config->categories = categories;
         logger.AddConfig(config);
         CategoryList callerCategories = c.caller;
-        EXPECT_EQ(logger.CanDisplayLog(logger.FindConfiguration(*config).get(), c.priority, c.severity, callerCategories),
-                  c.shown)
+        const auto entry = logger.FindConfiguration(*config);
+        EXPECT_EQ(logger.CanDisplayLog(entry.get(), c.priority, c.severity, callerCategories), c.shown)
             << "case " << i;
         logger.RemoveConfig(config);
     }
