@@ -40,6 +40,8 @@ enum class Visibility { Public, NonPublic };
 struct SlotOps {
     Holding holding = Holding::Inline;
     std::type_index storageType = typeid(void);
+    std::size_t storageSize = 0;
+    std::size_t storageAlignment = 1;
     bool (*isNull)(const void* storage) = nullptr;
     void (*setNull)(void* storage) = nullptr;
     // The value held, with its most derived registered type; a null pointer when the slot is null.
@@ -65,6 +67,10 @@ public:
     // Declaration sequence number, unique and ascending across the registry.
     int MetadataToken() const { return metadataToken; }
     Holding GetHolding() const { return slot.holding; }
+    // The C++ type of the member: the declared type, or std::optional or std::shared_ptr of it.
+    std::type_index StorageType() const { return slot.storageType; }
+    std::size_t StorageSize() const { return slot.storageSize; }
+    std::size_t StorageAlignment() const { return slot.storageAlignment; }
     const AttributeSet& Attributes() const { return attributes; }
     AttributeSet& MutableAttributes() { return attributes; }
 

@@ -68,6 +68,9 @@ struct EnumMember {
 // Operations on a value stored inline; filled by the registry's builders from the C++ type.
 struct ValueOps {
     std::type_index cppType = typeid(void);
+    std::size_t size = 0;
+    std::size_t alignment = 1;
+    bool isPolymorphic = false;
     std::shared_ptr<void> (*create)() = nullptr; // a new default instance; null for abstract or non-creatable types
     void (*reset)(void* value) = nullptr;        // assigns the default value
     bool (*equals)(const void* a, const void* b) = nullptr; // null when the C++ type has no ==

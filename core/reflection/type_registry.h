@@ -232,6 +232,22 @@ private:
     int lastMetadataToken = 0;
 };
 
+// `value` as an object reference of its most derived registered type; empty when T is not registered.
+template <typename T>
+ObjectRef RefOf(T& value, TypeRegistry& registry = TypeRegistry::Current())
+{
+    using U = std::remove_cv_t<T>;
+    const TypeInfo* type = registry.TypeOf<U>();
+    if (!type) return {};
+    void* pointer = const_cast<U*>(&value);
+    if constexpr (std::is_polymorphic_v<U>) {
+        if (const TypeInfo* dynamic = Internal::FindDynamicType(type, typeid(value))) {
+            return {const_cast<void*>(dynamic_cast<const void*>(&value)), dynamic};
+        }
+    }
+    return {pointer, type};
+}
+
 // ---- template definitions ----
 
 template <typename T>

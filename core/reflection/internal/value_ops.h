@@ -44,6 +44,9 @@ ValueOps MakeValueOps()
 {
     ValueOps ops;
     ops.cppType = typeid(T);
+    ops.size = sizeof(T);
+    ops.alignment = alignof(T);
+    ops.isPolymorphic = std::is_polymorphic_v<T>;
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
         ops.create = [] { return std::shared_ptr<void>(std::make_shared<T>()); };
     }
@@ -88,6 +91,8 @@ SlotOps MakeSlotOps()
     using X = typename Declared<M>::type;
     SlotOps slot;
     slot.storageType = typeid(M);
+    slot.storageSize = sizeof(M);
+    slot.storageAlignment = alignof(M);
     if constexpr (IsShared<M>::value) {
         slot.holding = Holding::Shared;
         slot.isNull = [](const void* s) { return !*static_cast<const M*>(s); };
