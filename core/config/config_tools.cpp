@@ -5,7 +5,7 @@
 #include "core/config/config_hash.h"
 #include "core/config/internal/config_log.h"
 #include "core/config/internal/gzip.h"
-#include "core/config/internal/md5_hex.h"
+#include "core/utility/cryptography_utility.h"
 #include "core/config/internal/patch_store.h"
 #include "core/files/file_utility.h"
 #include "core/json/json.h"
@@ -167,7 +167,7 @@ std::string ConfigTools::GetConfigHash() { return std::string(ConfigHash::HashVa
 
 bool ConfigTools::ValidateHash(std::string_view text) { return GetChecksum(text) == GetConfigHash(); }
 
-std::string ConfigTools::GetChecksum(std::string_view text) { return Internal::Md5Hex(text); }
+std::string ConfigTools::GetChecksum(std::string_view text) { return Utility::CryptographyUtility::MD5(text); }
 
 bool ConfigTools::IsConfigFileUnchanged() { return isConfigFileUnchanged; }
 

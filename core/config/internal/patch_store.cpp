@@ -5,7 +5,7 @@
 
 #include "core/config/config_tools.h"
 #include "core/config/internal/config_log.h"
-#include "core/config/internal/md5_hex.h"
+#include "core/utility/cryptography_utility.h"
 #include "core/files/file_utility.h"
 #include "platform/settings/stored_settings.h"
 
@@ -59,8 +59,8 @@ std::string StoredConfigHash()
 bool MatchesId(std::string_view patchText, std::string_view id)
 {
     // The file reader drops a leading byte-order mark that the received text (and so its id) may have had.
-    if (Md5Hex(patchText) == id) return true;
-    return Md5Hex(std::string(ByteOrderMark) + std::string(patchText)) == id;
+    if (Utility::CryptographyUtility::MD5(patchText) == id) return true;
+    return Utility::CryptographyUtility::MD5(std::string(ByteOrderMark) + std::string(patchText)) == id;
 }
 
 bool Save(std::string_view counterPatchJson, std::string_view patchText, std::string_view patchId)
