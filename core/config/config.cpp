@@ -8,6 +8,8 @@
 
 #include "core/config/internal/config_log.h"
 #include "core/config/internal/object_updater.h"
+#include "core/json/serializer/json_deserializer.h"
+#include "core/exception_types.h"
 #include "core/utility/string_format.h"
 
 namespace Mirvalen {
@@ -29,6 +31,15 @@ I* AsInterface(const Config::Object& object)
     const Reflection::TypeInfo* target = Reflection::TypeRegistry::Current().Find(typeid(I));
     if (!object || !target) return nullptr;
     return static_cast<I*>(object.type->UpcastTo(object.pointer.get(), target));
+}
+
+// Reads a subtree with the JSON object serializer; a tree it cannot make an object of is an error here, so that the
+// caller falls back to the default object.
+Config::Object Read(const PropertyTree::TreePointer& tree, const Reflection::TypeInfo* type)
+{
+    Serialization::Json::DeserializedObject read = Serialization::Json::JsonDeserializer::DeserializeObject(type, tree);
+    if (!read) throw InvalidOperationException("The configuration subtree could not be read as " + type->FullName());
+    return {std::move(read.object), read.type};
 }
 
 } // namespace
@@ -71,18 +82,17 @@ Config::Object Config::SharedObject(const PropertyTree& tree, const TreePointer&
             "caused because an incorrect type or property tree key was selected for getting a deserialized property "
             "tree from Config.",
             type->FullName(), cached.type->FullName()));
-        Internal::ObjectUpdater::Deserialized fresh = Internal::ObjectUpdater::Deserialize(tree, type);
-        return {std::move(fresh.object), fresh.type};
+        return Read(owner, type);
     }
-    Internal::ObjectUpdater::Deserialized read;
+    Object read;
     try {
-        read = Internal::ObjectUpdater::Deserialize(tree, type);
+        read = Read(owner, type);
     } catch (const std::exception& error) {
         Internal::ConfigLog::Error(Utility::Format("Json deserialization exception.\n{0}", error.what()));
         throw;
     }
-    deserializedObjectsReferences[&tree] = Cached{owner, read.object, read.type};
-    return {std::move(read.object), read.type};
+    deserializedObjectsReferences[&tree] = Cached{owner, read.pointer, read.type};
+    return read;
 }
 
 Config::Object Config::DefaultObject(const TypeInfo* type, std::string_view key)

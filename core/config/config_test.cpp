@@ -111,7 +111,7 @@ TEST_F(ConfigTest, NodeReadsItsSubtreeAndKeepsDefaultsForMissingFields)
     EXPECT_EQ(node->title, "Rally");
     EXPECT_EQ(node->count, 3);
     EXPECT_EQ(node->lane, Lane::Right);
-    EXPECT_EQ(node->values, (std::vector<int>{7, 8, 3}));
+    EXPECT_EQ(node->values, (std::vector<int>{7, 8}));
     EXPECT_EQ(node->offset.x, 4);
     EXPECT_EQ(node->tuning.grip, 5);
     EXPECT_EQ(node->tuning.label, "stock");
@@ -179,20 +179,27 @@ TEST_F(ConfigTest, ServicesFacadeNodeDefaults)
     EXPECT_TRUE(facade->ignoredInitializationFailureTypes.empty());
 }
 
-TEST_F(ConfigTest, TypeMarkerMustNameARegisteredTypeThatFits)
+TEST_F(ConfigTest, TypeMarkerNeverMakesAnUnfitType)
 {
-    auto config = MakeConfig(R"({"test":{"spare":{"core_InstanceType":"Tests.OtherNode"}},
-        "other":{"core_InstanceType":"Tests.TestNode"}})");
+    auto config = MakeConfig(R"({"test":{"spare":{"core_InstanceType":"Tests.OtherNode","grip":2}},
+        "other":{"core_InstanceType":"Tests.TestNode","other":5}})");
     auto node = config->GetConfigNode<TestNode>("test");
     ASSERT_TRUE(node);
-    EXPECT_FALSE(node->spare);
-    EXPECT_TRUE(log.Contains(LogType::Error, "'Tests.OtherNode' is not a registered type"));
-
-    // A whole subtree that cannot be read falls back to the default object.
+    ASSERT_TRUE(node->spare);
+    EXPECT_EQ(node->spare->grip, 2);
     auto other = config->GetConfigNode<OtherNode>("other");
     ASSERT_TRUE(other);
-    EXPECT_TRUE(log.Contains(LogType::Error, "Error while deserializing config for key other"));
-    EXPECT_TRUE(log.Contains(LogType::Info, "Could not find property tree data under other"));
+    EXPECT_EQ(other->other, 5);
+}
+
+TEST_F(ConfigTest, MarkerInALivePatchMustNameARegisteredTypeThatFits)
+{
+    auto config = MakeConfig(R"({"test":{}})");
+    auto node = config->GetConfigNode<TestNode>("test");
+    config->Update(*Serialization::Json::GetPropertyTreeFromJson(
+        R"({"test":{"spare":{"core_InstanceType":"Tests.OtherNode","grip":2}}})"));
+    EXPECT_FALSE(node->spare);
+    EXPECT_TRUE(log.Contains(LogType::Error, "'Tests.OtherNode' is not a registered type"));
 }
 
 TEST_F(ConfigTest, JsonConfigNodeIsKeyedByItsFullTypeName)

@@ -8,7 +8,6 @@
 #include <typeinfo>
 
 #include "core/config/config_update_interfaces.h"
-#include "core/exception_types.h"
 #include "core/config/internal/config_log.h"
 #include "core/config/internal/scalar_text.h"
 #include "core/reflection/reflection_utility.h"
@@ -215,15 +214,6 @@ void UpdateFields(ObjectRef object, const PropertyTree& patch, Mode mode)
 }
 
 } // namespace
-
-Deserialized Deserialize(const PropertyTree& tree, const TypeInfo* requested)
-{
-    const TypeInfo* type = ChooseType(requested, tree, true);
-    if (!type) throw InvalidOperationException("Type marker names no type that can stand for " + requested->FullName());
-    Deserialized result{type->Create(), type};
-    Apply({result.object.get(), type}, tree, Mode::Fill);
-    return result;
-}
 
 void Apply(ObjectRef object, const PropertyTree& patch, Mode mode)
 {

@@ -2,9 +2,9 @@
 //
 // LiveUpdate is the in-place update of a live patch: objects that refuse external updates and value-type objects are
 // skipped, an object carrying the polymorphic type marker is left alone, lists grow to the largest index, and each
-// updated object that is an IExternalUpdateNotifier is told afterwards. Fill reads a whole subtree into a fresh
-// default object (the deserialization of a node): the same walk, without the refusals and without notifications,
-// and a type marker may pick a registered type derived from the declared one.
+// updated object that is an IExternalUpdateNotifier is told afterwards. Fill reads a patch subtree into a fresh
+// default object that the live update puts where a slot held none: the same walk, without the refusals and without
+// notifications, and a type marker may pick a registered type derived from the declared one.
 //
 //   ObjectUpdater::Apply({node.get(), nodeType}, *patch, ObjectUpdater::Mode::LiveUpdate);
 //
@@ -23,15 +23,6 @@ namespace Mirvalen::Internal::ObjectUpdater {
 enum class Mode { LiveUpdate, Fill };
 
 inline constexpr std::string_view InstanceTypeMarker = "core_InstanceType";
-
-struct Deserialized {
-    std::shared_ptr<void> object; // the most derived object
-    const Reflection::TypeInfo* type = nullptr;
-};
-
-// A new object of `requested` (or of the registered derived type the tree's marker names) filled from `tree`.
-// Throws when the type cannot be created or the marker names an unfit type.
-Deserialized Deserialize(const PropertyTree& tree, const Reflection::TypeInfo* requested);
 
 void Apply(Reflection::ObjectRef object, const PropertyTree& patch, Mode mode);
 
