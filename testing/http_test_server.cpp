@@ -125,6 +125,10 @@ HttpTestServer::HttpTestServer() : impl(std::make_unique<Impl>())
     port = impl->server.bind_to_any_port("127.0.0.1");
     if (port <= 0) throw std::runtime_error("HttpTestServer: cannot bind to 127.0.0.1");
     listener = std::thread([this] { impl->server.listen_after_bind(); });
+    // A stop before the listening loop has started would be lost and leave the loop blocked in accept; so the
+    // server counts as started only once the loop runs.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!impl->server.is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
 }
 
 HttpTestServer::~HttpTestServer() { Stop(); }

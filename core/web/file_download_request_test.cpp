@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <thread>
 #include <vector>
 
+#include "core/utility/thread_utility.h"
 #include "core/web/file_downloader_status_code.h"
 #include "testing/http_test_server.h"
 #include "testing/log_capture.h"
@@ -205,6 +207,39 @@ TEST_F(FileDownloadThreadTest, CancelReportsOnceAndLeavesNoPartialFile)
     EXPECT_TRUE(FilesIn(Cache()).empty());
     request->CancelDownload();  // after the end: nothing more is reported
     EXPECT_EQ(recorder.Executed(), 1);
+}
+
+TEST_F(FileDownloadThreadTest, EventsCanBeHandedToTheMainThread)
+{
+    Utility::ThreadUtility::Reset();
+    Utility::ThreadUtility::SetMainThreadId();
+    server.Answer("/main.txt", {.body = std::string(4096, 'm')});
+    auto request = FileDownloadRequest::Create(server.Url("/main.txt"), "main.txt", TargetDirectory::Cache);
+    request->SetDispatchEventsInMainThread(true);
+    std::vector<std::string> events;  // main thread only
+    bool everyEventOnMain = true;
+    auto note = [&](const char* name) {
+        everyEventOnMain = everyEventOnMain && Utility::ThreadUtility::IsMainThread();
+        events.emplace_back(name);
+    };
+    request->DownloadProgressChangedTo().Add([&](float) { note("progress"); });
+    request->Succeded().Add([&] { note("succeeded"); });
+    request->Executed().Add([&] { note("executed"); });
+
+    request->StartDownload();
+    // Plays the frame loop: drains the main-thread queue until the download has been reported.
+    const auto deadline = std::chrono::steady_clock::now() + Deadline;
+    while ((events.empty() || events.back() != "executed") && std::chrono::steady_clock::now() < deadline) {
+        Utility::ThreadUtility::InvokeAwaitingCallbacks();
+        std::this_thread::yield();
+    }
+
+    EXPECT_TRUE(everyEventOnMain);
+    ASSERT_GE(events.size(), 3U);
+    EXPECT_EQ(events.front(), "progress");
+    EXPECT_EQ(std::vector<std::string>(events.end() - 2, events.end()),
+              (std::vector<std::string>{"succeeded", "executed"}));
+    Utility::ThreadUtility::Reset();
 }
 
 TEST_F(FileDownloadThreadTest, RedirectIsFollowed)

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "core/json/serializer/json_payload.h"
 #include "testing/http_test_server.h"
 #include "testing/log_capture.h"
 
@@ -14,22 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A JSON body as the framework's JSON payload sends it.
-class JsonBody : public IWebRequestPayload {
-public:
-    explicit JsonBody(std::string json) : json(std::move(json)) {}
-    std::string Payload() const override { return json; }
-    std::string ContentType() const override { return "application/json"; }
-    std::string DefaultMethod() const override { return "POST"; }
-    bool AttachToUri() const override { return false; }
-    std::optional<std::vector<std::uint8_t>> BinaryData() const override
-    {
-        return std::vector<std::uint8_t>(json.begin(), json.end());
-    }
-
-private:
-    std::string json;
-};
+using Serialization::Json::JsonPayload;
 
 // Counts a request's reports and keeps the response the callback got.
 class Outcome {
@@ -88,7 +74,7 @@ TEST_F(WebRequestThreadTest, JsonPostSendsTheExactBodyAndHeaders)
 {
     server.Answer("/api/event", {.body = R"({"ok":true})", .contentType = "application/json"});
     const std::string json = R"({"name":"level_start","value":3})";
-    auto request = WebRequest::Create(server.Url("/api/event"), std::make_shared<JsonBody>(json));
+    auto request = WebRequest::Create(server.Url("/api/event"), std::make_shared<JsonPayload>(json));
     request->SetRequestHeader("X-Game", "rovanta");
     request->SetRequestHeader("user-agent", "RovantaTest/1");
     request->SetRequestHeader("Accept", "application/json");
@@ -142,7 +128,7 @@ TEST_F(WebRequestThreadTest, UrlEncodedPayloadIsSentAsAQuery)
 TEST_F(WebRequestThreadTest, ServerErrorFailsWithItsCodeAndBody)
 {
     server.Answer("/api/queue", {.status = 500, .body = "queue is down"});
-    auto request = WebRequest::Create(server.Url("/api/queue"), std::make_shared<JsonBody>("{}"));
+    auto request = WebRequest::Create(server.Url("/api/queue"), std::make_shared<JsonPayload>("{}"));
     Outcome outcome(*request);
 
     request->Send(outcome.Callback());
