@@ -22,15 +22,19 @@ void Trim(DecimalDigits& number)
     number.digits.erase(number.digits.find_last_not_of('0') + 1);
 }
 
+bool TakeMinus(std::string_view& text)
+{
+    if (text.empty() || text.front() != '-') return false;
+    text.remove_prefix(1);
+    return true;
+}
+
 // Reads to_chars' scientific form "[-]d[.ddd]e±XX".
 DecimalDigits FromScientific(std::string_view text)
 {
     DecimalDigits number;
     number.floatingPoint = true;
-    if (!text.empty() && text.front() == '-') {
-        number.negative = true;
-        text.remove_prefix(1);
-    }
+    number.negative = TakeMinus(text);
     const auto e = text.find('e');
     for (char c : text.substr(0, e))
         if (c != '.') number.digits.push_back(c);
@@ -82,10 +86,7 @@ DecimalDigits DecimalDigits::Exact(double value)
 
     DecimalDigits number;
     number.floatingPoint = true;
-    if (!text.empty() && text.front() == '-') {
-        number.negative = true;
-        text.remove_prefix(1);
-    }
+    number.negative = TakeMinus(text);
     const auto point = text.find('.');
     number.scale = static_cast<int>(point == std::string_view::npos ? text.size() : point);
     for (char c : text)
