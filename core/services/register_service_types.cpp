@@ -5,6 +5,7 @@
 #include "core/host/scriptlet_host_service_interface.h"
 #include "core/services/core_service.h"
 #include "core/services/data_service_interface.h"
+#include "core/services/firebase_remote_config_handler.h"
 #include "core/services/localization_service_interface.h"
 #include "core/services/platform_service_interfaces.h"
 #include "core/services/remote_config_handler.h"
@@ -50,6 +51,8 @@ void RegisterServiceTypes(Reflection::TypeRegistry& registry)
     registry.Class<CoreService>("Mirvalen.CoreService", Module).Implements<ICoreService>();
     registry.Class<AsyncCoreService>("Mirvalen.AsyncCoreService", Module).Implements<IAsyncCoreService>();
     registry.Interface<IRemoteConfigHandler>("Mirvalen.Initialization.IRemoteConfigHandler", Module);
+    registry.Class<Firebase::FirebaseRemoteConfigHandler>("Mirvalen.Firebase.FirebaseRemoteConfigHandler", Module)
+        .Implements<IRemoteConfigHandler>();
 
     // The type-keyed services, in the order whose ties the start order keeps.
     Keyed<IActivityService>(registry, "Mirvalen.IActivityService", "activityModuleType", "Mirvalen.ActivityService",
