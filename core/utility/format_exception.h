@@ -6,14 +6,15 @@
 // Raised by Format and FormatNumber; the messages are the ones the game's content authors already know.
 #pragma once
 
-#include <stdexcept>
 #include <string>
+
+#include "core/exception_types.h"
 
 namespace Mirvalen::Utility {
 
-class FormatException : public std::runtime_error {
+class FormatException : public Exception {
 public:
-    using std::runtime_error::runtime_error;
+    using Exception::Exception;
 
     // A brace out of place, a missing index, a bad alignment.
     static FormatException InvalidFormat() { return FormatException("Input string was not in a correct format."); }

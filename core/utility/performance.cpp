@@ -5,8 +5,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "core/log.h"
 #include "core/utility/string_format.h"
-#include "platform/log/engine_log.h"
 
 namespace Mirvalen::Diagnostics {
 namespace {
@@ -47,7 +47,7 @@ std::unordered_map<std::string, Stopwatch, StringHash, std::equal_to<>>& Registe
 }
 
 // Straight to the engine log until the framework's Log is part of this library.
-void Write(const std::string& message) { Platform::EngineLog::Info(message); }
+void Write(const std::string& message) { Log::Info(message); }
 
 const Stopwatch* Find(std::string_view key)
 {

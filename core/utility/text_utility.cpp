@@ -12,8 +12,8 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include "core/log.h"
 #include "core/utility/string_format.h"
-#include "platform/log/engine_log.h"
 
 namespace Mirvalen::Utility {
 namespace {
@@ -104,7 +104,7 @@ std::string HexDump(std::basic_string_view<Unit> text)
 template <typename Unit>
 bool ReportValidationFailure(std::basic_string_view<Unit> text, const std::string& printable, std::string_view failure)
 {
-    Platform::EngineLog::Error(Format("Exception in Right-To-Left text validation.\nOriginal string:\n{0}\n"
+    Log::Error(Format("Exception in Right-To-Left text validation.\nOriginal string:\n{0}\n"
                                       "Hex string dump:\n{1}\nInner exception:\n{2}",
                                       printable, HexDump(text), failure));
     return false;

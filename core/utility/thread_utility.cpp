@@ -11,8 +11,8 @@
 #include <pthread.h>
 #endif
 
+#include "core/log.h"
 #include "core/utility/string_format.h"
-#include "platform/log/engine_log.h"
 
 namespace Mirvalen::Utility {
 
@@ -143,7 +143,7 @@ void CallCompletion(const std::string& name, ThreadUtility::Callback& callback)
         auto call = std::move(callback);
         call();
     } catch (...) {
-        Platform::EngineLog::Error(
+        Log::Error(
             Format("Exception in the completion callback of thread {0}:\n{1}", name, DescribeCurrentException()));
     }
 }
@@ -155,17 +155,17 @@ void RunWorker(const std::shared_ptr<ThreadHandle::State>& state, Target& target
 {
     NameCurrentThread(state->name);
     if (!target) {
-        Platform::EngineLog::Error("Target method passed to the thread is null");
+        Log::Error("Target method passed to the thread is null");
     } else {
-        Platform::EngineLog::Info(Format("[Thread / {0}] Started", state->name));
+        Log::Info(Format("[Thread / {0}] Started", state->name));
         std::string result = "Success";
         try {
             result = run(target);
         } catch (...) {
-            Platform::EngineLog::Error(Format("Exception while executing thread:\n{0}", DescribeCurrentException()));
+            Log::Error(Format("Exception while executing thread:\n{0}", DescribeCurrentException()));
             result = "Unexpected error";
         }
-        Platform::EngineLog::Info(Format("[Thread / {0}] Result: {1}", state->name, result));
+        Log::Info(Format("[Thread / {0}] Result: {1}", state->name, result));
     }
     CallCompletion(state->name, callback);
     std::lock_guard lock(state->mutex);
@@ -224,7 +224,7 @@ void ThreadUtility::ExecuteOnMainThread(Callback callback)
 {
     if (!callback) return;
     if (IsMainThread()) {
-        if (!wasDispatched.load(std::memory_order_relaxed)) Platform::EngineLog::Warning(NeverDispatchedWarning);
+        if (!wasDispatched.load(std::memory_order_relaxed)) Log::Warning(NeverDispatchedWarning);
         callback();
         return;
     }
@@ -244,7 +244,7 @@ void ThreadUtility::InvokeAwaitingCallbacks()
             current->callback();
         } catch (...) {
             // The rest of the batch is already out of the queue: dropping it would lose those completions for good.
-            Platform::EngineLog::Error(
+            Log::Error(
                 Format("Exception in a callback run on the main thread:\n{0}", DescribeCurrentException()));
         }
     }
