@@ -109,7 +109,8 @@ Platform::Routine StateService::ProcessStateSwitch(std::shared_ptr<State> newSta
         scenes->ReleaseScenes(lastData.scenes);
         if (releaseScenes || lastData.releaseScenesBeforeLoadingNewState) {
             tracker->SetNextSuboperationMagnitude(0.3f);
-            co_await scenes->UpdateScenes(lastData.clearMemoryImmediately, {});
+            const std::string noSceneToActivate;
+            co_await scenes->UpdateScenes(lastData.clearMemoryImmediately, noSceneToActivate);
             last->NotifyUnloaded();
             unloadedEarly = true;
         } else {
@@ -128,7 +129,8 @@ Platform::Routine StateService::ProcessStateSwitch(std::shared_ptr<State> newSta
     tracker->SetNextSuboperationMagnitude(0.4f);
     for (const std::string& scene : newData.scenes) Log::InfoFormat("Will load scene from the new state: '{0}'.", scene);
     Log::InfoFormat("Scene with index '{0}' will be set as the new active scene.", newData.activeSceneIndex);
-    co_await scenes->LoadNewScenes(newData.scenes, newData.activeSceneIndex);
+    const std::optional<std::vector<std::string>> newScenes = newData.scenes;
+    co_await scenes->LoadNewScenes(newScenes, newData.activeSceneIndex);
 
     if (last && !unloadedEarly) last->NotifyUnloaded();
     const bool lastIsInit = last && typeid(*last) == typeid(CoreInitState);
@@ -155,7 +157,11 @@ Platform::Routine StateService::ProcessStateSwitch(std::shared_ptr<State> newSta
 
 Platform::Routine StateService::ProcessShutDown(LoadingWindowBehaviour behaviour)
 {
-    co_await ProcessStateSwitch(std::make_shared<CoreInitState>(), StateData{}, true, {}, behaviour);
+    // Arguments of an awaited routine are named locals: GCC 12 mis-copies temporaries there.
+    std::shared_ptr<State> init = std::make_shared<CoreInitState>();
+    const StateData initData;
+    const StateCallback noCallback;
+    co_await ProcessStateSwitch(init, initData, true, noCallback, behaviour);
     isStarted = false;
     isShuttingDown = false;
     auto callbacks = std::exchange(shutDownCallbacks, {});
@@ -209,7 +215,8 @@ Platform::Routine StateService::ProcessSubstatesPreload(StateData newData, bool 
     for (const auto& substate : collected) {
         tracker->SetNextSuboperationMagnitude(1.0f / static_cast<float>(collected.size()));
         if (!substate->HasResourcesLoaded()) {
-            co_await scenes->LoadNewScenes(std::nullopt, -1);
+            const std::optional<std::vector<std::string>> noList;
+            co_await scenes->LoadNewScenes(noList, -1);
             co_await ProcessStateLoad(substate, !isInitState);
         } else {
             // Consumed here too, so the next announcement does not report it as lost.
@@ -226,7 +233,8 @@ Platform::Routine StateService::ProcessSubstateEnter(std::shared_ptr<SubState> s
     const bool showWindow = data.showLoadingWindow && FindLoadingWindow();
     if (showWindow) co_await ShowLoadingWindow();
     if (!substate->HasResourcesLoaded()) {
-        co_await scenes->LoadNewScenes(data.scenes, -1);
+        const std::optional<std::vector<std::string>> substateScenes = data.scenes;
+        co_await scenes->LoadNewScenes(substateScenes, -1);
         co_await ProcessStateLoad(substate, true);
     }
     if (showWindow) {
@@ -239,7 +247,8 @@ Platform::Routine StateService::ProcessSubstateEnter(std::shared_ptr<SubState> s
 Platform::Routine StateService::ProcessSubstateUnload(std::shared_ptr<SubState> substate)
 {
     co_await substate->ProcessUnload(nullptr);
-    co_await scenes->UpdateScenes(false, {});
+    const std::string noSceneToActivate;
+    co_await scenes->UpdateScenes(false, noSceneToActivate);
 }
 
 void StateService::AbortSubStates()

@@ -105,7 +105,9 @@ Platform::Routine SceneSet::UpdateScenes(bool releaseMemoryAfterUnloading, std::
         if (name.empty()) continue;
         Log::InfoFormat("Unloading scene '{0}'", name);
         const auto part = unloading->StartSubprogress(1.0f / static_cast<float>(toUnload.size()));
-        co_await Follow(Scenes().UnloadSceneAsync(name), part);
+        // Named, not temporary: GCC 12 mis-copies temporaries passed to an awaited routine.
+        const auto operation = Scenes().UnloadSceneAsync(name);
+        co_await Follow(operation, part);
         unloading->FinishSubprogress();
     }
     progress->FinishSubprogress();
@@ -134,7 +136,8 @@ Platform::Routine SceneSet::UpdateScenes(bool releaseMemoryAfterUnloading, std::
         }
         Log::InfoFormat("Loading scene '{0}' additively.", name);
         const auto part = loading->StartSubprogress(1.0f / static_cast<float>(names.size()));
-        co_await Follow(Scenes().LoadSceneAsync(name, Platform::LoadSceneMode::Additive), part);
+        const auto operation = Scenes().LoadSceneAsync(name, Platform::LoadSceneMode::Additive);
+        co_await Follow(operation, part);
         if (name == sceneNameToActivate) {
             if (const auto scene = Scenes().GetSceneByName(name); scene.IsValid()) Scenes().SetActiveScene(scene);
         }
