@@ -70,18 +70,22 @@ StateService::~StateService()
     }
 }
 
-void StateService::Initialize(std::shared_ptr<const StatesConfigNode> node)
+void StateService::Configure(std::shared_ptr<const StatesConfigNode> node) { configuredNode = std::move(node); }
+
+void StateService::OnInitialize(std::function<void(bool result)> done)
 {
-    configReader = std::make_unique<ConfigReader>(std::move(node));
+    configReader = std::make_unique<ConfigReader>(configuredNode);
     // The tracker lives inside this service, so its callbacks never outlive `this`.
     tracker = std::make_unique<OperationsProgressTracker>([this](float value) { progressChangedTo.Invoke(value); },
                                                           [this] { operationCompleted.Invoke(); });
+    done(true);
 }
 
-void StateService::Deinitialize()
+void StateService::OnDeinitialize(std::function<void()> done)
 {
     const auto instances = loadedStates;
     for (const auto& [key, state] : instances) state->NotifyDestroyed();
+    done();
 }
 
 std::vector<IState*> StateService::StateStack() const
@@ -119,7 +123,7 @@ void StateService::StartUp()
         Log::Warning("State machine cannot be started up while process of shutting it down is in progress.");
         return;
     }
-    if (!tracker) Initialize(nullptr);
+    if (!tracker) OnInitialize([](bool) {});
     Platform::Engine::Current().Scenes().SetActiveScene(environment.frameworkScene());
     const std::string initialState = configReader->ConfigNode().initialState;
     const std::string firstScene = BuildIndexZeroScenePath();

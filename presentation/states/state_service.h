@@ -4,7 +4,7 @@
 // them holds it. Switching unloads the old state's scenes, loads the new ones in list order, preloads substates,
 // shows and hides the loading window and reports one weighted progress from 0 to 1.
 //
-//   StateService states(environment);  states.Initialize(node);
+//   StateService states(environment);  states.Configure(node);  states.Initialize();
 //   states.StartUp();                                   // enters the configured initial state
 //   states.SwitchState("garage", [](IState* garage) { /* the switch has finished */ });
 //
@@ -28,6 +28,8 @@
 
 #include "core/log.h"
 #include "core/reflection/type_registry.h"
+#include "core/services/core_service.h"
+#include "core/services/state_service_interface.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/scene.h"
 #include "platform/event.h"
@@ -55,7 +57,7 @@ struct StateServiceEnvironment {
     std::function<Platform::Scene()> frameworkScene;
 };
 
-class StateService {
+class StateService : public AsyncCoreService, public virtual IStateService {
 public:
     using StateCallback = std::function<void(IState*)>;
     using SubstateCallback = std::function<void(ISubState*)>;
@@ -65,10 +67,8 @@ public:
     StateService(const StateService&) = delete;
     StateService& operator=(const StateService&) = delete;
 
-    // Reads the "states" node and makes the progress tracker.
-    void Initialize(std::shared_ptr<const StatesConfigNode> node);
-    // Destroys every state instance still held (OnDestroyed, Destroyed); scenes and stack stay as they are.
-    void Deinitialize();
+    // The "states" node the service reads when it starts; without one it starts on an empty node.
+    void Configure(std::shared_ptr<const StatesConfigNode> node);
 
     IState* Active() const { return active.get(); }
     IState* CurrentState() const { return currentState.get(); }
@@ -90,7 +90,7 @@ public:
     Platform::Event<>& OperationCompleted() { return operationCompleted; }
 
     void Run() { StartUp(); }
-    void StartUp();
+    void StartUp() override;
 
     // A configured substate of that key is entered as a substate (the callback is called when it is left);
     // anything else is switched to as a plain state.
@@ -121,16 +121,22 @@ public:
     template <typename T>
     void ExitState();
 
-    void ProcessBackRequest();
+    void ProcessBackRequest() override;
     // Switches to a fresh CoreInitState, releasing every scene; the callback (required: throws ArgumentException
     // without one) is called when that switch has finished, or at once when the machine is not started.
-    void ShutDown(std::function<void()> callback);
+    void ShutDown(std::function<void()> callback) override;
     void Shutdown(std::function<void()> callback) { ShutDown(std::move(callback)); }
 
     // Pops `substate` and reactivates the state beneath; called by SubState::Leave.
     void FinalizeSubstate(SubState& substate);
 
     static std::string GetLookupKey(std::string_view key, bool isSubstate);
+
+protected:
+    // Makes the configuration reader and the progress tracker; succeeds at once.
+    void OnInitialize(std::function<void(bool result)> done) override;
+    // Destroys every state instance still held (OnDestroyed, Destroyed); scenes and stack stay as they are.
+    void OnDeinitialize(std::function<void()> done) override;
 
 private:
     friend class SceneSet;
@@ -165,6 +171,7 @@ private:
     std::shared_ptr<State> transitionState;
     std::unique_ptr<OperationsProgressTracker> tracker;
     std::unique_ptr<ConfigReader> configReader;
+    std::shared_ptr<const StatesConfigNode> configuredNode;
     std::shared_ptr<State> active;
     std::shared_ptr<State> currentState;
     bool isStarted = false;

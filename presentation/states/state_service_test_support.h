@@ -166,7 +166,8 @@ protected:
     {
         if (!service) {
             service = std::make_unique<StateService>();
-            service->Initialize(node);
+            service->Configure(node);
+            service->Initialize();
             service->ActiveStateWillChange().Add([](IState* last, IState* next) {
                 Journal().push_back("willChange:" + Id(last) + ">" + Id(next));
             });
