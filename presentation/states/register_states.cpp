@@ -1,6 +1,8 @@
 #include "presentation/states/register_states.h"
 
+#include "core/services/service_attributes.h"
 #include "presentation/states/core_states.h"
+#include "presentation/states/state_service.h"
 #include "presentation/states/state.h"
 #include "presentation/states/states_config_node.h"
 #include "presentation/states/sub_state.h"
@@ -50,6 +52,14 @@ void RegisterStatesTypes(Reflection::TypeRegistry& registry)
     registry.Class<CoreIdleState>("Mirvalen.States.CoreIdleState", Module).Base<State>();
     registry.Class<CoreTransitionState>("Mirvalen.States.CoreTransitionState", Module).Base<State>();
     registry.Class<ActivitySubstate>("Mirvalen.ActivitySubstate", Module).Base<SubState>();
+
+    // Needs the core's service types, registered before this module.
+    registry.Class<StateService>("Mirvalen.States.StateService", Module)
+        .Base<AsyncCoreService>()
+        .Implements<IStateService>()
+        .FormerlyKnownAs("Mirvalen.States.DefaultStateModule")
+        .Attribute(RequiredServicesAttribute{{}})
+        .Attribute(InitializeAfterServicesAttribute{{"Mirvalen.ILoggerConfiguratorService"}});
 }
 
 } // namespace Mirvalen::States

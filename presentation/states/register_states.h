@@ -1,6 +1,8 @@
 // Registers the state machine's types in the type registry: the "states" node records and the state classes, so
-// configured type names resolve to them and only types deriving from State can be created by name. The application
-// calls it once at start-up, after the core's registration and before any module that registers its own states.
+// configured type names resolve to them and only types deriving from State can be created by name, and the
+// StateService implementation of the core's IStateService. The application calls it once at start-up, after the
+// core's registration (RegisterServiceTypes, whose service types it builds on) and before any module that
+// registers its own states.
 //
 //   auto& registry = Mirvalen::Reflection::TypeRegistry::Current();
 //   Mirvalen::States::RegisterStatesTypes(registry);

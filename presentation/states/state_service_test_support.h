@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/reflection/type_registry.h"
+#include "core/services/register_service_types.h"
 #include "platform/engine/scene_source.h"
 #include "presentation/states/core_states.h"
 #include "presentation/states/register_states.h"
@@ -136,6 +137,7 @@ protected:
         Journal().clear();
         Reflection::TypeRegistry::ResetCurrent();
         auto& registry = Reflection::TypeRegistry::Current();
+        RegisterServiceTypes(registry);
         RegisterStatesTypes(registry);
         registry.Class<StateA>("Test.StateA", "Tests").Base<State>();
         registry.Class<StateB>("Test.StateB", "Tests").Base<State>();
