@@ -1,0 +1,223 @@
+// InsertionOrderedMap<V>: a map from text keys to values that enumerates in insertion order, where an entry added
+// after a removal takes the place most recently vacated. Property trees keep their members in it, so the order of a
+// written document is the order in which its members were added.
+//
+//   Mirvalen::InsertionOrderedMap<int> map;
+//   map.Insert("a", 1);  map.Insert("b", 2);  map.Erase("a");  map.Insert("c", 3);
+//   for (const auto& [key, value] : map) Use(key, value);   // "c", then "b"
+//
+// Small maps (the common case in documents) are searched linearly; a hash index of slot numbers is built once a map
+// grows past a few entries and kept up to date from then on. Slots, not pointers, are indexed, so the index survives
+// the slot vector growing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace Mirvalen {
+
+template <typename V>
+class InsertionOrderedMap {
+public:
+    struct Entry {
+        std::string key;
+        V value;
+    };
+
+private:
+    struct Slot {
+        Entry entry;
+        std::size_t hash = 0;
+        bool used = false;
+    };
+
+public:
+    class ConstIterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Entry;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const Entry*;
+        using reference = const Entry&;
+
+        ConstIterator() = default;
+        reference operator*() const { return (*slots)[index].entry; }
+        pointer operator->() const { return &(*slots)[index].entry; }
+        ConstIterator& operator++()
+        {
+            ++index;
+            SkipFree();
+            return *this;
+        }
+        ConstIterator operator++(int)
+        {
+            auto copy = *this;
+            ++*this;
+            return copy;
+        }
+        friend bool operator==(const ConstIterator& a, const ConstIterator& b) { return a.index == b.index; }
+
+    private:
+        friend class InsertionOrderedMap;
+        ConstIterator(const std::vector<Slot>* slots, std::size_t index)
+            : slots(slots), index(index)
+        {
+            SkipFree();
+        }
+        void SkipFree()
+        {
+            while (index < slots->size() && !(*slots)[index].used) ++index;
+        }
+        const std::vector<Slot>* slots = nullptr;
+        std::size_t index = 0;
+    };
+
+    InsertionOrderedMap() = default;
+
+    std::size_t Size() const { return count; }
+    bool Empty() const { return count == 0; }
+    ConstIterator begin() const { return ConstIterator(&slots, 0); }
+    ConstIterator end() const { return ConstIterator(&slots, slots.size()); }
+
+    bool Contains(std::string_view key) const { return FindSlot(key, Hash(key)) != NoSlot; }
+
+    // The value stored under `key`, or nullptr.
+    V* Find(std::string_view key)
+    {
+        const auto slot = FindSlot(key, Hash(key));
+        return slot == NoSlot ? nullptr : &slots[slot].entry.value;
+    }
+    const V* Find(std::string_view key) const
+    {
+        const auto slot = FindSlot(key, Hash(key));
+        return slot == NoSlot ? nullptr : &slots[slot].entry.value;
+    }
+
+    // Adds `value` under `key`; answers false when the key is already there. Key and value are moved from only
+    // when they are stored.
+    bool Insert(std::string&& key, V&& value)
+    {
+        const std::size_t hash = Hash(key);
+        if (FindSlot(key, hash) != NoSlot) return false;
+        std::uint32_t slot;
+        if (!freeSlots.empty()) {
+            slot = freeSlots.back();
+            freeSlots.pop_back();
+            slots[slot] = Slot{Entry{std::move(key), std::move(value)}, hash, true};
+        } else {
+            // Most nodes of a document hold a handful of entries: start with room for a few.
+            if (slots.empty()) slots.reserve(4);
+            slot = static_cast<std::uint32_t>(slots.size());
+            slots.push_back(Slot{Entry{std::move(key), std::move(value)}, hash, true});
+        }
+        ++count;
+        if (!buckets.empty()) {
+            IndexSlot(slot);
+        } else if (count > LinearLimit) {
+            Rebuild(count * 2);
+        }
+        return true;
+    }
+
+    // Removes `key`; answers whether something was removed.
+    bool Erase(std::string_view key)
+    {
+        const auto slot = FindSlot(key, Hash(key));
+        if (slot == NoSlot) return false;
+        if (!buckets.empty()) UnindexSlot(slot);
+        slots[slot] = Slot{};
+        freeSlots.push_back(slot);
+        --count;
+        return true;
+    }
+
+    void Clear()
+    {
+        slots.clear();
+        freeSlots.clear();
+        buckets.clear();
+        count = 0;
+    }
+
+private:
+    static constexpr std::uint32_t NoSlot = 0xffffffffu;
+    static constexpr std::uint32_t EmptyBucket = 0xffffffffu;
+    static constexpr std::size_t LinearLimit = 8;
+
+    static std::size_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+
+    std::uint32_t FindSlot(std::string_view key, std::size_t hash) const
+    {
+        if (buckets.empty()) {
+            for (std::size_t i = 0; i < slots.size(); ++i) {
+                const Slot& s = slots[i];
+                if (s.used && s.hash == hash && s.entry.key == key) return static_cast<std::uint32_t>(i);
+            }
+            return NoSlot;
+        }
+        const std::size_t mask = buckets.size() - 1;
+        for (std::size_t b = hash & mask;; b = (b + 1) & mask) {
+            const auto slot = buckets[b];
+            if (slot == EmptyBucket) return NoSlot;
+            if (slots[slot].hash == hash && slots[slot].entry.key == key) return slot;
+        }
+    }
+
+    void IndexSlot(std::uint32_t slot)
+    {
+        // Keep the load factor at or below one half so probes stay short and an empty bucket always exists.
+        if ((count * 2) > buckets.size()) {
+            Rebuild(buckets.size() * 2);
+            return;
+        }
+        const std::size_t mask = buckets.size() - 1;
+        std::size_t b = slots[slot].hash & mask;
+        while (buckets[b] != EmptyBucket) b = (b + 1) & mask;
+        buckets[b] = slot;
+    }
+
+    // Linear probing with backward-shift deletion: no tombstones, so lookups never slow down after removals.
+    void UnindexSlot(std::uint32_t slot)
+    {
+        const std::size_t mask = buckets.size() - 1;
+        std::size_t hole = slots[slot].hash & mask;
+        while (buckets[hole] != slot) hole = (hole + 1) & mask;
+        for (std::size_t next = (hole + 1) & mask; buckets[next] != EmptyBucket; next = (next + 1) & mask) {
+            const std::size_t home = slots[buckets[next]].hash & mask;
+            // The entry at `next` may move into the hole when its home bucket is not inside (hole, next].
+            const bool homeInRange = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
+            if (!homeInRange) {
+                buckets[hole] = buckets[next];
+                hole = next;
+            }
+        }
+        buckets[hole] = EmptyBucket;
+    }
+
+    void Rebuild(std::size_t minimumBuckets)
+    {
+        std::size_t size = 16;
+        while (size < minimumBuckets) size *= 2;
+        buckets.assign(size, EmptyBucket);
+        const std::size_t mask = size - 1;
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            if (!slots[i].used) continue;
+            std::size_t b = slots[i].hash & mask;
+            while (buckets[b] != EmptyBucket) b = (b + 1) & mask;
+            buckets[b] = static_cast<std::uint32_t>(i);
+        }
+    }
+
+    std::vector<Slot> slots;
+    std::vector<std::uint32_t> freeSlots;
+    std::vector<std::uint32_t> buckets;
+    std::size_t count = 0;
+};
+
+} // namespace Mirvalen

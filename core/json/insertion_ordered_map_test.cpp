@@ -1,0 +1,97 @@
+#include "core/json/insertion_ordered_map.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Mirvalen {
+namespace {
+
+std::vector<std::string> Keys(const InsertionOrderedMap<int>& map)
+{
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : map) keys.push_back(key);
+    return keys;
+}
+
+TEST(InsertionOrderedMapTest, AddedEntryTakesMostRecentlyVacatedPlace)
+{
+    InsertionOrderedMap<int> map;
+    for (const char* key : {"a", "b", "c", "d"}) map.Insert(key, 0);
+    map.Erase("b");
+    map.Erase("d");
+    map.Insert("x", 1); // takes d's place
+    map.Insert("y", 2); // then b's
+    map.Insert("z", 3); // then the end
+    EXPECT_EQ(Keys(map), (std::vector<std::string>{"a", "y", "c", "x", "z"}));
+}
+
+TEST(InsertionOrderedMapTest, InsertRefusesExistingKeyAndKeepsOldValue)
+{
+    InsertionOrderedMap<int> map;
+    EXPECT_TRUE(map.Insert("k", 1));
+    EXPECT_FALSE(map.Insert("k", 2));
+    ASSERT_NE(map.Find("k"), nullptr);
+    EXPECT_EQ(*map.Find("k"), 1);
+    EXPECT_FALSE(map.Erase("missing"));
+    EXPECT_EQ(map.Size(), 1u);
+}
+
+// Drives the map through random inserts and removals, small and large, against a plain model of the same order
+// rule, so that the hash index (and its backward-shift deletion) is checked against linear truth.
+TEST(InsertionOrderedMapTest, MatchesOrderModelUnderRandomInsertsAndRemovals)
+{
+    std::mt19937 random(7);
+    InsertionOrderedMap<int> map;
+    std::vector<std::optional<std::pair<std::string, int>>> model;
+    std::vector<std::size_t> freeSlots;
+    const auto modelFind = [&](const std::string& key) -> std::optional<std::size_t> {
+        for (std::size_t i = 0; i < model.size(); ++i) {
+            if (model[i] && model[i]->first == key) return i;
+        }
+        return std::nullopt;
+    };
+    for (int step = 0; step < 20000; ++step) {
+        const int range = step < 2000 ? 12 : 400; // stay around the linear limit first, then grow
+        const std::string key = "k" + std::to_string(random() % range);
+        if (random() % 3 != 0) {
+            const bool expected = !modelFind(key);
+            ASSERT_EQ(map.Insert(std::string(key), int(step)), expected) << key;
+            if (expected) {
+                if (!freeSlots.empty()) {
+                    model[freeSlots.back()] = std::pair(key, step);
+                    freeSlots.pop_back();
+                } else {
+                    model.emplace_back(std::pair(key, step));
+                }
+            }
+        } else {
+            const auto at = modelFind(key);
+            ASSERT_EQ(map.Erase(key), at.has_value()) << key;
+            if (at) {
+                model[*at].reset();
+                freeSlots.push_back(*at);
+            }
+        }
+        if (step % 97 == 0) {
+            std::vector<std::pair<std::string, int>> expected;
+            for (const auto& slot : model) {
+                if (slot) expected.push_back(*slot);
+            }
+            std::vector<std::pair<std::string, int>> actual;
+            for (const auto& [k, v] : map) actual.emplace_back(k, v);
+            ASSERT_EQ(actual, expected) << "step " << step;
+            for (const auto& [k, v] : expected) {
+                ASSERT_NE(map.Find(k), nullptr) << k;
+                ASSERT_EQ(*map.Find(k), v);
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace Mirvalen

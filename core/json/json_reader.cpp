@@ -1,0 +1,345 @@
+// The reader is one forward pass per object or array, one recursive call per nested one. Each character goes through
+// the steps below in order; the first step that consumes it ends its handling, except that the end of a value (a
+// separator or closing bracket in value mode) goes on to the structural step.
+#include <charconv>
+#include <string>
+
+#include "core/json/internal/utf8.h"
+#include "core/json/invalid_json_format_exception.h"
+#include "core/json/json_parser.h"
+#include "core/json/json_property.h"
+#include "core/json/json_utility.h"
+#include "core/log.h"
+
+namespace Mirvalen::Serialization::Json::JsonParser {
+
+namespace {
+
+constexpr std::size_t None = std::string_view::npos;
+
+bool IsAsciiWhiteSpace(char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+
+// Bytes that never start structure, white space, an escape or a multi-byte character: an unquoted token's plain run.
+constexpr bool IsPlainTokenByte(unsigned char c)
+{
+    return c < 0x80 && !IsAsciiWhiteSpace(static_cast<char>(c)) && c != '"' && c != '\\' && c != ',' && c != ':' &&
+           c != '{' && c != '}' && c != '[' && c != ']';
+}
+
+class Reader {
+public:
+    explicit Reader(std::string_view json) : json(json) {}
+
+    std::shared_ptr<PropertyTree> ReadNode(std::size_t start, std::size_t& end, int depth);
+
+private:
+    struct Node;
+
+    void ReadEscape(Node& node, std::size_t& p);
+    std::uint32_t ReadCodeUnit(std::size_t at);
+    void EndValue(Node& node, std::size_t p);
+
+    [[noreturn]] void Fail(std::size_t p, std::string_view what) const;
+    std::string Excerpt(std::size_t p) const;
+    std::string CharacterAt(std::size_t p) const;
+
+    std::string_view json;
+};
+
+// The state of one call: one object or array being read.
+struct Reader::Node {
+    std::shared_ptr<PropertyTree> tree = std::make_shared<PropertyTree>();
+    bool isArray = false;
+    std::string key; // empty: no key
+    std::size_t counter = 0;
+    bool keyMode = false;
+    bool valueMode = false;
+    bool inQuotes = false;
+    bool escapePending = false;
+    bool valueQuoted = false;
+    bool seenCharacter = false; // a character other than white space outside quotes has been read
+    std::size_t tokenStart = None;
+    std::size_t valueEnd = None;
+    bool hasBuffer = false; // made at the first escape of a token; otherwise the token is cut out by position
+    std::string buffer;
+
+    void ClearToken()
+    {
+        tokenStart = None;
+        valueEnd = None;
+        hasBuffer = false;
+        buffer.clear();
+    }
+};
+
+std::shared_ptr<PropertyTree> Reader::ReadNode(std::size_t start, std::size_t& end, int depth)
+{
+    end = start;
+    Node node;
+    const std::size_t n = json.size();
+    if (n == 0 || start >= n) return node.tree;
+    if (depth > MaxDepth) Fail(start, "Objects and arrays are nested deeper than " + std::to_string(MaxDepth) + " levels.");
+    node.isArray = start >= 1 && json[start - 1] == '[';
+    if (node.isArray) {
+        node.key = "0";
+        node.valueMode = true;
+    }
+
+    for (std::size_t p = start; p < n; ++p) {
+        const auto c = static_cast<unsigned char>(json[p]);
+
+        if (!node.inQuotes) {
+            if (const std::size_t space = Internal::WhiteSpaceLength(json, p)) {
+                if (node.valueMode && node.tokenStart != None && node.valueEnd == None) node.valueEnd = p;
+                p += space - 1;
+                continue;
+            }
+        }
+        const bool afterFirst = node.seenCharacter;
+        node.seenCharacter = true;
+
+        if (node.escapePending) {
+            ReadEscape(node, p);
+            node.escapePending = false;
+            continue;
+        }
+        if (c == '\\') {
+            if (node.tokenStart == None) Fail(p, "Read a '\\' character outside of a key or value.");
+            if (!node.hasBuffer) {
+                node.buffer.assign(json.substr(node.tokenStart, p - node.tokenStart));
+                node.hasBuffer = true;
+            }
+            node.escapePending = true;
+            continue;
+        }
+        if (node.inQuotes && c != '"') {
+            // Everything up to the next quote or backslash belongs to the token as it is.
+            std::size_t runEnd = p + 1;
+            while (runEnd < n && json[runEnd] != '"' && json[runEnd] != '\\') ++runEnd;
+            if (node.hasBuffer) node.buffer.append(json, p, runEnd - p);
+            p = runEnd - 1;
+            continue;
+        }
+
+        if (afterFirst && node.valueMode && (c == ',' || c == '}' || c == ']')) EndValue(node, p);
+
+        switch (c) {
+        case ':':
+            if (node.key.empty()) Fail(p, "Read a ':' character, but there is no key before it.");
+            node.valueMode = true;
+            break;
+        case '"':
+            if (!node.keyMode && !node.valueMode) {
+                node.inQuotes = true;
+                node.tokenStart = p + 1;
+                node.keyMode = true;
+            } else if (node.keyMode) {
+                if (node.hasBuffer) {
+                    node.key = std::move(node.buffer);
+                } else {
+                    node.key.assign(json.substr(node.tokenStart, p - node.tokenStart));
+                }
+                node.ClearToken();
+                node.inQuotes = false;
+                node.keyMode = false;
+            } else if (node.inQuotes) {
+                node.valueEnd = p;
+                node.valueQuoted = true;
+                node.inQuotes = false;
+            } else if (node.tokenStart != None) {
+                Fail(p, "Read a '\"' character, but currently parsing unenquoted value, this is not allowed!");
+            } else {
+                node.tokenStart = p + 1;
+                node.inQuotes = true;
+            }
+            break;
+        case ',':
+            if (node.isArray) {
+                node.key = std::to_string(++node.counter);
+                node.valueMode = true;
+            }
+            break;
+        case '{':
+        case '[': {
+            std::size_t childEnd = p + 1;
+            auto child = ReadNode(p + 1, childEnd, depth + 1);
+            if (node.key.empty()) {
+                end = childEnd;
+                return child;
+            }
+            p = childEnd;
+            node.tree->AddPropertyTree(std::move(node.key), std::move(child));
+            node.key.clear();
+            node.valueMode = false;
+            break;
+        }
+        case ']':
+            end = p;
+            node.tree->SetHasSequentialLayout(true);
+            return node.tree;
+        case '}':
+            end = p;
+            return node.tree;
+        default: {
+            if (!node.keyMode && !node.valueMode) {
+                Fail(p, "Read a '" + CharacterAt(p) +
+                            "' character, but because currently not parsing neither key, nor value, this is not "
+                            "allowed.");
+            }
+            if (node.tokenStart == None) node.tokenStart = p;
+            std::size_t runEnd = p + 1;
+            while (runEnd < n && IsPlainTokenByte(static_cast<unsigned char>(json[runEnd]))) ++runEnd;
+            if (node.hasBuffer) node.buffer.append(json, p, runEnd - p);
+            p = runEnd - 1;
+            break;
+        }
+        }
+    }
+    // The text ended before this node's closing bracket: keep what was completed (an array staying an array) and let
+    // every caller stop too.
+    end = n;
+    if (node.isArray) node.tree->SetHasSequentialLayout(true);
+    return node.tree;
+}
+
+void Reader::EndValue(Node& node, std::size_t p)
+{
+    if (!node.hasBuffer && node.tokenStart == None) {
+        Fail(p, "Read a '" + CharacterAt(p) + "' character, but there is no value before it.");
+    }
+    std::string text;
+    if (node.hasBuffer) {
+        text = std::move(node.buffer);
+    } else {
+        const std::size_t stop = node.valueEnd != None ? node.valueEnd : p;
+        text.assign(json.substr(node.tokenStart, stop - node.tokenStart));
+    }
+    JsonObjectType kind = JsonObjectType::String;
+    if (!node.valueQuoted) {
+        if (text == "true" || text == "false") {
+            kind = JsonObjectType::Boolean;
+        } else if (text == "null") {
+            kind = JsonObjectType::Null;
+        } else if (JsonUtility::IsValidJsonNumber(text)) {
+            kind = JsonObjectType::Number;
+        } else {
+            Log::Error([&] {
+                return "The value " + text +
+                       " is not a proper unescaped value in JSON. This will throw exceptions in future updates";
+            });
+        }
+    }
+    node.tree->AddProperty(std::move(node.key), std::make_shared<JsonProperty>(std::move(text), kind));
+    node.valueQuoted = false;
+    node.valueMode = false;
+    node.ClearToken();
+    node.key.clear();
+}
+
+void Reader::ReadEscape(Node& node, std::size_t& p)
+{
+    const char c = json[p];
+    switch (c) {
+    case '"':
+    case '\\':
+    case '/':
+        node.buffer.push_back(c);
+        return;
+    case 'b':
+        node.buffer.push_back('\b');
+        return;
+    case 'f':
+        node.buffer.push_back('\f');
+        return;
+    case 'n':
+        node.buffer.push_back('\n');
+        return;
+    case 'r':
+        node.buffer.push_back('\r');
+        return;
+    case 't':
+        node.buffer.push_back('\t');
+        return;
+    case 'u':
+        break;
+    default: {
+        char32_t code = static_cast<unsigned char>(c);
+        Internal::DecodeUtf8(json, p, code);
+        throw InvalidJsonFormatException("The incoming character '" + CharacterAt(p) + "' (" +
+                                         std::to_string(static_cast<std::uint32_t>(code)) +
+                                         ") is not a valid escaped character!");
+    }
+    }
+    const std::uint32_t unit = ReadCodeUnit(p + 1);
+    p += 4;
+    char32_t codePoint = unit;
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+        // A high surrogate pairs with an escaped low surrogate right after it; alone it has no UTF-8 form.
+        codePoint = Internal::ReplacementCharacter;
+        if (p + 6 < json.size() && json[p + 1] == '\\' && json[p + 2] == 'u') {
+            std::uint32_t low = 0;
+            const auto digits = json.substr(p + 3, 4);
+            const auto [ptr, error] = std::from_chars(digits.data(), digits.data() + 4, low, 16);
+            if (error == std::errc() && ptr == digits.data() + 4 && low >= 0xDC00 && low <= 0xDFFF) {
+                codePoint = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                p += 6;
+            }
+        }
+    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+        codePoint = Internal::ReplacementCharacter;
+    }
+    Internal::AppendUtf8(node.buffer, codePoint);
+}
+
+// The four characters at `at` as a hexadecimal number, white space around the digits allowed.
+std::uint32_t Reader::ReadCodeUnit(std::size_t at)
+{
+    const std::string_view rest = at < json.size() ? json.substr(at) : std::string_view();
+    std::string_view digits = rest.substr(0, 4);
+    const auto fail = [&] {
+        // Show whole characters even when the four bytes end inside one.
+        std::size_t shown = digits.size();
+        while (shown < rest.size() && (static_cast<unsigned char>(rest[shown]) & 0xC0) == 0x80) ++shown;
+        throw InvalidJsonFormatException("The incoming unicode sequence '0x" + std::string(rest.substr(0, shown)) +
+                                         "' can not be parsed to an integer!");
+    };
+    if (digits.size() < 4) fail();
+    while (!digits.empty() && IsAsciiWhiteSpace(digits.front())) digits.remove_prefix(1);
+    while (!digits.empty() && IsAsciiWhiteSpace(digits.back())) digits.remove_suffix(1);
+    std::uint32_t value = 0;
+    const auto [ptr, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+    if (digits.empty() || error != std::errc() || ptr != digits.data() + digits.size()) fail();
+    return value;
+}
+
+void Reader::Fail(std::size_t p, std::string_view what) const
+{
+    throw InvalidJsonFormatException("JSON error at '" + std::to_string(p) + "' '" + Excerpt(p) + "': " +
+                                     std::string(what));
+}
+
+// The text from 10 characters before `p`, 30 characters long, cut at whole characters and at the end of the text.
+std::string Reader::Excerpt(std::size_t p) const
+{
+    const std::size_t from = Internal::CharacterStart(json, p < 10 ? 0 : p - 10);
+    std::size_t to = std::min(json.size(), from + 30);
+    while (to < json.size() && (static_cast<unsigned char>(json[to]) & 0xC0) == 0x80) ++to;
+    return std::string(json.substr(from, to - from));
+}
+
+std::string Reader::CharacterAt(std::size_t p) const
+{
+    char32_t c;
+    const std::size_t length = Internal::DecodeUtf8(json, p, c);
+    return std::string(json.substr(p, length == 0 ? 1 : length));
+}
+
+} // namespace
+
+std::shared_ptr<PropertyTree> ParseJsonToPropertyTree(std::string_view json, std::size_t start, std::size_t& end)
+{
+    Reader reader(json);
+    return reader.ReadNode(start, end, 0);
+}
+
+} // namespace Mirvalen::Serialization::Json::JsonParser

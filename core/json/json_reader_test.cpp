@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/json/json.h"
+#include "core/json/json_parser.h"
+#include "testing/log_capture.h"
+
+namespace Mirvalen::Serialization::Json {
+namespace {
+
+struct RoundTrip {
+    const char* name;
+    std::string input;
+    std::string output;
+    friend void PrintTo(const RoundTrip& c, std::ostream* out) { *out << c.input; }
+};
+
+std::string ReadAndWrite(std::string_view input) { return GetJsonFromPropertyTree(*GetPropertyTreeFromJson(input)); }
+
+class JsonRoundTripTest : public testing::TestWithParam<RoundTrip> {};
+
+TEST_P(JsonRoundTripTest, WritesBackExactText)
+{
+    Testing::LogCapture log;
+    EXPECT_EQ(ReadAndWrite(GetParam().input), GetParam().output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, JsonRoundTripTest,
+    testing::Values(
+        RoundTrip{"NumbersKeepTheirText", R"({"a":1.50,"b":-0,"c":1E5,"d":-12.5e-3})", R"({"a":1.50,"b":-0,"c":1E5,"d":-12.5e-3})"},
+        RoundTrip{"NonNumbersBecomeStrings", R"([01,1.,.5,1e+])", R"(["01","1.",".5","1e+"])"},
+        RoundTrip{"Literals", R"({"t":true,"f":false,"n":null})", R"({"t":true,"f":false,"n":null})"},
+        RoundTrip{"QuotedLiteralStaysString", R"({"t":"true"})", R"({"t":"true"})"},
+        RoundTrip{"TokenEndsAtWhiteSpace", R"({"a":tru e})", R"({"a":"tru"})"},
+        RoundTrip{"EscapedSlashComesBackPlain", R"({"a":"x\/y"})", R"({"a":"x/y"})"},
+        RoundTrip{"UnicodeEscapeOfLetterComesBackAsLetter", R"({"a":"caf\u00e9"})", "{\"a\":\"caf\xC3\xA9\"}"},
+        RoundTrip{"SurrogatePairBecomesOneCharacter", R"({"a":"\uD83D\uDE00!"})", "{\"a\":\"\xF0\x9F\x98\x80!\"}"},
+        RoundTrip{"LoneSurrogateBecomesReplacementCharacter", R"(["\uD83Dx","\uDE00"])", R"(["\ufffdx","\ufffd"])"},
+        RoundTrip{"HexDigitsMayHaveWhiteSpaceAround", R"(["\u 41 "])", R"(["A"])"},
+        RoundTrip{"NamedEscapesAreWrittenBack", R"(["a\"b\\c\b\f\n\r\t"])", R"(["a\"b\\c\b\f\n\r\t"])"},
+        RoundTrip{"ControlCharacterIsEscaped", R"(["\u0001\u007F"])", R"(["\u0001\u007f"])"},
+        RoundTrip{"EscapedKeyIsStoredUnescaped", R"({"a\"b":1,"c\u0064":2})", R"({"a\"b":1,"cd":2})"},
+        RoundTrip{"ScalarsBeforeSubtreesInMixedArray", R"([1,{"a":2},3])", R"([1,3,{"a":2}])"},
+        RoundTrip{"EmptyContainers", R"({"a":[],"b":[ ],"c":{}})", R"({"a":[],"b":[],"c":{}})"},
+        RoundTrip{"EmptyArray", "[]", "[]"},
+        RoundTrip{"EmptyArrayWithSpace", "[ ]", "[]"},
+        RoundTrip{"EmptyObject", "{}", "{}"},
+        RoundTrip{"NestedArrays", "[[1,2],[3],[]]", "[[1,2],[3],[]]"},
+        RoundTrip{"WhiteSpaceEverywhere", " {\r\n\t\"a\" : [ 1 , 2 ] ,\n \"b\" : \"x y\" } ", R"({"b":"x y","a":[1,2]})"},
+        RoundTrip{"NonAsciiWhiteSpaceIsSkipped", "{\"a\":\xC2\xA0" "1\xE3\x80\x80}", R"({"a":1})"},
+        RoundTrip{"NonAsciiTextIsKept", "{\"\xD0\xBA\":\"\xE6\x97\xA5\"}", "{\"\xD0\xBA\":\"\xE6\x97\xA5\"}"},
+        RoundTrip{"TrailingCommaInObjectIsAccepted", R"({"a":1,})", R"({"a":1})"},
+        RoundTrip{"TruncatedObjectKeepsCompletedMembers", R"({"a":1,"b":"x","c":2)", R"({"a":1,"b":"x"})"},
+        RoundTrip{"TruncatedStringIsDropped", R"({"a":1,"b":"unterminated)", R"({"a":1})"},
+        RoundTrip{"TruncatedNestedObjectKeepsCompletedMembers", R"({"a":1,"b":{"c":2,"d")", R"({"a":1,"b":{"c":2}})"},
+        RoundTrip{"TruncatedArray", "[1,2", "[1]"},
+        RoundTrip{"TruncatedAfterBackslash", R"({"a":1,"b":"x\)", R"({"a":1})"},
+        RoundTrip{"EmptyText", "", "{}"}),
+    [](const testing::TestParamInfo<RoundTrip>& info) { return info.param.name; });
+
+TEST(JsonReaderTest, MixedArrayKeepsElementIndexes)
+{
+    const auto tree = GetPropertyTreeFromJson(R"([1,{"a":2},3])");
+    EXPECT_TRUE(tree->HasSequentialLayout());
+    EXPECT_TRUE(tree->Properties().Contains("0"));
+    EXPECT_TRUE(tree->Properties().Contains("2"));
+    ASSERT_TRUE(tree->PropertyTrees().Contains("1"));
+    EXPECT_EQ(tree->GetProperty("1/a")->Value(), "2");
+}
+
+TEST(JsonReaderTest, ValuesKeepTheirJsonKind)
+{
+    const auto tree = GetPropertyTreeFromJson(R"({"s":"1","n":1,"b":true,"z":null,"u":abc})");
+    const auto kind = [&](const char* key) {
+        return std::dynamic_pointer_cast<JsonProperty>(tree->GetProperty(key))->ObjectType();
+    };
+    EXPECT_EQ(kind("s"), JsonObjectType::String);
+    EXPECT_EQ(kind("n"), JsonObjectType::Number);
+    EXPECT_EQ(kind("b"), JsonObjectType::Boolean);
+    EXPECT_EQ(kind("z"), JsonObjectType::Null);
+    EXPECT_EQ(kind("u"), JsonObjectType::String);
+}
+
+TEST(JsonReaderTest, UnquotedNonValueIsLoggedAndKept)
+{
+    Testing::LogCapture log;
+    const auto tree = GetPropertyTreeFromJson(R"({"a":01})");
+    EXPECT_EQ(tree->GetProperty("a")->Value(), "01");
+    EXPECT_TRUE(log.Contains(Platform::LogType::Error,
+                             "The value 01 is not a proper unescaped value in JSON. This will throw exceptions in "
+                             "future updates"));
+}
+
+TEST(JsonReaderTest, EndIsClosingBracketOfTheNodeRead)
+{
+    std::size_t end = 0;
+    const std::string text = R"({"a":{"b":1},"c":2})";
+    const auto inner = JsonParser::ParseJsonToPropertyTree(text, 6, end);
+    EXPECT_EQ(end, text.find('}'));
+    EXPECT_EQ(inner->GetProperty("b")->Value(), "1");
+    JsonParser::ParseJsonToPropertyTree(text, text.size(), end);
+    EXPECT_EQ(end, text.size());
+}
+
+struct Malformed {
+    const char* name;
+    std::string input;
+    std::string message; // a fragment of the error's text
+    friend void PrintTo(const Malformed& c, std::ostream* out) { *out << c.input.substr(0, 40); }
+};
+
+class JsonMalformedTest : public testing::TestWithParam<Malformed> {};
+
+TEST_P(JsonMalformedTest, RaisesFormatError)
+{
+    Testing::LogCapture log;
+    try {
+        GetPropertyTreeFromJson(GetParam().input);
+        FAIL() << "no error for " << GetParam().input;
+    } catch (const InvalidJsonFormatException& error) {
+        EXPECT_NE(std::string(error.what()).find(GetParam().message), std::string::npos) << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, JsonMalformedTest,
+    testing::Values(
+        Malformed{"ColonWithoutKey", "{:1}", "JSON error at '1' '{:1}': Read a ':' character, but there is no key before it."},
+        Malformed{"LetterOutsideKeyAndValue", R"({"a":1, b})",
+                  "JSON error at '8' '{\"a\":1, b}': Read a 'b' character, but because currently not parsing neither key, nor value, this is not allowed."},
+        Malformed{"ExcerptStartsTenBeforeAndIsThirtyLong", R"({"aaaaaaaaaaaaaaaa":1,  x  "bbbbbbbbbbbbbbbbbbbb":2})",
+                  "JSON error at '24' 'aaaa\":1,  x  \"bbbbbbbbbbbbbbbb': Read a 'x'"},
+        Malformed{"QuoteInsideUnquotedValue", R"([1"])", "Read a '\"' character, but currently parsing unenquoted value, this is not allowed!"},
+        Malformed{"InvalidEscape", R"({"a":"\x"})", "The incoming character 'x' (120) is not a valid escaped character!"},
+        Malformed{"NonHexUnicodeEscape", R"({"a":"\uZZZZ"})", "The incoming unicode sequence '0xZZZZ' can not be parsed to an integer!"},
+        Malformed{"UnicodeEscapeTooShortBeforeQuote", R"({"a":"\u12"})", "The incoming unicode sequence '0x12\"}' can not be parsed"},
+        Malformed{"UnicodeEscapeCutByEndOfText", R"({"a":"\u12)", "The incoming unicode sequence '0x12' can not be parsed"},
+        Malformed{"UnicodeEscapeAtEndOfText", R"({"a":"\u)", "The incoming unicode sequence '0x' can not be parsed"},
+        Malformed{"ArrayElementWithoutValue", "[1,]", "Read a ']' character, but there is no value before it."},
+        Malformed{"MemberWithoutValue", R"({"a":})", "Read a '}' character, but there is no value before it."},
+        Malformed{"MemberWithOnlyWhiteSpace", R"({"a": ,"b":1})", "Read a ',' character, but there is no value before it."},
+        Malformed{"BackslashOutsideToken", R"({\)", "Read a '\\' character outside of a key or value."},
+        Malformed{"BackslashBeforeValue", R"([\n1])", "Read a '\\' character outside of a key or value."},
+        Malformed{"DeepNesting", std::string(100000, '['), "nested deeper than 256 levels"},
+        Malformed{"DeepNestingOfObjects", [] {
+                      std::string text;
+                      for (int i = 0; i < 300; ++i) text += "{\"a\":";
+                      return text;
+                  }(), "nested deeper than 256 levels"}),
+    [](const testing::TestParamInfo<Malformed>& info) { return info.param.name; });
+
+TEST(JsonReaderTest, NestingUpToTheLimitIsRead)
+{
+    const int depth = JsonParser::MaxDepth;
+    const std::string text = std::string(depth, '[') + "1" + std::string(depth, ']');
+    EXPECT_EQ(ReadAndWrite(text), text);
+}
+
+} // namespace
+} // namespace Mirvalen::Serialization::Json

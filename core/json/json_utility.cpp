@@ -1,0 +1,91 @@
+#include "core/json/json_utility.h"
+
+#include <cstddef>
+
+namespace Mirvalen::Serialization::Json::JsonUtility {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+void BreakLine(std::string& out, int depth)
+{
+    out.push_back('\n');
+    out.append(static_cast<std::size_t>(depth > 0 ? depth : 0), '\t');
+}
+
+} // namespace
+
+std::string PrettyPrintJson(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 2);
+    bool inString = false;
+    int depth = 0;
+    std::size_t backslashes = 0; // run of backslashes just before the current character
+    for (const char c : text) {
+        if (inString) {
+            out.push_back(c);
+            if (c == '"' && backslashes % 2 == 0) inString = false;
+            backslashes = c == '\\' ? backslashes + 1 : 0;
+            continue;
+        }
+        switch (c) {
+        case '{':
+        case '[':
+            out.push_back(c);
+            BreakLine(out, ++depth);
+            break;
+        case '}':
+        case ']':
+            BreakLine(out, --depth);
+            out.push_back(c);
+            break;
+        case ',':
+            out.push_back(c);
+            BreakLine(out, depth);
+            break;
+        case ':':
+            out.append(": ");
+            break;
+        case '"':
+            out.push_back(c);
+            if (backslashes % 2 == 0) inString = true;
+            break;
+        default:
+            out.push_back(c);
+            break;
+        }
+        backslashes = c == '\\' ? backslashes + 1 : 0;
+    }
+    return out;
+}
+
+bool IsValidJsonNumber(std::string_view text)
+{
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    if (i < n && text[i] == '-') ++i;
+    if (i >= n) return false;
+    if (text[i] == '0') {
+        ++i;
+    } else if (text[i] >= '1' && text[i] <= '9') {
+        while (i < n && IsDigit(text[i])) ++i;
+    } else {
+        return false;
+    }
+    if (i < n && text[i] == '.') {
+        ++i;
+        if (i >= n || !IsDigit(text[i])) return false;
+        while (i < n && IsDigit(text[i])) ++i;
+    }
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+        if (i >= n || !IsDigit(text[i])) return false;
+        while (i < n && IsDigit(text[i])) ++i;
+    }
+    return i == n;
+}
+
+} // namespace Mirvalen::Serialization::Json::JsonUtility
