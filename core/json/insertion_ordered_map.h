@@ -33,7 +33,7 @@ public:
 private:
     struct Slot {
         Entry entry;
-        std::size_t hash = 0;
+        std::uint32_t hash = 0;
         bool used = false;
     };
 
@@ -103,7 +103,7 @@ public:
     // when they are stored.
     bool Insert(std::string&& key, V&& value)
     {
-        const std::size_t hash = Hash(key);
+        const std::uint32_t hash = Hash(key);
         if (FindSlot(key, hash) != NoSlot) return false;
         std::uint32_t slot;
         if (!freeSlots.empty()) {
@@ -111,7 +111,8 @@ public:
             freeSlots.pop_back();
             slots[slot] = Slot{Entry{std::move(key), std::move(value)}, hash, true};
         } else {
-            // Most nodes of a document hold a handful of entries: start with room for a few.
+            // Most nodes of a document hold a handful of entries: start with room for a few, and grow by half
+            // rather than double so that a node read from a document wastes little room.
             if (slots.empty()) slots.reserve(4);
             slot = static_cast<std::uint32_t>(slots.size());
             slots.push_back(Slot{Entry{std::move(key), std::move(value)}, hash, true});
@@ -150,9 +151,12 @@ private:
     static constexpr std::uint32_t EmptyBucket = 0xffffffffu;
     static constexpr std::size_t LinearLimit = 8;
 
-    static std::size_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+    static std::uint32_t Hash(std::string_view key)
+    {
+        return static_cast<std::uint32_t>(std::hash<std::string_view>{}(key));
+    }
 
-    std::uint32_t FindSlot(std::string_view key, std::size_t hash) const
+    std::uint32_t FindSlot(std::string_view key, std::uint32_t hash) const
     {
         if (buckets.empty()) {
             for (std::size_t i = 0; i < slots.size(); ++i) {
@@ -214,10 +218,10 @@ private:
         }
     }
 
-    std::vector<Slot> slots;
+    std::vector<Slot> slots; // first: walking the map reads little else
+    std::size_t count = 0;
     std::vector<std::uint32_t> freeSlots;
     std::vector<std::uint32_t> buckets;
-    std::size_t count = 0;
 };
 
 } // namespace Mirvalen

@@ -2,6 +2,7 @@
 // the steps below in order; the first step that consumes it ends its handling, except that the end of a value (a
 // separator or closing bracket in value mode) goes on to the structural step.
 #include <charconv>
+#include <cstddef>
 #include <string>
 
 #include "core/json/internal/utf8.h"
@@ -48,7 +49,8 @@ private:
 
 // The state of one call: one object or array being read.
 struct Reader::Node {
-    std::shared_ptr<PropertyTree> tree = std::make_shared<PropertyTree>();
+    explicit Node(std::shared_ptr<PropertyTree> tree) : tree(std::move(tree)) {}
+    std::shared_ptr<PropertyTree> tree;
     bool isArray = false;
     std::string key; // empty: no key
     std::size_t counter = 0;
@@ -75,7 +77,7 @@ struct Reader::Node {
 std::shared_ptr<PropertyTree> Reader::ReadNode(std::size_t start, std::size_t& end, int depth)
 {
     end = start;
-    Node node;
+    Node node(std::make_shared<PropertyTree>());
     const std::size_t n = json.size();
     if (n == 0 || start >= n) return node.tree;
     if (depth > MaxDepth) Fail(start, "Objects and arrays are nested deeper than " + std::to_string(MaxDepth) + " levels.");

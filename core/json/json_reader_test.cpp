@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"TruncatedNestedObjectKeepsCompletedMembers", R"({"a":1,"b":{"c":2,"d")", R"({"a":1,"b":{"c":2}})"},
         RoundTrip{"TruncatedArray", "[1,2", "[1]"},
         RoundTrip{"TruncatedAfterBackslash", R"({"a":1,"b":"x\)", R"({"a":1})"},
-        RoundTrip{"EmptyText", "", "{}"}),
+        RoundTrip{"EmptyText", "", "{}"},
+        RoundTrip{"ByteOrderMarkIsSkipped", "\xEF\xBB\xBF{\"a\":1}", R"({"a":1})"}),
     [](const testing::TestParamInfo<RoundTrip>& info) { return info.param.name; });
 
 TEST(JsonReaderTest, MixedArrayKeepsElementIndexes)
