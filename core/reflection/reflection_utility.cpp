@@ -218,10 +218,14 @@ std::vector<const TypeInfo*> ReflectionUtility::GetInheritingTypes(const TypeInf
     std::vector<const TypeInfo*> result;
     const auto candidates = customModule.empty() ? Registry().AllTypes() : Registry().TypesOfModule(customModule);
     for (const TypeInfo* candidate : candidates) {
-        if (candidate->IsAbstract() && !includeAbstract) continue;
-        if (candidate->IsInterface() && !includeInterfaces) continue;
-        if (candidate == baseType && !includeBaseType) continue;
-        if (!InheritsOrImplements(candidate, baseType)) continue;
+        // The base type itself is asked for by includeBaseType alone, abstract or not.
+        if (candidate == baseType) {
+            if (!includeBaseType) continue;
+        } else {
+            if (candidate->IsAbstract() && !includeAbstract) continue;
+            if (candidate->IsInterface() && !includeInterfaces) continue;
+            if (!InheritsOrImplements(candidate, baseType)) continue;
+        }
         bool excluded = false;
         for (const TypeInfo* exclusion : excludingDerivingFrom) {
             excluded = excluded || candidate == exclusion || InheritsOrImplements(candidate, exclusion);

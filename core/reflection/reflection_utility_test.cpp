@@ -189,6 +189,8 @@ TEST_F(ReflectionUtilityTest, InheritingTypesComeInRegistryOrderByFlags)
                                         "Tests.ClockService", "Plugins.PluginService"}));
     EXPECT_EQ(Names(ReflectionUtility::GetInheritingTypes(service, true, true, {}, none, true)).front(),
               "Tests.IService");
+    EXPECT_EQ(Names(ReflectionUtility::GetInheritingTypes(Type("Tests.ServiceBase"), false, false, {}, none, true)),
+              (std::vector<std::string>{"Tests.ServiceBase", "Tests.AudioService"}));
     EXPECT_EQ(Names(ReflectionUtility::GetInheritingTypes(service, false, false, {}, {Type("Tests.ServiceBase")})),
               (std::vector<std::string>{"Tests.ClockService", "Plugins.PluginService"}));
     EXPECT_EQ(Names(ReflectionUtility::GetInheritingTypes(service, false, false, "Plugins")),
