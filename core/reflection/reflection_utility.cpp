@@ -11,7 +11,7 @@ namespace Mirvalen::Utility {
 
 using Reflection::TypeKind;
 using Reflection::TypeRegistry;
-namespace Internal = Reflection::Internal;
+namespace NameParts = Reflection::Internal;
 
 namespace {
 
@@ -32,7 +32,7 @@ std::vector<const TypeInfo*> ReflectionUtility::GetAllTypes()
 const TypeInfo* ReflectionUtility::GetType(std::string_view fullName)
 {
     if (const TypeInfo* found = Registry().Find(fullName)) return found;
-    return Internal::LookUpTypeName(Registry(), fullName);
+    return NameParts::LookUpTypeName(Registry(), fullName);
 }
 
 bool ReflectionUtility::TryGetType(std::string_view fullName, const TypeInfo*& type)
@@ -56,18 +56,18 @@ const TypeInfo* ReflectionUtility::GetTypeIncludingFormerNames(std::string_view 
 
 const TypeInfo* ReflectionUtility::Resolve(std::string_view typeName, int depth)
 {
-    if (typeName.empty() || depth > Internal::MaxTypeNameDepth) return nullptr;
+    if (typeName.empty() || depth > NameParts::MaxTypeNameDepth) return nullptr;
     const std::string stripped = StripAssemblyFullyQualifiedTypeName(typeName);
     const std::size_t comma = stripped.rfind(',');
     std::string_view module;
     std::string_view namePart = stripped;
     if (comma != std::string::npos && comma >= 1) {
-        module = Internal::Trim(std::string_view(stripped).substr(comma + 1));
+        module = NameParts::Trim(std::string_view(stripped).substr(comma + 1));
         namePart = std::string_view(stripped).substr(0, comma);
     }
     const bool isOpenGeneric = EndsWith(stripped, "]]");
 
-    const TypeInfo* type = module.empty() ? GetType(typeName) : Internal::LookUpTypeName(Registry(), typeName, depth);
+    const TypeInfo* type = module.empty() ? GetType(typeName) : NameParts::LookUpTypeName(Registry(), typeName, depth);
     if (!type && !isOpenGeneric) type = TryGetFormerType(namePart, module, depth);
     if (!type && isOpenGeneric) {
         Exceptions::Throw(Exception("Invalid type name exception for type '" + std::string(typeName) +
@@ -92,13 +92,13 @@ const TypeInfo* ReflectionUtility::TryGetFormerType(std::string_view fullTypeNam
         if (genericArgs.empty()) return nullptr;
         return TryMappingGenericType(key, genericArgs, depth);
     }
-    if (!genericArgs.empty()) newName = Internal::CreateGenericTypeName(newName, genericArgs);
+    if (!genericArgs.empty()) newName = NameParts::CreateGenericTypeName(newName, genericArgs);
     if (isArray) {
-        const std::size_t at = Internal::LastTopLevelComma(newName);
+        const std::size_t at = NameParts::LastTopLevelComma(newName);
         newName.insert(at == std::string::npos ? newName.size() : at, "[]");
     }
-    const bool hasModule = Internal::LastTopLevelComma(newName) != std::string::npos;
-    const TypeInfo* type = hasModule ? Internal::LookUpTypeName(Registry(), newName, depth) : GetType(newName);
+    const bool hasModule = NameParts::LastTopLevelComma(newName) != std::string::npos;
+    const TypeInfo* type = hasModule ? NameParts::LookUpTypeName(Registry(), newName, depth) : GetType(newName);
     if (type) return type;
     if (!genericArgs.empty()) return TryMappingGenericType(newName, genericArgs, depth);
     // A former name mapped to a type this build does not hold: a fault of the mapping, not of the data.
@@ -125,7 +125,7 @@ const TypeInfo* ReflectionUtility::TryMappingGenericType(std::string_view defini
         if (!list.empty()) list += ',';
         list += '[' + StripAssemblyFullyQualifiedTypeName(resolved->ModuleQualifiedName()) + ']';
     }
-    const std::string rebuilt = Internal::CreateGenericTypeName(
+    const std::string rebuilt = NameParts::CreateGenericTypeName(
         definitionWithModule, "`" + std::to_string(arguments.size()) + "[" + list + "]");
     return Resolve(rebuilt, depth + 1);
 }
