@@ -156,3 +156,211 @@ TEST_F(BinaryGraphTest, OneRecordDictionaryHasItsFrozenBytesAndRoundTrips)
 
 } // namespace
 } // namespace Mirvalen::Data::Serialization
+
+namespace Mirvalen::Data::Serialization {
+namespace {
+
+TEST_F(BinaryGraphTest, SharedListIsWrittenOnceWithIdAndComesBackShared)
+{
+    Lists lists;
+    lists.first = std::make_shared<std::vector<int>>(std::vector<int>{1, 2, 3});
+    lists.second = lists.first;
+    const MemberTree tree = BuildMemberTree(Reflection::RefOf(lists));
+    ASSERT_EQ(tree.root.members.size(), 5u);
+    const Member& first = tree.root.members[0];
+    const Member& second = tree.root.members[1];
+    EXPECT_EQ(first.art, MemberArt::Collection);
+    EXPECT_EQ(first.id, 2); // the root is 1
+    EXPECT_EQ(second.art, MemberArt::Reference);
+    EXPECT_EQ(second.id, 2);
+    EXPECT_EQ(tree.occurrences[2], 2u);
+
+    const Bytes bytes = WriteMemberTree(tree);
+    auto back = BinaryGraph::Deserialize<Lists>(bytes);
+    ASSERT_NE(back->first, nullptr);
+    EXPECT_EQ(back->first, back->second);
+    EXPECT_EQ(*back->first, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(BinaryGraphTest, EqualButDistinctListsStayDistinct)
+{
+    Lists lists;
+    lists.first = std::make_shared<std::vector<int>>(std::vector<int>{4});
+    lists.second = std::make_shared<std::vector<int>>(std::vector<int>{4});
+    auto back = BinaryGraph::Deserialize<Lists>(BinaryGraph::Serialize(lists));
+    EXPECT_NE(back->first, back->second);
+    EXPECT_EQ(*back->first, *back->second);
+}
+
+TEST_F(BinaryGraphTest, CycleComesBackAsTheSameCycle)
+{
+    auto a = std::make_shared<Node>();
+    auto b = std::make_shared<Node>();
+    a->value = 1;
+    b->value = 2;
+    a->next = b;
+    b->next = a;
+    const Bytes bytes = BinaryGraph::Serialize(*a);
+    a->next.reset(); // break the cycle, or it would never be freed
+    b->next.reset();
+
+    auto back = BinaryGraph::Deserialize<Node>(bytes);
+    ASSERT_NE(back->next, nullptr);
+    EXPECT_EQ(back->value, 1);
+    EXPECT_EQ(back->next->value, 2);
+    ASSERT_NE(back->next->next, nullptr);
+    EXPECT_EQ(back->next->next->value, 1);
+    EXPECT_EQ(back->next->next->next, back->next);
+    back->next->next->next.reset();
+}
+
+TEST_F(BinaryGraphTest, DerivedValueCarriesItsTypeAndMissingValuesKeepTheDefaults)
+{
+    Lists lists;
+    auto square = std::make_shared<Square>();
+    square->sides = 4;
+    square->edge = 2.5f;
+    lists.shape = square;
+    lists.label = "";
+    lists.note.reset();
+    const MemberTree tree = BuildMemberTree(Reflection::RefOf(lists));
+    EXPECT_EQ(tree.root.members[2].type->FullName(), "Test.Square");
+
+    auto back = BinaryGraph::Deserialize<Lists>(WriteMemberTree(tree));
+    auto readSquare = std::dynamic_pointer_cast<Square>(back->shape);
+    ASSERT_NE(readSquare, nullptr);
+    EXPECT_EQ(readSquare->sides, 4);
+    EXPECT_EQ(readSquare->edge, 2.5f);
+    EXPECT_EQ(back->label, "");         // an empty string value is a value
+    EXPECT_EQ(back->note, "kept");      // a missing one leaves the constructor's
+    EXPECT_EQ(back->first, nullptr);
+}
+
+struct Before {
+    int kept = 0;
+    std::string removedText;
+    std::vector<int> removedList;
+    std::shared_ptr<Node> removedNode;
+};
+struct After {
+    int kept = -1;
+    int added = 7;
+};
+
+TEST_F(BinaryGraphTest, FieldsTheTypeNoLongerHasAreSkippedAndFormerNamesResolve)
+{
+    Before before;
+    before.kept = 5;
+    before.removedText = "gone";
+    before.removedList = {1, 2};
+    before.removedNode = std::make_shared<Node>();
+    TypeRegistry::Current()
+        .Class<Before>("Test.Before", "Tests")
+        .Field<&Before::kept>("kept")
+        .Field<&Before::removedText>("removedText")
+        .Field<&Before::removedList>("removedList")
+        .Field<&Before::removedNode>("removedNode");
+    const Bytes bytes = BinaryGraph::Serialize(before);
+
+    TypeRegistry::ResetCurrent();
+    TypeRegistry::Current()
+        .Class<After>("Test.After", "Tests")
+        .FormerlyKnownAs("Test.Before, Tests")
+        .Field<&After::kept>("kept")
+        .Field<&After::added>("added");
+    auto after = BinaryGraph::Deserialize<After>(bytes);
+    EXPECT_EQ(after->kept, 5);
+    EXPECT_EQ(after->added, 7);
+}
+
+struct OtherLists {
+    std::shared_ptr<Node> shape; // a node where the reader declares a shape
+    int label = 3;               // a number where the reader declares a text
+};
+
+TEST_F(BinaryGraphTest, ValuesThatDoNotFitTheirFieldAreSkipped)
+{
+    OtherLists other;
+    other.shape = std::make_shared<Node>();
+    TypeRegistry::ResetCurrent();
+    TypeRegistry::Current().Class<Node>("Test.Node", "Tests").Field<&Node::value>("value").Field<&Node::next>("next");
+    TypeRegistry::Current()
+        .Class<OtherLists>("Test.Lists", "Tests")
+        .Field<&OtherLists::shape>("shape")
+        .Field<&OtherLists::label>("label");
+    const Bytes bytes = BinaryGraph::Serialize(other);
+    SetUp();
+
+    auto back = BinaryGraph::Deserialize<Lists>(bytes);
+    EXPECT_EQ(back->shape, nullptr);
+    EXPECT_EQ(back->label, "default");
+    // The same stream read as an unrelated type is refused at the root.
+    EXPECT_THROW(BinaryGraph::Deserialize<Node>(bytes), BinaryFormatException);
+}
+
+TEST_F(BinaryGraphTest, HostileInputFailsCleanly)
+{
+    const Bytes valid = BinaryGraph::Serialize(OneRecord());
+    for (std::size_t size = 0; size < valid.size(); ++size) {
+        SCOPED_TRACE(size);
+        const Bytes truncated(valid.begin(), valid.begin() + static_cast<std::ptrdiff_t>(size));
+        EXPECT_THROW(BinaryGraph::Deserialize<Records>(truncated), BinaryFormatException);
+    }
+
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    };
+    auto bytesOf = [](std::initializer_list<int> values) {
+        Bytes bytes;
+        for (int value : values) bytes.push_back(static_cast<std::uint8_t>(value));
+        return bytes;
+    };
+    const Bytes nodeType = [] {
+        const std::string name = "Test.Node, Tests";
+        Bytes bytes{1, static_cast<std::uint8_t>(name.size())};
+        bytes.insert(bytes.end(), name.begin(), name.end());
+        return bytes;
+    }();
+    auto withNodeRoot = [&](std::initializer_list<int> body) {
+        Bytes bytes = bytesOf({1, 1, 0}); // one name: absent
+        bytes.push_back(1);               // one type: the node
+        bytes.push_back(1);
+        bytes.insert(bytes.end(), nodeType.begin(), nodeType.end());
+        for (int value : body) bytes.push_back(static_cast<std::uint8_t>(value));
+        return bytes;
+    };
+    const Case cases[] = {
+        {"huge name count", bytesOf({4, 0xff, 0xff, 0xff, 0x7f})},
+        {"negative name count", bytesOf({2, 0xff, 0xff})},
+        {"bad text flag", bytesOf({1, 1, 7})},
+        {"overlong varint", bytesOf({1, 1, 1, 0xff, 0xff, 0xff, 0xff, 0xff, 0x01})},
+        {"unknown root type", bytesOf({1, 1, 0, 1, 1, 1, 1, 'X', 2, 0, 0, 0})},
+        {"root of another type", BinaryGraph::Serialize(OneRecord())},
+        {"name index past the table", withNodeRoot({2, 1, 5, 0, 0})},
+        {"unknown element", withNodeRoot({42, 0, 0, 0})},
+        {"huge member count", withNodeRoot({2, 0, 0, 2, 0xff, 0x7f})},
+        {"reference to an unknown id", withNodeRoot({2, 0, 0, 1, 1, 9, 0, 0, 1, 7})},
+        {"duplicate id", withNodeRoot({8, 0, 0, 1, 1, 1, 1, 8, 0, 0, 1, 1, 0})},
+        {"simple value without a type", withNodeRoot({2, 0, 0, 1, 1, 6, 0, 0, 1, 0, 0, 0, 0})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW(BinaryGraph::Deserialize<Node>(c.bytes), BinaryFormatException);
+    }
+}
+
+TEST_F(BinaryGraphTest, DeepNestingIsRefusedOnBothSides)
+{
+    auto head = std::make_shared<Node>();
+    Node* tail = head.get();
+    for (int i = 0; i < MaxDepth + 1; ++i) {
+        tail->next = std::make_shared<Node>();
+        tail = tail->next.get();
+    }
+    EXPECT_THROW(BinaryGraph::Serialize(*head), BinaryFormatException);
+    while (head->next) head->next = std::move(head->next->next); // free iteratively
+}
+
+} // namespace
+} // namespace Mirvalen::Data::Serialization
