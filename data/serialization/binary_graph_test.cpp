@@ -48,6 +48,7 @@ struct Lists {
     std::optional<std::string> note = std::string("kept");
 };
 struct Node {
+    virtual ~Node() = default;
     int value = 0;
     std::shared_ptr<Node> next;
 };
@@ -273,17 +274,19 @@ TEST_F(BinaryGraphTest, FieldsTheTypeNoLongerHasAreSkippedAndFormerNamesResolve)
     EXPECT_EQ(after->added, 7);
 }
 
+struct SpecialNode : Node {};
 struct OtherLists {
-    std::shared_ptr<Node> shape; // a node where the reader declares a shape
+    std::shared_ptr<Node> shape; // a derived node, so its type is written, where the reader declares a shape
     int label = 3;               // a number where the reader declares a text
 };
 
 TEST_F(BinaryGraphTest, ValuesThatDoNotFitTheirFieldAreSkipped)
 {
     OtherLists other;
-    other.shape = std::make_shared<Node>();
+    other.shape = std::make_shared<SpecialNode>();
     TypeRegistry::ResetCurrent();
     TypeRegistry::Current().Class<Node>("Test.Node", "Tests").Field<&Node::value>("value").Field<&Node::next>("next");
+    TypeRegistry::Current().Class<SpecialNode>("Test.SpecialNode", "Tests").Base<Node>();
     TypeRegistry::Current()
         .Class<OtherLists>("Test.Lists", "Tests")
         .Field<&OtherLists::shape>("shape")
