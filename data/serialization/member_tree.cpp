@@ -129,8 +129,9 @@ private:
 
     void FillMembers(Member& member, ObjectRef value, int depth)
     {
-        for (const FieldInfo* field : Utility::ReflectionUtility::GetAllFieldsForType(value.type)) {
-            if (!IsSerializedField(*field)) continue;
+        const std::vector<const FieldInfo*>& fields = SerializedFields(value.type);
+        member.members.reserve(fields.size());
+        for (const FieldInfo* field : fields) {
             member.members.push_back(Build(field->GetValue(value), field->FieldType(), &field->Name(), depth + 1));
         }
         if (member.members.size() > static_cast<std::size_t>(MaxMembersPerObject)) throw Unfillable(member.name);
@@ -164,7 +165,19 @@ private:
         });
     }
 
+    const std::vector<const FieldInfo*>& SerializedFields(const TypeInfo* type)
+    {
+        auto [found, isNew] = fieldsByType.try_emplace(type);
+        if (isNew) {
+            for (const FieldInfo* field : Utility::ReflectionUtility::GetAllFieldsForType(type)) {
+                if (IsSerializedField(*field)) found->second.push_back(field);
+            }
+        }
+        return found->second;
+    }
+
     std::unordered_map<Key, int, KeyHash> ids;
+    std::unordered_map<const TypeInfo*, std::vector<const FieldInfo*>> fieldsByType;
 };
 
 // Writes members into the body while collecting the names and types tables in order of first use.
