@@ -322,14 +322,14 @@ TEST_F(BinaryGraphTest, HostileInputFailsCleanly)
     const Bytes nodeType = [] {
         const std::string name = "Test.Node, Tests";
         Bytes bytes{1, static_cast<std::uint8_t>(name.size())};
-        bytes.insert(bytes.end(), name.begin(), name.end());
+        for (char c : name) bytes.push_back(static_cast<std::uint8_t>(c));
         return bytes;
     }();
     auto withNodeRoot = [&](std::initializer_list<int> body) {
         Bytes bytes = bytesOf({1, 1, 0}); // one name: absent
         bytes.push_back(1);               // one type: the node
         bytes.push_back(1);
-        bytes.insert(bytes.end(), nodeType.begin(), nodeType.end());
+        for (std::uint8_t value : nodeType) bytes.push_back(value);
         for (int value : body) bytes.push_back(static_cast<std::uint8_t>(value));
         return bytes;
     };
