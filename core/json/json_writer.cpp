@@ -26,8 +26,8 @@ void WriteValue(std::string& out, const PropertyTree::PropertyPointer& property)
     }
     const std::string& value = property->Value();
     // JsonProperty is final, so comparing the exact type is enough and far cheaper than a dynamic cast per leaf.
-    const auto* json = typeid(*property) == typeid(JsonProperty) ? static_cast<const JsonProperty*>(property.get())
-                                                                  : nullptr;
+    const PropertyTree::Property& object = *property;
+    const auto* json = typeid(object) == typeid(JsonProperty) ? static_cast<const JsonProperty*>(&object) : nullptr;
     if (json && !json->EnquoteValue() && IsRawToken(value)) {
         out.append(value);
     } else {

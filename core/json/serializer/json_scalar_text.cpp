@@ -1,13 +1,12 @@
 #include "core/json/serializer/json_scalar_text.h"
 
 #include <charconv>
-#include <cmath>
 #include <cstdint>
-#include <limits>
 #include <string>
 
 #include "core/reflection/date_time.h"
 #include "core/utility/number_format.h"
+#include "core/utility/number_parse.h"
 
 namespace Mirvalen::Serialization::Json::ScalarText {
 
@@ -41,83 +40,9 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b)
 template <typename I>
 bool ParseInteger(std::string_view text, I& out)
 {
-    text = Trim(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty() || text.front() == '+') return false;
-    I parsed{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (error != std::errc() || end != text.data() + text.size()) return false;
-    out = parsed;
-    return true;
-}
-
-// Any number style of the invariant culture: blanks, a leading or trailing sign, parentheses for negative values,
-// the currency sign, "," groups before the point, a decimal point and an exponent.
-bool ParseFloating(std::string_view text, double& out)
-{
-    text = Trim(text);
-    constexpr std::string_view currency = "\xC2\xA4"; // the invariant currency sign
-    const auto stripCurrency = [&] {
-        if (text.substr(0, currency.size()) == currency) text = Trim(text.substr(currency.size()));
-        if (text.size() >= currency.size() && text.substr(text.size() - currency.size()) == currency) {
-            text = Trim(text.substr(0, text.size() - currency.size()));
-        }
-    };
-    stripCurrency();
-    bool negative = false;
-    if (text.size() >= 2 && text.front() == '(' && text.back() == ')') {
-        negative = true;
-        text = Trim(text.substr(1, text.size() - 2));
-        stripCurrency();
-    }
-    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-        negative = negative != (text.front() == '-');
-        text = Trim(text.substr(1));
-    } else if (!text.empty() && (text.back() == '-' || text.back() == '+')) {
-        negative = negative != (text.back() == '-');
-        text = Trim(text.substr(0, text.size() - 1));
-    }
-    stripCurrency();
-    if (text.empty()) return false;
-    if (EqualsIgnoringCase(text, "NaN")) {
-        out = std::numeric_limits<double>::quiet_NaN();
-        return true;
-    }
-    if (EqualsIgnoringCase(text, "Infinity") || text == "\xE2\x88\x9E") {
-        out = negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-        return true;
-    }
-    std::string plain;
-    bool pointSeen = false, exponentSeen = false, digitSeen = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c >= '0' && c <= '9') {
-            digitSeen = true;
-            plain += c;
-        } else if (c == ',' && !pointSeen && !exponentSeen && digitSeen) {
-            continue; // group separator
-        } else if (c == '.' && !pointSeen && !exponentSeen) {
-            pointSeen = true;
-            plain += c;
-        } else if ((c == 'e' || c == 'E') && !exponentSeen && digitSeen) {
-            exponentSeen = true;
-            plain += c;
-            if (i + 1 < text.size() && (text[i + 1] == '+' || text[i + 1] == '-')) plain += text[++i];
-        } else {
-            return false;
-        }
-    }
-    double parsed = 0;
-    const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), parsed);
-    if (end != plain.data() + plain.size() || (error != std::errc() && error != std::errc::result_out_of_range)) {
-        return false;
-    }
-    if (error == std::errc::result_out_of_range) {
-        // Too large reads as infinity, too small as zero, as the invariant reader does.
-        parsed = std::abs(parsed) >= 1 ? std::numeric_limits<double>::infinity() : 0.0;
-    }
-    out = negative ? -parsed : parsed;
-    return true;
+    const auto parsed = Utility::ParseNumber<I>(text);
+    if (parsed) out = *parsed;
+    return parsed.has_value();
 }
 
 // One UTF-8 encoded character of the basic multilingual plane.
@@ -283,10 +208,9 @@ bool ParseIntegerInto(std::string_view text, void* value)
 template <typename F>
 bool ParseFloatingInto(std::string_view text, void* value)
 {
-    double parsed;
-    if (!ParseFloating(text, parsed)) return false;
-    *static_cast<F*>(value) = static_cast<F>(parsed);
-    return true;
+    const auto parsed = Utility::ParseNumber<F>(text, Utility::NumberStyles::Any);
+    if (parsed) *static_cast<F*>(value) = *parsed;
+    return parsed.has_value();
 }
 
 bool ParseEnum(const TypeInfo* type, std::string_view text, void* value)
