@@ -79,6 +79,8 @@ public:
     }
 
     const std::type_info& ValueType() const override { return typeid(T); }
+    // The one serialized field, for the type registry's field descriptor ("storedValue").
+    static constexpr T SmartProperty::*StoredValueField() { return &SmartProperty::storedValue; }
     std::string ToString() const override { return ValueTraits<T>::ToString(storedValue); }
 
 protected:

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <typeindex>
 
@@ -48,6 +49,10 @@ struct SlotOps {
     ObjectRef (*get)(void* storage, const TypeInfo* declared) = nullptr;
     // Makes the slot hold a new default value of `type` (the declared type or one derived from it) and returns it.
     ObjectRef (*emplace)(void* storage, const TypeInfo* declared, const TypeInfo* type) = nullptr;
+    // Shared slots only: makes the slot hold `object` (of `type`, derived from the declared type) as well, so one
+    // object can sit in several slots. Null for other holdings.
+    void (*share)(void* storage, const TypeInfo* declared, const std::shared_ptr<void>& object,
+                  const TypeInfo* type) = nullptr;
 };
 
 class FieldInfo {
@@ -85,6 +90,13 @@ public:
     void SetNullInStorage(void* storage) const { slot.setNull(storage); }
     ObjectRef GetFromStorage(void* storage) const;
     ObjectRef EmplaceInStorage(void* storage, const TypeInfo* type) const;
+    // Shared holdings: the slot holds `object` (of `type`) too; false (slot unchanged) for other holdings.
+    bool ShareInStorage(void* storage, const std::shared_ptr<void>& object, const TypeInfo* type) const
+    {
+        if (!slot.share) return false;
+        slot.share(storage, fieldType, object, type);
+        return true;
+    }
 
     // The member as its C++ storage type M, or nullptr when the member is not stored as M.
     template <typename M>

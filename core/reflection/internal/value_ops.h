@@ -114,6 +114,9 @@ SlotOps MakeSlotOps()
             *static_cast<M*>(s) = std::shared_ptr<X>(created, static_cast<X*>(asDeclared));
             return {created.get(), type};
         };
+        slot.share = [](void* s, const TypeInfo* declared, const std::shared_ptr<void>& object, const TypeInfo* type) {
+            *static_cast<M*>(s) = std::shared_ptr<X>(object, static_cast<X*>(type->UpcastTo(object.get(), declared)));
+        };
     } else if constexpr (IsOptional<M>::value) {
         slot.holding = Holding::Optional;
         slot.isNull = [](const void* s) { return !static_cast<const M*>(s)->has_value(); };

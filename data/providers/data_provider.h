@@ -1,0 +1,52 @@
+// IDataProvider: where a data container's texts are stored, for one profile. Providers answer through callbacks whose
+// bool is success; the stored-settings providers answer every call before it returns.
+//
+//   provider->Initialize([](bool ok) { if (ok) Load(); });
+//   provider->SaveAll([](bool saved) { Report(saved); });   // false when nothing could be written out
+//   provider->DeleteAll([](bool deleted) { ... });
+//
+// Main thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/data_enums.h"
+#include "data/providers/dictionary_formatters.h"
+
+namespace Mirvalen::Data {
+
+using ResultCallback = std::function<void(bool success)>;
+// (success, whether the profile holds no stored data)
+using ProfileEmptyCallback = std::function<void(bool success, bool empty)>;
+
+class IDataProvider {
+public:
+    virtual ~IDataProvider() = default;
+
+    virtual bool IsInitialized() const = 0;
+    virtual bool IsAvailable() const = 0;
+    // The formatter; the container casts it to the side it needs. Null when none is set.
+    virtual std::shared_ptr<IDictionaryProviderFormatter> FormatterObject() const = 0;
+    virtual const std::string& DataIdentifier() const = 0;
+    virtual const std::string& ProfileIdentifier() const = 0;
+    virtual SerializationFormat GetSerializationFormat() const = 0;
+
+    virtual void Initialize(ResultCallback callback) = 0;
+    virtual void Initialize(bool readOnly, ResultCallback callback) = 0;
+    virtual void Deinitialize() = 0;
+    virtual void IsProfileEmpty(const std::string& profileIdentifier, ProfileEmptyCallback callback) = 0;
+    virtual void DeleteProfileData(const std::string& profileIdentifier, ResultCallback callback) = 0;
+    // Fill the formatter from storage: everything, or the entry of one key.
+    virtual void LoadAll() = 0;
+    virtual void Load(const std::string& key) = 0;
+    virtual void CanSave(ResultCallback callback) = 0;
+    virtual void SaveAll(ResultCallback callback) = 0;
+    virtual void SaveProperties(const std::vector<std::string>& keys, ResultCallback callback) = 0;
+    virtual void SaveProperty(const std::string& key, ResultCallback callback) = 0;
+    virtual void DeleteAll(ResultCallback callback) = 0;
+};
+
+} // namespace Mirvalen::Data
