@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "app/empty_scene_source.h"
+#include "app/framework_launch.h"
 #include "platform/engine/engine.h"
 #include "platform/log/engine_log.h"
 #include "platform/physics/physics_system.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv)
     Platform::SteadyClock clock;
     Platform::Engine engine(clock);
     Platform::PhysicsSystem physics(engine);
+    Rovanta::FrameworkLaunch framework(engine);
     auto& saver = Platform::GameObject::Create("StoredSettingsSaver");
     Platform::DontDestroyOnLoad(saver);
     saver.AddComponent<Platform::StoredSettingsSaver>();
@@ -84,6 +86,7 @@ int main(int argc, char** argv)
     const std::string scene = !options->scene.empty() ? options->scene : names.empty() ? std::string() : names.front();
     if (!scenes.LoadScene(scene)) return 1;
     Platform::EngineLog::Info("Rovanta: running scene '" + scene + "'");
+    framework.AfterFirstSceneLoaded();
 
     constexpr auto frameBudget = std::chrono::microseconds(16667);
     for (std::uint64_t frame = 0; !engine.IsQuitRequested() && !stopRequested.load(); ++frame) {

@@ -88,8 +88,9 @@ public:
         std::shared_ptr<const List> old;
         {
             std::lock_guard lock(mutex);
-            old = std::exchange(handlers, std::make_shared<const List>());
+            old = std::exchange(handlers, nullptr);
         }
+        if (!old) return;
         for (const auto& entry : *old) entry->alive.store(false, std::memory_order_release);
     }
 
@@ -97,6 +98,7 @@ public:
     void Invoke(Args... args) const
     {
         const auto snapshot = Snapshot();
+        if (!snapshot) return;
         for (const auto& entry : *snapshot) {
             if (entry->alive.load(std::memory_order_acquire)) entry->handler(args...);
         }
@@ -104,7 +106,11 @@ public:
 
     void operator()(Args... args) const { Invoke(std::forward<Args>(args)...); }
 
-    std::size_t Count() const { return Snapshot()->size(); }
+    std::size_t Count() const
+    {
+        const auto snapshot = Snapshot();
+        return snapshot ? snapshot->size() : 0;
+    }
     bool Empty() const { return Count() == 0; }
 
 private:
@@ -126,13 +132,13 @@ private:
     void Update(Change&& change)
     {
         std::lock_guard lock(mutex);
-        auto next = std::make_shared<List>(*handlers);
+        auto next = handlers ? std::make_shared<List>(*handlers) : std::make_shared<List>();
         change(*next);
         handlers = std::move(next);
     }
 
     mutable std::mutex mutex;
-    std::shared_ptr<const List> handlers = std::make_shared<const List>();
+    std::shared_ptr<const List> handlers; // null until the first handler: an unused event allocates nothing
 };
 
 // Owns one subscription and removes it when destroyed; move-only.

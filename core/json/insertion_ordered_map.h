@@ -33,7 +33,7 @@ public:
 private:
     struct Slot {
         Entry entry;
-        std::size_t hash = 0;
+        std::uint32_t hash = 0;
         bool used = false;
     };
 
@@ -103,7 +103,7 @@ public:
     // when they are stored.
     bool Insert(std::string&& key, V&& value)
     {
-        const std::size_t hash = Hash(key);
+        const std::uint32_t hash = Hash(key);
         if (FindSlot(key, hash) != NoSlot) return false;
         std::uint32_t slot;
         if (!freeSlots.empty()) {
@@ -111,7 +111,8 @@ public:
             freeSlots.pop_back();
             slots[slot] = Slot{Entry{std::move(key), std::move(value)}, hash, true};
         } else {
-            // Most nodes of a document hold a handful of entries: start with room for a few.
+            // Most nodes of a document hold a handful of entries: start with room for a few, and grow by half
+            // rather than double so that a node read from a document wastes little room.
             if (slots.empty()) slots.reserve(4);
             slot = static_cast<std::uint32_t>(slots.size());
             slots.push_back(Slot{Entry{std::move(key), std::move(value)}, hash, true});
@@ -147,12 +148,21 @@ public:
 
 private:
     static constexpr std::uint32_t NoSlot = 0xffffffffu;
-    static constexpr std::uint32_t EmptyBucket = 0xffffffffu;
+
+    // A bucket keeps its entry's hash beside the slot number, so that probing past other keys reads no slot.
+    struct Bucket {
+        std::uint32_t slot = NoSlot;
+        std::uint32_t hash = 0;
+        bool Empty() const { return slot == NoSlot; }
+    };
     static constexpr std::size_t LinearLimit = 8;
 
-    static std::size_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+    static std::uint32_t Hash(std::string_view key)
+    {
+        return static_cast<std::uint32_t>(std::hash<std::string_view>{}(key));
+    }
 
-    std::uint32_t FindSlot(std::string_view key, std::size_t hash) const
+    std::uint32_t FindSlot(std::string_view key, std::uint32_t hash) const
     {
         if (buckets.empty()) {
             for (std::size_t i = 0; i < slots.size(); ++i) {
@@ -163,9 +173,9 @@ private:
         }
         const std::size_t mask = buckets.size() - 1;
         for (std::size_t b = hash & mask;; b = (b + 1) & mask) {
-            const auto slot = buckets[b];
-            if (slot == EmptyBucket) return NoSlot;
-            if (slots[slot].hash == hash && slots[slot].entry.key == key) return slot;
+            const Bucket bucket = buckets[b];
+            if (bucket.Empty()) return NoSlot;
+            if (bucket.hash == hash && slots[bucket.slot].entry.key == key) return bucket.slot;
         }
     }
 
@@ -177,9 +187,10 @@ private:
             return;
         }
         const std::size_t mask = buckets.size() - 1;
-        std::size_t b = slots[slot].hash & mask;
-        while (buckets[b] != EmptyBucket) b = (b + 1) & mask;
-        buckets[b] = slot;
+        const std::uint32_t hash = slots[slot].hash;
+        std::size_t b = hash & mask;
+        while (!buckets[b].Empty()) b = (b + 1) & mask;
+        buckets[b] = Bucket{slot, hash};
     }
 
     // Linear probing with backward-shift deletion: no tombstones, so lookups never slow down after removals.
@@ -187,9 +198,9 @@ private:
     {
         const std::size_t mask = buckets.size() - 1;
         std::size_t hole = slots[slot].hash & mask;
-        while (buckets[hole] != slot) hole = (hole + 1) & mask;
-        for (std::size_t next = (hole + 1) & mask; buckets[next] != EmptyBucket; next = (next + 1) & mask) {
-            const std::size_t home = slots[buckets[next]].hash & mask;
+        while (buckets[hole].slot != slot) hole = (hole + 1) & mask;
+        for (std::size_t next = (hole + 1) & mask; !buckets[next].Empty(); next = (next + 1) & mask) {
+            const std::size_t home = buckets[next].hash & mask;
             // The entry at `next` may move into the hole when its home bucket is not inside (hole, next].
             const bool homeInRange = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
             if (!homeInRange) {
@@ -197,27 +208,27 @@ private:
                 hole = next;
             }
         }
-        buckets[hole] = EmptyBucket;
+        buckets[hole] = Bucket{};
     }
 
     void Rebuild(std::size_t minimumBuckets)
     {
         std::size_t size = 16;
         while (size < minimumBuckets) size *= 2;
-        buckets.assign(size, EmptyBucket);
+        buckets.assign(size, Bucket{});
         const std::size_t mask = size - 1;
         for (std::size_t i = 0; i < slots.size(); ++i) {
             if (!slots[i].used) continue;
             std::size_t b = slots[i].hash & mask;
-            while (buckets[b] != EmptyBucket) b = (b + 1) & mask;
-            buckets[b] = static_cast<std::uint32_t>(i);
+            while (!buckets[b].Empty()) b = (b + 1) & mask;
+            buckets[b] = Bucket{static_cast<std::uint32_t>(i), slots[i].hash};
         }
     }
 
-    std::vector<Slot> slots;
-    std::vector<std::uint32_t> freeSlots;
-    std::vector<std::uint32_t> buckets;
+    std::vector<Slot> slots; // first: walking the map reads little else
     std::size_t count = 0;
+    std::vector<std::uint32_t> freeSlots;
+    std::vector<Bucket> buckets;
 };
 
 } // namespace Mirvalen

@@ -8,6 +8,8 @@ namespace Mirvalen::Serialization::Json {
 
 std::shared_ptr<PropertyTree> GetPropertyTreeFromJson(std::string_view input)
 {
+    // A byte-order mark belongs to the file's encoding, not to its text; editors write one in front of documents.
+    if (input.starts_with("\xEF\xBB\xBF")) input.remove_prefix(3);
     std::size_t end = 0;
     return JsonParser::ParseJsonToPropertyTree(input, 0, end);
 }

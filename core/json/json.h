@@ -19,7 +19,8 @@
 
 namespace Mirvalen::Serialization::Json {
 
-// Reads `input` into a tree; empty text gives an empty tree. Raises InvalidJsonFormatException for malformed text.
+// Reads `input` into a tree; empty text gives an empty tree, and a leading UTF-8 byte-order mark is skipped. Raises
+// InvalidJsonFormatException for malformed text.
 std::shared_ptr<PropertyTree> GetPropertyTreeFromJson(std::string_view input);
 
 // Writes `tree` compactly, or indented with tabs when `prettyPrint` is true.

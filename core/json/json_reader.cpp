@@ -1,7 +1,13 @@
 // The reader is one forward pass per object or array, one recursive call per nested one. Each character goes through
-// the steps below in order; the first step that consumes it ends its handling, except that the end of a value (a
-// separator or closing bracket in value mode) goes on to the structural step.
+// the steps of ReadNode in order; the first step that consumes it ends its handling, except that the end of a value
+// (a separator or closing bracket in value mode) goes on to the structural step. ReadNode is long because it is one
+// state machine whose steps are easiest to check against each other when read top to bottom.
+#include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/json/internal/utf8.h"
@@ -17,14 +23,19 @@ namespace {
 
 constexpr std::size_t None = std::string_view::npos;
 
-bool IsAsciiWhiteSpace(char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+constexpr bool IsAsciiWhiteSpace(char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 
 // Bytes that never start structure, white space, an escape or a multi-byte character: an unquoted token's plain run.
-constexpr bool IsPlainTokenByte(unsigned char c)
-{
-    return c < 0x80 && !IsAsciiWhiteSpace(static_cast<char>(c)) && c != '"' && c != '\\' && c != ',' && c != ':' &&
-           c != '{' && c != '}' && c != '[' && c != ']';
-}
+constexpr auto PlainTokenBytes = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 0x80; ++c) {
+        table[c] = !IsAsciiWhiteSpace(static_cast<char>(c)) && c != '"' && c != '\\' && c != ',' && c != ':' &&
+                   c != '{' && c != '}' && c != '[' && c != ']';
+    }
+    return table;
+}();
+
+bool IsPlainTokenByte(unsigned char c) { return PlainTokenBytes[c]; }
 
 class Reader {
 public:
@@ -48,7 +59,8 @@ private:
 
 // The state of one call: one object or array being read.
 struct Reader::Node {
-    std::shared_ptr<PropertyTree> tree = std::make_shared<PropertyTree>();
+    explicit Node(std::shared_ptr<PropertyTree> tree) : tree(std::move(tree)) {}
+    std::shared_ptr<PropertyTree> tree;
     bool isArray = false;
     std::string key; // empty: no key
     std::size_t counter = 0;
@@ -75,11 +87,17 @@ struct Reader::Node {
 std::shared_ptr<PropertyTree> Reader::ReadNode(std::size_t start, std::size_t& end, int depth)
 {
     end = start;
-    Node node;
     const std::size_t n = json.size();
-    if (n == 0 || start >= n) return node.tree;
-    if (depth > MaxDepth) Fail(start, "Objects and arrays are nested deeper than " + std::to_string(MaxDepth) + " levels.");
-    node.isArray = start >= 1 && json[start - 1] == '[';
+    // Checked before anything else: a bracket at the very end of the text still opens a node.
+    if (depth > MaxDepth) {
+        Fail(std::min(start, n), "Objects and arrays are nested deeper than " + std::to_string(MaxDepth) + " levels.");
+    }
+    Node node(std::make_shared<PropertyTree>());
+    node.isArray = start >= 1 && start <= n && json[start - 1] == '[';
+    if (n == 0 || start >= n) {
+        if (node.isArray) node.tree->SetHasSequentialLayout(true);
+        return node.tree;
+    }
     if (node.isArray) {
         node.key = "0";
         node.valueMode = true;

@@ -58,8 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"TruncatedStringIsDropped", R"({"a":1,"b":"unterminated)", R"({"a":1})"},
         RoundTrip{"TruncatedNestedObjectKeepsCompletedMembers", R"({"a":1,"b":{"c":2,"d")", R"({"a":1,"b":{"c":2}})"},
         RoundTrip{"TruncatedArray", "[1,2", "[1]"},
+        RoundTrip{"TruncatedAtOpeningBracket", R"({"a":1,"b":[)", R"({"a":1,"b":[]})"},
         RoundTrip{"TruncatedAfterBackslash", R"({"a":1,"b":"x\)", R"({"a":1})"},
-        RoundTrip{"EmptyText", "", "{}"}),
+        RoundTrip{"EmptyText", "", "{}"},
+        RoundTrip{"ByteOrderMarkIsSkipped", "\xEF\xBB\xBF{\"a\":1}", R"({"a":1})"}),
     [](const testing::TestParamInfo<RoundTrip>& info) { return info.param.name; });
 
 TEST(JsonReaderTest, MixedArrayKeepsElementIndexes)
@@ -146,6 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"BackslashOutsideToken", R"({\)", "Read a '\\' character outside of a key or value."},
         Malformed{"BackslashBeforeValue", R"([\n1])", "Read a '\\' character outside of a key or value."},
         Malformed{"DeepNesting", std::string(100000, '['), "nested deeper than 256 levels"},
+        Malformed{"DeepNestingEndingTheText", std::string(JsonParser::MaxDepth + 1, '['), "nested deeper than 256 levels"},
         Malformed{"DeepNestingOfObjects", [] {
                       std::string text;
                       for (int i = 0; i < 300; ++i) text += "{\"a\":";

@@ -1,4 +1,5 @@
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 
 #include "core/json/internal/json_escape.h"
@@ -25,12 +26,39 @@ void WriteValue(std::string& out, const PropertyTree::PropertyPointer& property)
     }
     const std::string& value = property->Value();
     // JsonProperty is final, so comparing the exact type is enough and far cheaper than a dynamic cast per leaf.
-    const auto* json = typeid(*property) == typeid(JsonProperty) ? static_cast<const JsonProperty*>(property.get())
-                                                                  : nullptr;
+    const PropertyTree::Property& object = *property;
+    const auto* json = typeid(object) == typeid(JsonProperty) ? static_cast<const JsonProperty*>(&object) : nullptr;
     if (json && !json->EnquoteValue() && IsRawToken(value)) {
         out.append(value);
     } else {
         Internal::AppendQuoted(out, value);
+    }
+}
+
+// Asks for the cache lines the writer reads of `object`: its start (type and value) and its end (a JsonProperty's
+// own fields come after the observable value's events).
+template <typename T>
+void Prefetch(const T* object)
+{
+    const auto* bytes = reinterpret_cast<const char*>(object);
+    __builtin_prefetch(bytes);
+    if constexpr (std::is_same_v<T, PropertyTree::Property>) __builtin_prefetch(bytes + sizeof(JsonProperty) - 1);
+}
+
+// Walks `map` calling `write` for each entry, asking for the entry a few places ahead to be loaded meanwhile: the
+// leaves and nodes of a tree are separate objects, and the writer would otherwise wait for each in turn.
+template <typename Map, typename Write>
+void ForEachPrefetched(const Map& map, Write&& write)
+{
+    constexpr int Ahead = 4;
+    auto ahead = map.begin();
+    for (int i = 0; i < Ahead && ahead != map.end(); ++i, ++ahead) Prefetch(ahead->value.get());
+    for (const auto& entry : map) {
+        if (ahead != map.end()) {
+            Prefetch(ahead->value.get());
+            ++ahead;
+        }
+        write(entry);
     }
 }
 
@@ -47,18 +75,18 @@ void WriteTree(std::string& out, const PropertyTree& tree)
             out.push_back(':');
         }
     };
-    for (const auto& [key, property] : tree.Properties()) {
-        separate(key);
-        WriteValue(out, property);
-    }
-    for (const auto& [key, subtree] : tree.PropertyTrees()) {
-        separate(key);
-        if (subtree) {
-            WriteTree(out, *subtree);
+    ForEachPrefetched(tree.Properties(), [&](const auto& entry) {
+        separate(entry.key);
+        WriteValue(out, entry.value);
+    });
+    ForEachPrefetched(tree.PropertyTrees(), [&](const auto& entry) {
+        separate(entry.key);
+        if (entry.value) {
+            WriteTree(out, *entry.value);
         } else {
             out.append("null");
         }
-    }
+    });
     out.push_back(sequential ? ']' : '}');
 }
 

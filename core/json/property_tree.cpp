@@ -51,7 +51,19 @@ private:
 } // namespace
 
 PropertyTree::PropertyTree() = default;
-PropertyTree::~PropertyTree() = default;
+PropertyTree::~PropertyTree() { delete objectChanged.load(std::memory_order_acquire); }
+
+Platform::Event<>& PropertyTree::ObjectChanged()
+{
+    if (auto* existing = objectChanged.load(std::memory_order_acquire)) return *existing;
+    // Two threads may subscribe first at once: one event is published, the other thread's is dropped.
+    auto created = std::make_unique<Platform::Event<>>();
+    Platform::Event<>* expected = nullptr;
+    if (objectChanged.compare_exchange_strong(expected, created.get(), std::memory_order_acq_rel)) {
+        return *created.release();
+    }
+    return *expected;
+}
 
 bool PropertyTree::ContainsKey(std::string_view key) const
 {
@@ -211,7 +223,10 @@ void PropertyTree::Update(const PropertyTree& patch)
     OnObjectChanged();
 }
 
-void PropertyTree::OnObjectChanged() { objectChanged.Invoke(); }
+void PropertyTree::OnObjectChanged()
+{
+    if (const auto* event = objectChanged.load(std::memory_order_acquire)) event->Invoke();
+}
 
 void PropertyTree::NotifyChanged()
 {

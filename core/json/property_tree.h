@@ -19,6 +19,7 @@
 // from any thread.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,7 +59,7 @@ public:
 
     // Raised on the thread that changed the node, after one of the Add or Remove forms changed this node's own maps
     // (not while Update merges; Update raises it once at its end). Handlers may change the tree.
-    Platform::Event<>& ObjectChanged() { return objectChanged; }
+    Platform::Event<>& ObjectChanged();
 
     bool ContainsKey(std::string_view key) const;
     bool ContainsPropertyKey(std::string_view key) const;
@@ -96,10 +97,12 @@ protected:
 private:
     void NotifyChanged();
 
+    // What the writer reads of every node comes first, so that a node costs it as few cache lines as possible.
+    bool sequentialLayout = false;
     PropertyMap properties;
     TreeMap propertyTrees;
-    bool sequentialLayout = false;
-    Platform::Event<> objectChanged;
+    // Made on first use: most nodes of a document are never watched, and building them then costs no event.
+    std::atomic<Platform::Event<>*> objectChanged{nullptr};
 };
 
 } // namespace Mirvalen

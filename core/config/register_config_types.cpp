@@ -1,0 +1,68 @@
+#include "core/config/register_config_types.h"
+
+#include "core/config/config_node.h"
+#include "core/config/config_update_interfaces.h"
+#include "core/config/diagnostics_config.h"
+#include "core/config/remote/plugins_remote_config_handler.h"
+#include "core/config/remote/remote_config_handler.h"
+#include "core/config/services_facade_config_node.h"
+
+namespace Mirvalen {
+
+namespace {
+constexpr const char* Module = "Mirvalen";
+}
+
+void RegisterConfigTypes(Reflection::TypeRegistry& registry)
+{
+    registry.Interface<IExternalUpdateController>("Mirvalen.IExternalUpdateController", Module);
+    registry.Interface<IExternalUpdateNotifier>("Mirvalen.IExternalUpdateNotifier", Module);
+    registry.Interface<IContainerUpdateWatcher>("Mirvalen.IContainerUpdateWatcher", Module);
+    registry.Interface<IPropertyTreeUpdateWatcher>("Mirvalen.IPropertyTreeUpdateWatcher", Module);
+
+    registry.Class<ConfigNode>("Mirvalen.ConfigNode", Module)
+        .Implements<IExternalUpdateController>()
+        .Implements<IExternalUpdateNotifier>()
+        .Field<&ConfigNode::useThisConfig>("useThisConfig")
+        .Field<&ConfigNode::isUpToDateWithConfig>("isUpToDateWithConfig");
+    registry.Class<JsonConfigNode>("Mirvalen.JsonConfigNode", Module)
+        .Implements<IExternalUpdateController>()
+        .Implements<IExternalUpdateNotifier>();
+
+    registry.Class<DiagnosticsConfig>("Mirvalen.DiagnosticsConfig", Module)
+        .Base<ConfigNode>()
+        .Field<&DiagnosticsConfig::throwExceptions>("throwExceptions");
+
+    using Initialization::ServicesConfig;
+    using Initialization::ServicesFacadeConfigNode;
+    registry.Class<ServicesConfig>("Mirvalen.Initialization.ServicesConfig", Module)
+        .Field<&ServicesConfig::assetsServiceType>("assetsServiceType")
+        .Field<&ServicesConfig::advertsServiceType>("advertsServiceType")
+        .Field<&ServicesConfig::audioServiceType>("audioServiceType")
+        .Field<&ServicesConfig::dataServiceType>("dataServiceType")
+        .Field<&ServicesConfig::localizationServiceType>("localizationServiceType")
+        .Field<&ServicesConfig::loggerConfiguratorServiceType>("loggerConfiguratorServiceType")
+        .Field<&ServicesConfig::pluginsServiceType>("pluginsServiceType")
+        .Field<&ServicesConfig::stateServiceType>("stateServiceType")
+        .Field<&ServicesConfig::storeServiceType>("storeServiceType")
+        .Field<&ServicesConfig::dateTimeServiceType>("dateTimeServiceType");
+    registry.Class<ServicesFacadeConfigNode>("Mirvalen.Initialization.ServicesFacadeConfigNode", Module)
+        .Base<ConfigNode>()
+        .Field<&ServicesFacadeConfigNode::initializeCoreAutomatically>("initializeCoreAutomatically")
+        .Field<&ServicesFacadeConfigNode::remoteConfigHandlerTypeName>("remoteConfigHandlerTypeName")
+        .Field<&ServicesFacadeConfigNode::waitForRemoteConfig>("waitForRemoteConfig")
+        .Field<&ServicesFacadeConfigNode::servicesConfig>("servicesConfig")
+        .Field<&ServicesFacadeConfigNode::ignoredInitializationFailureTypes>("ignoredInitializationFailureTypes");
+
+    using Initialization::IRemoteConfigHandler;
+    using Initialization::PluginsRemoteConfigHandler;
+    using Initialization::PluginsRemoteHandlerConfig;
+    registry.Interface<IRemoteConfigHandler>("Mirvalen.Initialization.IRemoteConfigHandler", Module);
+    registry.Class<PluginsRemoteHandlerConfig>("Mirvalen.Initialization.PluginsRemoteHandlerConfig", Module)
+        .Base<ConfigNode>()
+        .Field<&PluginsRemoteHandlerConfig::coreDiffKey>("coreDiffKey");
+    registry.Class<PluginsRemoteConfigHandler>("Mirvalen.Initialization.PluginsRemoteConfigHandler", Module)
+        .Implements<IRemoteConfigHandler>();
+}
+
+} // namespace Mirvalen

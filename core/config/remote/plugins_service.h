@@ -1,0 +1,36 @@
+// The part of the plug-ins service that the default remote-configuration handler uses: whether it is ready, its
+// ready event, and its remote parameters with their download event. No plug-ins service ships with the system; a
+// module that adds one implements these.
+//
+//   if (plugins->IsInitialized()) Read(plugins->Config());
+//   else token = plugins->Initialized().Add([&] { Read(plugins->Config()); });
+//   std::string patch = plugins->Config().GetParameter("CORE_CONFIG_DIFF", "");
+//
+// Events fire on the main thread.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/event.h"
+
+namespace Mirvalen {
+
+class IConfig {
+public:
+    virtual ~IConfig() = default;
+    virtual std::string GetParameter(std::string_view key, std::string_view defaultValue) const = 0;
+    // Fires after a new set of remote parameters was downloaded.
+    virtual Platform::Event<>& NewConfigDownloaded() = 0;
+};
+
+class IPluginsService {
+public:
+    virtual ~IPluginsService() = default;
+    virtual bool IsInitialized() const = 0;
+    // Fires once the service is ready.
+    virtual Platform::Event<>& Initialized() = 0;
+    virtual IConfig& Config() = 0;
+};
+
+} // namespace Mirvalen

@@ -1,0 +1,260 @@
+// StateService: the framework's state machine. The application is always in exactly one plain state (made from the
+// "states" configuration) with substates stacked above it as overlays. While a state is current its scenes are
+// loaded additively next to the framework scene "Core"; a scene shared by several holders stays loaded while one of
+// them holds it. Switching unloads the old state's scenes, loads the new ones in list order, preloads substates,
+// shows and hides the loading window and reports one weighted progress from 0 to 1.
+//
+//   StateService states(environment);  states.Configure(node);  states.Initialize();
+//   states.StartUp();                                   // enters the configured initial state
+//   states.SwitchState("garage", [](IState* garage) { /* the switch has finished */ });
+//
+// Everything runs on the main thread, as routines started through the environment; requests refused because a
+// switch runs (or for a bad key) are logged and dropped, never queued. Event order of one plain switch A → B:
+// ActiveStateWillChange(A, B); A Deactivated, Exited; A's scenes released (and Unloaded when released early); B's
+// scenes loaded (ScenesWereUpdated when one was loaded); A Unloaded (if not yet); StateWasLoaded; B Loaded;
+// substates preloaded; loading window hidden; ActiveStateChanged(A, B); B Entered, Activated; the callback.
+// ProgressChangedTo follows the progress root; OperationCompleted is raised when it reaches 1.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include "core/log.h"
+#include "core/reflection/type_registry.h"
+#include "core/services/core_service.h"
+#include "core/services/state_service_interface.h"
+#include "platform/engine/routine.h"
+#include "platform/engine/scene.h"
+#include "platform/event.h"
+#include "presentation/states/config_reader.h"
+#include "presentation/states/core_states.h"
+#include "presentation/states/operations_progress_tracker.h"
+#include "presentation/states/state.h"
+#include "presentation/states/states_ui.h"
+#include "presentation/states/sub_state.h"
+
+namespace Mirvalen::States {
+
+class SceneSet;
+
+enum class LoadingWindowBehaviour { Default = 0, ForceShow = 1, ForceDontShow = 2 };
+
+// Raised with the previous and the current active state.
+using StateSwitchAction = std::function<void(IState* previousActiveState, IState* currentActiveState)>;
+
+// Where the machine runs its routines and finds the framework scene. The defaults run routines on the engine's
+// global host and use the loaded scene "Core" (made when missing).
+struct StateServiceEnvironment {
+    std::function<Platform::RoutineHandle(Platform::Routine)> startRoutine;
+    std::function<void(const Platform::RoutineHandle&)> stopRoutine;
+    std::function<Platform::Scene()> frameworkScene;
+};
+
+class StateService : public AsyncCoreService, public virtual IStateService {
+public:
+    using StateCallback = std::function<void(IState*)>;
+    using SubstateCallback = std::function<void(ISubState*)>;
+
+    explicit StateService(StateServiceEnvironment environment = {});
+    ~StateService();
+    StateService(const StateService&) = delete;
+    StateService& operator=(const StateService&) = delete;
+
+    // The "states" node the service reads when it starts; without one it starts on an empty node.
+    void Configure(std::shared_ptr<const StatesConfigNode> node);
+
+    IState* Active() const { return active.get(); }
+    IState* CurrentState() const { return currentState.get(); }
+    std::vector<IState*> StateStack() const;
+    bool IsStarted() const { return isStarted; }
+    bool IsShuttingDown() const { return isShuttingDown; }
+    bool IsSwitchingState() const { return isSwitchingState; }
+    float Progress() const { return tracker ? tracker->Progress() : 0.0f; }
+    const ConfigReader& Config() const { return *configReader; }
+
+    Platform::Event<>& StartSucceeded() { return startSucceeded; }
+    // Never raised: the machine has no start that can fail.
+    Platform::Event<>& StartFailed() { return startFailed; }
+    Platform::Event<IState*, IState*>& ActiveStateWillChange() { return activeStateWillChange; }
+    Platform::Event<IState*, IState*>& ActiveStateChanged() { return activeStateChanged; }
+    Platform::Event<>& ScenesWereUpdated() { return scenesWereUpdated; }
+    Platform::Event<>& StateWasLoaded() { return stateWasLoaded; }
+    Platform::Event<float>& ProgressChangedTo() { return progressChangedTo; }
+    Platform::Event<>& OperationCompleted() { return operationCompleted; }
+
+    void Run() { StartUp(); }
+    void StartUp() override;
+
+    // A configured substate of that key is entered as a substate (the callback is called when it is left);
+    // anything else is switched to as a plain state.
+    void EnterState(const std::string& identifier, StateCallback callback = {},
+                    LoadingWindowBehaviour behaviour = LoadingWindowBehaviour::Default);
+    template <typename T>
+    std::shared_ptr<T> EnterState(std::function<void(T*)> callback = {},
+                                  LoadingWindowBehaviour behaviour = LoadingWindowBehaviour::Default);
+    void SwitchState(const std::string& identifier, StateCallback callback = {},
+                     LoadingWindowBehaviour behaviour = LoadingWindowBehaviour::Default);
+    template <typename T>
+    std::shared_ptr<T> SwitchState(std::function<void(T*)> callback = {},
+                                   LoadingWindowBehaviour behaviour = LoadingWindowBehaviour::Default);
+    void SwitchToIdleState(StateCallback callback = {});
+    void ReloadCurrentState(LoadingWindowBehaviour behaviour = LoadingWindowBehaviour::Default,
+                            std::function<void()> callback = {});
+
+    // The callback is called once, when that substate is left (not when it is aborted by a switch).
+    void EnterSubstate(const std::string& key, SubstateCallback callback = {});
+    template <typename T>
+    std::shared_ptr<T> EnterSubstate(std::function<void(T*)> callback = {});
+    void UnloadSubstate(const std::string& key);
+    void UnloadSubstate(ISubState* substate);
+
+    void ExitCurrentState();
+    void ExitState(const std::string& identifier);
+    void ExitState(IState* state);
+    template <typename T>
+    void ExitState();
+
+    void ProcessBackRequest() override;
+    // Switches to a fresh CoreInitState, releasing every scene; the callback (required: throws ArgumentException
+    // without one) is called when that switch has finished, or at once when the machine is not started.
+    void ShutDown(std::function<void()> callback) override;
+    void Shutdown(std::function<void()> callback) { ShutDown(std::move(callback)); }
+
+    // Pops `substate` and reactivates the state beneath; called by SubState::Leave.
+    void FinalizeSubstate(SubState& substate);
+
+    static std::string GetLookupKey(std::string_view key, bool isSubstate);
+
+protected:
+    // Makes the configuration reader and the progress tracker; succeeds at once.
+    void OnInitialize(std::function<void(bool result)> done) override;
+    // Destroys every state instance still held (OnDestroyed, Destroyed); scenes and stack stay as they are.
+    void OnDeinitialize(std::function<void()> done) override;
+
+private:
+    friend class SceneSet;
+    class SwitchGuard;
+
+    std::shared_ptr<State> GetStateInstance(const std::string& key, bool isSubstate);
+    std::shared_ptr<SubState> EnterSubstateInstance(const std::string& key, SubstateCallback callback);
+    std::shared_ptr<State> FindLoaded(std::string_view lookupKey) const;
+    void DropLoaded(std::string_view lookupKey);
+    std::string KeyForType(const Reflection::TypeInfo* type, bool isSubstate) const;
+    void StartRoutine(Platform::Routine routine);
+    ILoadingWindow* FindLoadingWindow() const;
+
+    Platform::Routine ProcessStateSwitch(std::shared_ptr<State> newState, StateData newData, bool releaseScenes,
+                                         StateCallback callback, LoadingWindowBehaviour behaviour);
+    Platform::Routine ProcessShutDown(LoadingWindowBehaviour behaviour);
+    Platform::Routine ProcessSubstateEnter(std::shared_ptr<SubState> substate, SubStateData data);
+    Platform::Routine ProcessSubstateUnload(std::shared_ptr<SubState> substate);
+    Platform::Routine UnloadSubstates(std::shared_ptr<State> newState, StateData newData);
+    Platform::Routine ProcessSubstatesPreload(StateData newData, bool isInitState);
+    Platform::Routine ProcessStateLoad(std::shared_ptr<State> state, bool freeMemory);
+    Platform::Routine ShowLoadingWindow();
+    void AbortSubStates();
+    void SwitchActiveState(std::shared_ptr<State> last, std::shared_ptr<State> next, bool deactivateLast,
+                           bool callEnter);
+
+    StateServiceEnvironment environment;
+    std::shared_ptr<StateServiceLink> link;
+    std::vector<std::shared_ptr<State>> stateStack;
+    std::vector<std::pair<std::string, std::shared_ptr<State>>> loadedStates;
+    std::unique_ptr<SceneSet> scenes;
+    std::shared_ptr<State> transitionState;
+    std::unique_ptr<OperationsProgressTracker> tracker;
+    std::unique_ptr<ConfigReader> configReader;
+    std::shared_ptr<const StatesConfigNode> configuredNode;
+    std::shared_ptr<State> active;
+    std::shared_ptr<State> currentState;
+    bool isStarted = false;
+    bool isShuttingDown = false;
+    bool isSwitchingState = false;
+    std::vector<std::function<void()>> shutDownCallbacks;
+    bool showLoadingWindowOnShutdown = false;
+    std::vector<Platform::RoutineHandle> routines;
+
+    Platform::Event<> startSucceeded;
+    Platform::Event<> startFailed;
+    Platform::Event<IState*, IState*> activeStateWillChange;
+    Platform::Event<IState*, IState*> activeStateChanged;
+    Platform::Event<> scenesWereUpdated;
+    Platform::Event<> stateWasLoaded;
+    Platform::Event<float> progressChangedTo;
+    Platform::Event<> operationCompleted;
+};
+
+// ---- template definitions ----
+
+template <typename T>
+std::shared_ptr<T> StateService::EnterState(std::function<void(T*)> callback, LoadingWindowBehaviour behaviour)
+{
+    if constexpr (std::is_base_of_v<SubState, T>) {
+        return EnterSubstate<T>(std::move(callback));
+    } else {
+        return SwitchState<T>(std::move(callback), behaviour);
+    }
+}
+
+template <typename T>
+std::shared_ptr<T> StateService::SwitchState(std::function<void(T*)> callback, LoadingWindowBehaviour behaviour)
+{
+    const Reflection::TypeInfo* type = Reflection::TypeRegistry::Current().TypeOf<T>();
+    if (isSwitchingState) {
+        Log::ErrorFormat("Can't switch state to '{0}', because is currently in state switching progress",
+                         type ? type->FullName() : std::string(typeid(T).name()));
+        return nullptr;
+    }
+    const std::string key = KeyForType(type, false);
+    if (key.empty()) return nullptr;
+    auto typed = std::dynamic_pointer_cast<T>(GetStateInstance(key, false));
+    if (!typed) return nullptr;
+    const std::optional<StateData> data = configReader->GetStateData(key);
+    StateCallback adapted;
+    if (callback) adapted = [callback = std::move(callback)](IState* state) { callback(dynamic_cast<T*>(state)); };
+    StartRoutine(ProcessStateSwitch(typed, data.value_or(StateData{}), false, std::move(adapted), behaviour));
+    return typed;
+}
+
+template <typename T>
+std::shared_ptr<T> StateService::EnterSubstate(std::function<void(T*)> callback)
+{
+    const std::string key = KeyForType(Reflection::TypeRegistry::Current().TypeOf<T>(), true);
+    if (key.empty()) return nullptr;
+    SubstateCallback adapted;
+    if (callback) {
+        adapted = [callback = std::move(callback)](ISubState* state) { callback(dynamic_cast<T*>(state)); };
+    }
+    return std::dynamic_pointer_cast<T>(EnterSubstateInstance(key, std::move(adapted)));
+}
+
+template <typename T>
+void StateService::ExitState()
+{
+    if (isSwitchingState) {
+        const Reflection::TypeInfo* type = Reflection::TypeRegistry::Current().TypeOf<T>();
+        Log::ErrorFormat("Can't exit state '{0}', because is currently in state switching progress",
+                         type ? type->FullName() : std::string(typeid(T).name()));
+        return;
+    }
+    if (stateStack.empty()) return;
+    if (dynamic_cast<T*>(stateStack.back().get())) {
+        ExitCurrentState();
+        return;
+    }
+    for (const auto& entry : stateStack) {
+        if (auto* found = dynamic_cast<T*>(entry.get())) {
+            Log::ErrorFormat("Cannot exit inactive State '{0}'", found->Identifier());
+            return;
+        }
+    }
+}
+
+} // namespace Mirvalen::States
