@@ -15,7 +15,10 @@
 #include <string_view>
 #include <thread>
 
-#include "app/empty_scene_source.h"
+#include "core/content/content_scene_source.h"
+#include "core/content/content_types.h"
+#include "game/levels/register_level_types.h"
+#include "presentation/states/register_states.h"
 #include "app/framework_launch.h"
 #include "platform/engine/engine.h"
 #include "platform/log/engine_log.h"
@@ -81,7 +84,18 @@ int main(int argc, char** argv)
     Platform::DontDestroyOnLoad(saver);
     saver.AddComponent<Platform::StoredSettingsSaver>();
     auto& scenes = engine.Scenes();
-    scenes.SetSceneSource(std::make_unique<Rovanta::EmptySceneSource>());
+    // Content types come after the framework's, in module order: content, states, then the game's.
+    auto& registry = Mirvalen::Reflection::TypeRegistry::Current();
+    Mirvalen::Content::RegisterContentTypes(registry);
+    Mirvalen::States::RegisterStatesTypes(registry);
+    Rovanta::RegisterLevelTypes(registry);
+    try {
+        Mirvalen::Content::InstallContent(engine, std::make_shared<Mirvalen::Content::ContentLoader>(
+                                                      Platform::Application::DataPath()));
+    } catch (const std::exception& error) {
+        Platform::EngineLog::Error(error.what());
+        return 1;
+    }
     const auto names = scenes.GetSceneSource()->SceneNames();
     const std::string scene = !options->scene.empty() ? options->scene : names.empty() ? std::string() : names.front();
     if (!scenes.LoadScene(scene)) return 1;

@@ -1,0 +1,79 @@
+#include "core/content/content_types.h"
+
+#include "platform/math/vector3.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_settings.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_collider.h"
+
+namespace Mirvalen::Content {
+
+void RegisterContentTypes(Reflection::TypeRegistry& registry)
+{
+    using namespace Platform;
+    registry.Struct<Vector3>("Platform.Vector3", "Platform")
+        .Field<&Vector3::x>("x")
+        .Field<&Vector3::y>("y")
+        .Field<&Vector3::z>("z");
+
+    registry.Class<Component>("Platform.Component", "Platform");
+    registry.Class<GameObject>("Platform.GameObject", "Platform");
+    registry.Class<Transform>("Platform.Transform", "Platform").Base<Component>();
+    registry.Class<Template>("Platform.Template", "Platform").Attribute(TemplateAssetAttribute{});
+    RegisterObjectReference<GameObject>(registry);
+    RegisterObjectReference<Transform>(registry);
+
+    registry.Struct<RigidbodySettings>("Platform.RigidbodySettings", "Platform")
+        .Field<&RigidbodySettings::mass>("mass")
+        .Field<&RigidbodySettings::drag>("drag")
+        .Field<&RigidbodySettings::angularDrag>("angularDrag")
+        .Field<&RigidbodySettings::useGravity>("useGravity")
+        .Field<&RigidbodySettings::isKinematic>("isKinematic")
+        .Field<&RigidbodySettings::centerOfMass>("centerOfMass");
+    registry.Struct<BoxColliderSettings>("Platform.BoxColliderSettings", "Platform")
+        .Field<&BoxColliderSettings::center>("center")
+        .Field<&BoxColliderSettings::size>("size")
+        .Field<&BoxColliderSettings::isTrigger>("isTrigger");
+    registry.Struct<SphereColliderSettings>("Platform.SphereColliderSettings", "Platform")
+        .Field<&SphereColliderSettings::center>("center")
+        .Field<&SphereColliderSettings::radius>("radius")
+        .Field<&SphereColliderSettings::isTrigger>("isTrigger");
+    registry.Struct<CapsuleColliderSettings>("Platform.CapsuleColliderSettings", "Platform")
+        .Field<&CapsuleColliderSettings::center>("center")
+        .Field<&CapsuleColliderSettings::radius>("radius")
+        .Field<&CapsuleColliderSettings::height>("height")
+        .Field<&CapsuleColliderSettings::direction>("direction")
+        .Field<&CapsuleColliderSettings::isTrigger>("isTrigger");
+    registry.Struct<Physics::JointSpring>("Platform.JointSpring", "Platform")
+        .Field<&Physics::JointSpring::spring>("spring")
+        .Field<&Physics::JointSpring::damper>("damper")
+        .Field<&Physics::JointSpring::targetPosition>("targetPosition");
+    registry.Struct<Physics::WheelFrictionCurve>("Platform.WheelFrictionCurve", "Platform")
+        .Field<&Physics::WheelFrictionCurve::extremumSlip>("extremumSlip")
+        .Field<&Physics::WheelFrictionCurve::extremumValue>("extremumValue")
+        .Field<&Physics::WheelFrictionCurve::asymptoteSlip>("asymptoteSlip")
+        .Field<&Physics::WheelFrictionCurve::asymptoteValue>("asymptoteValue")
+        .Field<&Physics::WheelFrictionCurve::stiffness>("stiffness");
+    registry.Struct<Physics::WheelParams>("Platform.WheelParams", "Platform")
+        .Field<&Physics::WheelParams::radius>("radius")
+        .Field<&Physics::WheelParams::mass>("mass")
+        .Field<&Physics::WheelParams::wheelDampingRate>("wheelDampingRate")
+        .Field<&Physics::WheelParams::suspensionDistance>("suspensionDistance")
+        .Field<&Physics::WheelParams::forceAppPointDistance>("forceAppPointDistance")
+        .Field<&Physics::WheelParams::suspensionSpring>("suspensionSpring")
+        .Field<&Physics::WheelParams::forwardFriction>("forwardFriction")
+        .Field<&Physics::WheelParams::sidewaysFriction>("sidewaysFriction");
+    registry.Struct<WheelColliderSettings>("Platform.WheelColliderSettings", "Platform")
+        .Base<Physics::WheelParams>()
+        .Field<&WheelColliderSettings::center>("center");
+
+    RegisterConfiguredComponent<Rigidbody, RigidbodySettings>(registry, "Platform.Rigidbody", "Platform");
+    RegisterConfiguredComponent<BoxCollider, BoxColliderSettings>(registry, "Platform.BoxCollider", "Platform");
+    RegisterConfiguredComponent<SphereCollider, SphereColliderSettings>(registry, "Platform.SphereCollider", "Platform");
+    RegisterConfiguredComponent<CapsuleCollider, CapsuleColliderSettings>(registry, "Platform.CapsuleCollider",
+                                                                          "Platform");
+    RegisterConfiguredComponent<WheelCollider, WheelColliderSettings>(registry, "Platform.WheelCollider", "Platform");
+    RegisterObjectReference<Rigidbody>(registry);
+}
+
+} // namespace Mirvalen::Content

@@ -1,0 +1,65 @@
+// SteeringWheel: a wheel on the screen turned with one finger. Touching sets the reference direction (so the wheel
+// always starts at 0 under the finger); turning the finger around the wheel centre steers, full lock at
+// `steeringSensitivity` × 180 degrees of turn; the sensitivity curve shapes the value. Acceleration is always 1.
+//
+//   auto& wheel = object.AddComponent<Rovanta::SteeringWheel>();       // object also has a Platform::RectArea
+//   wheel.Configure({.steeringSensitivity = 0.5f});                    // full lock at 90 degrees
+//   wheel.SetProperVariant(Rovanta::AnimationCurve::Linear(0, 0, 1, 1));
+//
+// The wheel centre is the position of `rectTrans` (its own Transform unless set), which also shows the picture turned
+// by -steeringValue × `maxVisualSteeringAngle` degrees about the screen axis every frame. Main thread only.
+#pragma once
+
+#include "game/input/animation_curve.h"
+#include "game/input/input_surface.h"
+#include "platform/engine/transform.h"
+#include "platform/math/vector3.h"
+
+namespace Rovanta {
+
+struct SteeringWheelSettings {
+    float steeringSensitivity = 1.0f;     // > 0: degrees of finger turn for full lock, in units of 180
+    float maxVisualSteeringAngle = 40.0f; // degrees the picture turns at full lock
+    bool clampRotation = true;            // ignore a jump of more than a full lock between two frames
+};
+
+class SteeringWheel final : public InputSurface {
+public:
+    // A sensitivity that is not a positive finite number is refused (error logged; the previous one stays), since
+    // it would divide the steering by zero.
+    void Configure(const SteeringWheelSettings& value);
+    const SteeringWheelSettings& Settings() const { return settings; }
+    void SetRectTransform(Platform::Ref<Platform::Transform> value) { rectTrans = std::move(value); }
+    // Sets the sensitivity curve (over 0..1). The default is flat at 1: steering = steering value.
+    void SetProperVariant(AnimationCurve curve) { sensitivityCurve = std::move(curve); }
+    const AnimationCurve& SensitivityCurve() const { return sensitivityCurve; }
+
+    float MaxSteeringAngle() const { return maxSteeringAngle; }
+    float SteeringValue() const { return steeringValue; }
+    float LastAngle() const { return lastAngle; }
+
+    SteeringInput HandleInput() override;
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void RemapReferences(const Platform::ObjectRemap& remap) override { remap(rectTrans); }
+    void PointerDown(const Platform::PointerEventData& eventData) override;
+    void PointerUp(const Platform::PointerEventData& eventData) override;
+    void Drag(const Platform::PointerEventData& eventData) override;
+
+private:
+    Platform::Vector3 Centre() const;
+
+    SteeringWheelSettings settings;
+    Platform::Ref<Platform::Transform> rectTrans;
+    AnimationCurve sensitivityCurve = AnimationCurve::Constant(0.0f, 1.0f, 1.0f);
+    float maxSteeringAngle = 180.0f;
+    float lastAngle = 0.0f;
+    Platform::Vector3 referenceVector{};
+    Platform::Vector3 pointerPosition{};
+    float steeringValue = 0.0f;
+};
+
+} // namespace Rovanta

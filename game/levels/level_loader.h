@@ -1,0 +1,79 @@
+// LevelLoader: loads a level — swaps the scenery scene next to the game scene "Game", instantiates the level's
+// template and spawns the vehicle with its camera — and announces loaded and restarting levels. A scene component
+// of the game scene; the last one created is `instance`.
+//
+//   auto token = Rovanta::LevelLoader::instance->OnLevelLoaded.Add([](const std::string& id) { Track(id); });
+//   loader->LoadLevelByIndex(2);            // OnLevelLoaded("level_3") now, the template when its scenery is in
+//
+// OnLevelLoaded(level id) is raised on the main thread: with a new scenery at once, before the template exists;
+// with the same scenery after the template was replaced. OnLevelRestarting is raised by LevelRestarting.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/levels/camera_follower.h"
+#include "game/levels/level_types.h"
+#include "platform/engine/component.h"
+#include "platform/event.h"
+
+namespace Rovanta {
+
+class LevelLoader : public Platform::Component {
+public:
+    static Platform::Ref<LevelLoader> instance;
+    static constexpr const char* GameSceneName = "Game";
+
+    std::string actualLevel;
+    int actualLevelIndex = 0;
+    std::shared_ptr<LevelsConfig> levelsConfig;
+    std::shared_ptr<VehicleConfig> vehicleConfig;
+    std::vector<Platform::Ref<Platform::GameObject>> levelKitforms;
+    std::vector<Platform::Ref<Platform::GameObject>> actualVehicleInGarage;
+    Platform::Ref<CameraFollower> basicCameraFollower;
+    std::vector<Vehicle> vehiclesFromConfigList;
+    std::vector<Vehicle> trucksFromConfigList;
+    int vehicleIndex = 0;
+    int truckIndex = 0;
+
+    Platform::Event<const std::string&> OnLevelLoaded;
+    Platform::Event<> OnLevelRestarting;
+
+    int LevelCount() const { return levelsConfig ? static_cast<int>(levelsConfig->levels.size()) : 0; }
+    const LevelDefinition* Level(int index) const;
+
+    void LoadLevelFromConfig(int index);
+    void LoadLevelKitform(int index);
+    void LoadLevelKitform(const LevelDefinition& definition);
+    // The playground or the bonus level.
+    void LoadLevel(const LevelDefinition& definition);
+    void LoadLevelByIndex(int index);
+    void LoadSceneByName(const std::string& sceneName);
+    void HandleLevelLoaded(int index);
+    void HandleLevelLoaded(const std::string& levelID);
+    void LevelRestarting() { OnLevelRestarting(); }
+
+    // The level's vehicle (garage selection, test switch or the stored selection) and its camera at `spawn`.
+    void LoadVehicleToScene(Platform::Transform& spawn);
+    // A showcase or bonus vehicle at `spawn`, kept apart from the level's objects.
+    void LoadVehicleToScene(Platform::Transform& spawn, const Vehicle& vehicle);
+    void InitializeVehicles();
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void StartSceneryLoad(const std::string& sceneName, std::function<void()> whenLoaded);
+    void InstantiateTemplate(const LevelDefinition& definition);
+    const Vehicle* ChooseLevelVehicle() const;
+    CameraFollower* SpawnCamera(const Vehicle& vehicle, Platform::Transform& spawn, float up, Platform::GameObject& car);
+
+    Platform::EventToken sceneLoadedToken;
+    std::string pendingScene;
+    std::function<void()> pendingLoaded;
+};
+
+} // namespace Rovanta

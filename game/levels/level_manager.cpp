@@ -1,0 +1,147 @@
+#include "game/levels/level_manager.h"
+
+#include <algorithm>
+
+#include "core/services/core.h"
+#include "core/services/remote_config_service_interface.h"
+#include "core/utility/number_parse.h"
+#include "game/levels/level_loader.h"
+#include "game/levels/level_seams.h"
+#include "game/levels/vehicle_loader.h"
+#include "platform/log/engine_log.h"
+#include "platform/settings/stored_settings.h"
+
+namespace Rovanta {
+
+Platform::Ref<LevelManager> LevelManager::instance;
+
+namespace {
+
+constexpr const char* BonusOfferPanel = "BONUS_LVL_OFFER";
+
+Platform::Routine LoadFirstLevel(Platform::Ref<LevelManager> manager)
+{
+    co_await Platform::WaitForSecondsRealtime{0.5f};
+    if (!manager) co_return;
+    auto loader = LevelLoader::instance;
+    if (!loader) co_return;
+    manager->isLastLevel = manager->unlockedLevelIndex + 1 == loader->LevelCount();
+    if (manager->loadPlaygroundOnStart) {
+        if (auto* menu = FindSeam<IMenuPanels>()) menu->ShowPanelBasedOnName("LOADING_PANEL");
+        if (loader->levelsConfig) loader->LoadLevel(loader->levelsConfig->playgroundLevel);
+    } else {
+        manager->LoadIndex(manager->loadLevelBasedOnIndex ? manager->levelIndexToLoad : manager->unlockedLevelIndex);
+    }
+}
+
+Platform::Routine ReadScheduleLater(Platform::Ref<LevelManager> manager)
+{
+    co_await Platform::WaitForSecondsRealtime{1.5f};
+    if (manager) manager->ReadBonusSchedule();
+}
+
+// Absent keeps `value`; present but not an integer gives 3.
+void ReadRemoteInt(const Mirvalen::Firebase::IFirebaseRemoteConfigService& remote, std::string_view key, int& value)
+{
+    std::string text;
+    if (!remote.TryGetValue(key, text)) return;
+    const auto parsed = Mirvalen::Utility::ParseNumber<int>(text);
+    value = parsed ? *parsed : 3;
+}
+
+} // namespace
+
+void LevelManager::Awake()
+{
+    instance = this;
+    if (!loadLevelBasedOnIndex) {
+        unlockedLevelIndex = ClampToLevels(Platform::StoredSettings::Current()->GetInt(UnlockedLevelKey, 0));
+    }
+}
+
+void LevelManager::Start()
+{
+    StartRoutine(LoadFirstLevel(this));
+    StartRoutine(ReadScheduleLater(this));
+}
+
+int LevelManager::ClampToLevels(int index) const
+{
+    const int count = LevelLoader::instance ? LevelLoader::instance->LevelCount() : 0;
+    if (count <= 0) return std::max(index, 0);
+    return std::clamp(index, 0, count - 1);
+}
+
+void LevelManager::ReadBonusSchedule()
+{
+    blockBonusLevel = true;
+    auto remote = Mirvalen::Core::GetService<Mirvalen::Firebase::IFirebaseRemoteConfigService>();
+    if (!remote) return;
+    std::string enabled;
+    if (remote->TryGetValue("ENABLE_BONUS_LVL", enabled) && enabled == "TRUE") blockBonusLevel = false;
+    ReadRemoteInt(*remote, "BONUS_LVL_INTERVAL", bonusLevelInterval);
+    ReadRemoteInt(*remote, "BONUS_LVL_FIRST_SHOW", bonusLevelFirstLvlShow);
+}
+
+void LevelManager::LoadNormalLevel()
+{
+    auto loader = LevelLoader::instance;
+    if (!loader) return;
+    unlockedLevelIndex = ClampToLevels(unlockedLevelIndex);
+    isLastLevel = isLastLevel || unlockedLevelIndex + 1 == loader->LevelCount();
+    loader->LoadLevelByIndex(unlockedLevelIndex);
+}
+
+void LevelManager::LoadNext(bool bonus)
+{
+    auto loader = LevelLoader::instance;
+    if (!loader) return;
+    if (loader->actualLevel != SceneryName(Scenery::playground) && loader->actualLevel != SceneryName(Scenery::bonusMapOne)) {
+        if (bonus) TryToLoadBonusLevel();
+        else LoadNormalLevel();
+        return;
+    }
+    if (auto spawner = VehicleLoader::instance) spawner->ResetVehPos();
+    if (auto* menu = FindSeam<IMenuPanels>()) menu->HideActivePanel();
+    if (auto* rules = FindSeam<ILevelRules>()) rules->SetLevelStarted(false);
+}
+
+void LevelManager::LoadIndex(int index)
+{
+    auto loader = LevelLoader::instance;
+    if (!loader) return;
+    if (loadLevelBasedOnIndex || index <= unlockedLevelIndex) loader->LoadLevelByIndex(index);
+}
+
+void LevelManager::LoadSceneByName(const std::string& sceneName)
+{
+    if (auto loader = LevelLoader::instance) loader->LoadSceneByName(sceneName);
+}
+
+bool LevelManager::OffersBonusLevel(int n, int first, int interval)
+{
+    if (n <= 0) return false;
+    if (n == first) return true;
+    // An interval of 0 (or less) offers the bonus level only at the first show.
+    return interval > 0 && n >= first + interval && (n - first) % interval == 0;
+}
+
+void LevelManager::TryToLoadBonusLevel()
+{
+    if (blockBonusLevel || !OffersBonusLevel(unlockedLevelIndex, bonusLevelFirstLvlShow, bonusLevelInterval)) {
+        LoadNormalLevel();
+        return;
+    }
+    if (auto* menu = FindSeam<IMenuPanels>()) menu->ShowPanelBasedOnName(BonusOfferPanel);
+}
+
+void LevelManager::UnlockNextLevel()
+{
+    if (isLastLevel) return;
+    const int count = LevelLoader::instance ? LevelLoader::instance->LevelCount() : 0;
+    if (unlockedLevelIndex + 1 >= count) return;
+    ++unlockedLevelIndex;
+    Platform::StoredSettings::Current()->SetInt(UnlockedLevelKey, unlockedLevelIndex);
+}
+
+} // namespace Rovanta

@@ -1,0 +1,139 @@
+#include "game/levels/register_level_types.h"
+
+#include "core/content/content_types.h"
+#include "game/levels/camera_follower.h"
+#include "game/levels/change_state.h"
+#include "game/levels/game_states.h"
+#include "game/levels/initialization.h"
+#include "game/levels/level_loader.h"
+#include "game/levels/level_manager.h"
+#include "game/levels/light_loader.h"
+#include "game/levels/vehicle_loader.h"
+
+namespace Rovanta {
+
+namespace {
+
+using Mirvalen::Content::RegisterComponent;
+using Mirvalen::Content::RegisterObjectReference;
+using Mirvalen::Content::RequiredAttribute;
+
+void RegisterRecords(Mirvalen::Reflection::TypeRegistry& registry)
+{
+    auto scenery = registry.Enum<Scenery>("Rovanta.Scenery", "Rovanta");
+    for (Scenery s : {Scenery::parkingLot, Scenery::waterfront, Scenery::playground, Scenery::ctrBasic,
+                      Scenery::greenMap, Scenery::bonusMapOne, Scenery::golfMap1})
+        scenery.Member(std::string(SceneryName(s)), s);
+    registry.Enum<vehicleType>("Rovanta.vehicleType", "Rovanta")
+        .Member("car", vehicleType::car)
+        .Member("truck", vehicleType::truck)
+        .Member("none", vehicleType::none);
+    registry.Enum<Currencies>("Rovanta.Currencies", "Rovanta")
+        .Member("coins", Currencies::coins)
+        .Member("diamonds", Currencies::diamonds);
+    registry.Struct<Color>("Rovanta.Color", "Rovanta")
+        .Field<&Color::r>("r").Field<&Color::g>("g").Field<&Color::b>("b").Field<&Color::a>("a");
+    registry.Class<LightDefinition>("Rovanta.LightDefinition", "Rovanta")
+        .Field<&LightDefinition::skyColor>("skyColor")
+        .Field<&LightDefinition::equatorColor>("equatorColor")
+        .Field<&LightDefinition::groundColor>("groundColor")
+        .Field<&LightDefinition::directionalLightColor>("directionalLightColor")
+        .Field<&LightDefinition::lightTransform>("lightTransform")
+        .Field<&LightDefinition::reflectionCubemap>("reflectionCubemap")
+        .Field<&LightDefinition::skyboxMaterial>("skyboxMaterial")
+        .Field<&LightDefinition::lightIntensity>("lightIntensity")
+        .Field<&LightDefinition::shadowsStrength>("shadowsStrength");
+    registry.Class<Vehicle>("Rovanta.Vehicle", "Rovanta")
+        .Field<&Vehicle::vehicleID>("vehicleID", RequiredAttribute{})
+        .Field<&Vehicle::displayName>("displayName")
+        .Field<&Vehicle::vehicleIcon>("vehicleIcon")
+        .Field<&Vehicle::isDefaultVehicle>("isDefaultVehicle")
+        .Field<&Vehicle::canBeBoughtByVideo>("canBeBoughtByVideo")
+        .Field<&Vehicle::type>("vehicleType")
+        .Field<&Vehicle::price>("price")
+        .Field<&Vehicle::currency>("currency")
+        .Field<&Vehicle::secPrice>("secPrice")
+        .Field<&Vehicle::secCurrency>("secCurrency")
+        .Field<&Vehicle::vehicleKitform>("vehicleKitform", RequiredAttribute{})
+        .Field<&Vehicle::vehicleCamera>("vehicleCamera", RequiredAttribute{});
+    registry.Class<VehicleConfig>("Rovanta.VehicleConfig", "Rovanta")
+        .Field<&VehicleConfig::VehiclesDefinition>("VehiclesDefinition")
+        .Field<&VehicleConfig::TrucksDefinitions>("TrucksDefinitions")
+        .Field<&VehicleConfig::BonusVehicleDefinitions>("BonusVehicleDefinitions");
+    registry.Class<LevelDefinition>("Rovanta.LevelDefinition", "Rovanta")
+        .Field<&LevelDefinition::levelID>("levelID", RequiredAttribute{})
+        .Field<&LevelDefinition::displayName>("displayName")
+        .Field<&LevelDefinition::levelReward>("levelReward")
+        .Field<&LevelDefinition::rewardCurrency>("rewardCurrency")
+        .Field<&LevelDefinition::timeToEnd>("timeToEnd")
+        .Field<&LevelDefinition::vehicleIsInvincible>("vehicleIsInvincible")
+        .Field<&LevelDefinition::isBossLevel>("isBossLevel")
+        .Field<&LevelDefinition::scenery>("scenery", RequiredAttribute{})
+        .Field<&LevelDefinition::levelKitform>("levelKitform", RequiredAttribute{})
+        .Field<&LevelDefinition::type>("vehicleType")
+        .Field<&LevelDefinition::UseCustomLight>("UseCustomLight");
+    registry.Class<LevelsConfig>("Rovanta.LevelsConfig", "Rovanta")
+        .Field<&LevelsConfig::levels>("levels")
+        .Field<&LevelsConfig::playgroundLevel>("playgroundLevel")
+        .Field<&LevelsConfig::bonusLevel>("bonusLevel");
+}
+
+void RegisterComponents(Mirvalen::Reflection::TypeRegistry& registry)
+{
+    RegisterComponent<CameraFollower>(registry, "Rovanta.CameraFollower", "Rovanta")
+        .Field<&CameraFollower::target>("target")
+        .Field<&CameraFollower::parentRigidbody>("parentRigidbody")
+        .Field<&CameraFollower::distance>("distance")
+        .Field<&CameraFollower::height>("height")
+        .Field<&CameraFollower::distanceInPlayground>("distanceInPlayground")
+        .Field<&CameraFollower::heightInPlayground>("heightInPlayground")
+        .Field<&CameraFollower::distaneInMaze>("distaneInMaze")
+        .Field<&CameraFollower::heightInMaze>("heightInMaze")
+        .Field<&CameraFollower::distanceMultiplier>("distanceMultiplier")
+        .Field<&CameraFollower::rotationSnapTime>("rotationSnapTime")
+        .Field<&CameraFollower::distanceSnapTime>("distanceSnapTime")
+        .Field<&CameraFollower::heightDamping>("heightDamping")
+        .Field<&CameraFollower::lookAtHeight>("lookAtHeight");
+    RegisterComponent<DirectionalLight>(registry, "Rovanta.DirectionalLight", "Rovanta")
+        .Field<&DirectionalLight::color>("color")
+        .Field<&DirectionalLight::intensity>("intensity")
+        .Field<&DirectionalLight::shadowStrength>("shadowStrength");
+    RegisterObjectReference<DirectionalLight>(registry);
+    RegisterComponent<LightLoader>(registry, "Rovanta.LightLoader", "Rovanta")
+        .Field<&LightLoader::defaultLight>("defaultLight", RequiredAttribute{})
+        .Field<&LightLoader::lightDefinitionToUse>("lightDefinitionToUse")
+        .Field<&LightLoader::directionalLight>("directionalLight");
+    RegisterComponent<VehicleLoader>(registry, "Rovanta.VehicleLoader", "Rovanta")
+        .Field<&VehicleLoader::spawnPoints>("spawnPoints")
+        .Field<&VehicleLoader::isMazeLevel>("isMazeLevel");
+    RegisterComponent<LevelLoader>(registry, "Rovanta.LevelLoader", "Rovanta")
+        .Field<&LevelLoader::levelsConfig>("levelsConfig", RequiredAttribute{})
+        .Field<&LevelLoader::vehicleConfig>("vehicleConfig", RequiredAttribute{});
+    RegisterComponent<LevelManager>(registry, "Rovanta.LevelManager", "Rovanta")
+        .Field<&LevelManager::loadLevelBasedOnIndex>("loadLevelBasedOnIndex")
+        .Field<&LevelManager::levelIndexToLoad>("levelIndexToLoad")
+        .Field<&LevelManager::loadPlaygroundOnStart>("loadPlaygroundOnStart")
+        .Field<&LevelManager::vehicleIDToLoad>("vehicleIDToLoad")
+        .Field<&LevelManager::blockBonusLevel>("blockBonusLevel")
+        .Field<&LevelManager::bonusLevelInterval>("bonusLevelInterval")
+        .Field<&LevelManager::bonusLevelFirstLvlShow>("bonusLevelFirstLvlShow");
+    RegisterComponent<ChangeState>(registry, "Rovanta.ChangeState", "Rovanta")
+        .Field<&ChangeState::stateIdentifier>("stateIdentifier")
+        .Field<&ChangeState::changeStateOnStart>("changeStateOnStart");
+    RegisterObjectReference<ChangeState>(registry);
+    RegisterComponent<Initialization>(registry, "Rovanta.Initialization", "Rovanta")
+        .Field<&Initialization::changeStateOnStart>("changeStateOnStart", RequiredAttribute{});
+}
+
+} // namespace
+
+void RegisterLevelTypes(Mirvalen::Reflection::TypeRegistry& registry)
+{
+    RegisterRecords(registry);
+    RegisterComponents(registry);
+    registry.Class<LoadingState>("Rovanta.LoadingState", "Rovanta").Base<Mirvalen::States::State>();
+    registry.Class<MenuState>("Rovanta.MenuState", "Rovanta").Base<Mirvalen::States::State>();
+    registry.Class<GameState>("Rovanta.GameState", "Rovanta").Base<Mirvalen::States::State>();
+}
+
+} // namespace Rovanta

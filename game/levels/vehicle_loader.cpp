@@ -1,0 +1,72 @@
+#include "game/levels/vehicle_loader.h"
+
+#include <random>
+
+#include "game/levels/level_loader.h"
+#include "platform/log/engine_log.h"
+
+namespace Rovanta {
+
+Platform::Ref<VehicleLoader> VehicleLoader::instance;
+
+namespace {
+
+Platform::Routine SpawnLater(Platform::Ref<VehicleLoader> spawner)
+{
+    co_await Platform::WaitForSecondsRealtime{0.5f};
+    if (spawner) spawner->LoadVehicle();
+}
+
+} // namespace
+
+void VehicleLoader::Awake()
+{
+    instance = this;
+    actualTransformToLoad = GetTransform();
+}
+
+void VehicleLoader::Start() { StartRoutine(SpawnLater(this)); }
+
+void VehicleLoader::RemapReferences(const Platform::ObjectRemap& remap)
+{
+    for (auto& point : spawnPoints) remap(point);
+    remap(actualTransformToLoad);
+    remap(vehicleTrans);
+}
+
+void VehicleLoader::SetActualTransformBasedOnIndex(int index)
+{
+    if (index < 0 || index >= static_cast<int>(spawnPoints.size()) || !spawnPoints[static_cast<std::size_t>(index)]) {
+        return;
+    }
+    actualTransformToLoad = spawnPoints[static_cast<std::size_t>(index)];
+}
+
+void VehicleLoader::LoadVehicle()
+{
+    auto loader = LevelLoader::instance;
+    if (!loader) return;
+    if (loader->actualLevel == SceneryName(Scenery::bonusMapOne)) {
+        if (!spawnPoints.empty()) {
+            static std::mt19937 random{std::random_device{}()};
+            std::uniform_int_distribution<int> pick(0, static_cast<int>(spawnPoints.size()) - 1);
+            SetActualTransformBasedOnIndex(pick(random));
+        }
+        const auto& bonus = loader->vehicleConfig ? loader->vehicleConfig->BonusVehicleDefinitions : std::vector<Vehicle>{};
+        if (bonus.empty()) {
+            Platform::EngineLog::Error("VehicleLoader: no bonus vehicle to spawn");
+            return;
+        }
+        if (actualTransformToLoad) loader->LoadVehicleToScene(*actualTransformToLoad, bonus.front());
+        return;
+    }
+    if (actualTransformToLoad) loader->LoadVehicleToScene(*actualTransformToLoad);
+}
+
+void VehicleLoader::ResetVehPos()
+{
+    if (vehicleTrans && actualTransformToLoad)
+        vehicleTrans->SetPositionAndRotation(actualTransformToLoad->Position(), actualTransformToLoad->Rotation());
+}
+
+} // namespace Rovanta

@@ -1,0 +1,37 @@
+// VehicleLoader: the vehicle spawner of a level template. Half a second of real time after it starts it has the
+// LevelLoader place the vehicle and its camera at the spawn point (a random one on the bonus map, the playground's
+// latest one there). The last one created is `instance`.
+//
+//   {"type": "Rovanta.VehicleLoader", "spawnPoints": ["Level/Spawn"], "isMazeLevel": false}
+//   loader->SetActualTransformBasedOnIndex(1);     // a later spawn point
+//   loader->ResetVehPos();                          // back to the spawn point
+#pragma once
+
+#include <vector>
+
+#include "platform/engine/component.h"
+
+namespace Rovanta {
+
+class VehicleLoader : public Platform::Component {
+public:
+    static Platform::Ref<VehicleLoader> instance;
+
+    Platform::Ref<Platform::Transform> actualTransformToLoad;
+    std::vector<Platform::Ref<Platform::Transform>> spawnPoints;
+    Platform::Ref<Platform::Transform> vehicleTrans;
+    bool isMazeLevel = false;
+
+    void LoadVehicle();
+    // Out-of-range and negative indices keep the current spawn point.
+    void SetActualTransformBasedOnIndex(int index);
+    void ResetVehPos();
+    void SetVehicleTrans(Platform::Transform& transform) { vehicleTrans = transform; }
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void RemapReferences(const Platform::ObjectRemap& remap) override;
+};
+
+} // namespace Rovanta

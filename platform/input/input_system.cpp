@@ -1,0 +1,192 @@
+#include "platform/input/input_system.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "platform/engine/engine.h"
+#include "platform/input/pointer_handlers.h"
+#include "platform/input/rect_area.h"
+#include "platform/log/engine_log.h"
+
+namespace Platform {
+namespace {
+
+InputSystem* current = nullptr;
+
+// The first object from `object` up its parents with an enabled component implementing Handler.
+template <typename Handler>
+GameObject* HandlerObject(GameObject* object)
+{
+    for (; object; object = object->GetTransform().Parent() ? &object->GetTransform().Parent()->GetGameObject() : nullptr) {
+        for (int i = 0; i < object->ComponentCount(); ++i) {
+            Component& c = object->ComponentAt(i);
+            if (dynamic_cast<Handler*>(&c) && c.IsActiveAndEnabled()) return object;
+        }
+    }
+    return nullptr;
+}
+
+// Calls `call` on every enabled Handler of `target`, each guarded so one throwing handler spares the others.
+template <typename Handler, typename Call>
+void Deliver(const Ref<GameObject>& target, const char* what, Call&& call)
+{
+    GameObject* object = target.Get();
+    if (!object) return;
+    std::vector<Ref<Component>> components;
+    for (int i = 0; i < object->ComponentCount(); ++i) components.emplace_back(&object->ComponentAt(i));
+    for (const Ref<Component>& ref : components) {
+        Component* c = ref.Get();
+        auto* handler = dynamic_cast<Handler*>(c);
+        if (!handler || !c->IsActiveAndEnabled()) continue;
+        Internal::RunGuarded(std::string(what) + " of " + object->Name(), [&] { call(*handler); });
+    }
+}
+
+} // namespace
+
+InputSystem::InputSystem(Engine& engine) : engine(engine)
+{
+    if (current) throw std::logic_error("an InputSystem is current already");
+    current = this;
+    frameToken = engine.FrameStarted().Add([this] { BeginFrame(); });
+}
+
+InputSystem::~InputSystem()
+{
+    engine.FrameStarted().Remove(frameToken);
+    if (current == this) current = nullptr;
+}
+
+InputSystem* InputSystem::TryCurrent() { return current; }
+
+InputSystem& InputSystem::Current()
+{
+    if (!current) throw std::logic_error("no InputSystem is current");
+    return *current;
+}
+
+void InputSystem::Post(const InputEvent& event) { queued.push_back(event); }
+
+void InputSystem::Play(InputScript script)
+{
+    player.emplace(std::move(script));
+    playStart = Time::UnscaledTimeAsDouble();
+}
+
+const InputSystem::Key& InputSystem::KeyState(KeyCode key) const
+{
+    const auto index = static_cast<std::size_t>(key);
+    return keys[index < keys.size() ? index : 0];
+}
+
+float InputSystem::KeyAxis(KeyCode plus, KeyCode plusAlt, KeyCode minus, KeyCode minusAlt) const
+{
+    const bool positive = GetKey(plus) || GetKey(plusAlt);
+    const bool negative = GetKey(minus) || GetKey(minusAlt);
+    return (positive ? 1.0f : 0.0f) - (negative ? 1.0f : 0.0f);
+}
+
+float InputSystem::GetAxis(std::string_view axisName) const
+{
+    if (axisName == "Horizontal") return KeyAxis(KeyCode::RightArrow, KeyCode::D, KeyCode::LeftArrow, KeyCode::A);
+    if (axisName == "Vertical") return KeyAxis(KeyCode::UpArrow, KeyCode::W, KeyCode::DownArrow, KeyCode::S);
+    EngineLog::Error("Input axis '" + std::string(axisName) + "' is not set up");
+    return 0.0f;
+}
+
+void InputSystem::BeginFrame()
+{
+    std::erase_if(touches, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
+    for (Touch& t : touches) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = {};
+    }
+    for (Key& k : keys) k.down = k.up = false;
+    if (player) {
+        player->Advance(Time::UnscaledTimeAsDouble() - playStart, [this](const InputEvent& e) { queued.push_back(e); });
+    }
+    // Handlers may post more events; those wait for the next frame.
+    std::vector<InputEvent> events;
+    events.swap(queued);
+    for (const InputEvent& e : events) Apply(e);
+}
+
+void InputSystem::Apply(const InputEvent& event)
+{
+    switch (event.kind) {
+    case InputEvent::Kind::PointerDown: PointerDown(event.pointerId, event.position); break;
+    case InputEvent::Kind::Drag: Drag(event.pointerId, event.position); break;
+    case InputEvent::Kind::PointerUp: PointerUp(event.pointerId, event.position); break;
+    case InputEvent::Kind::KeyDown: {
+        Key& k = keys[static_cast<std::size_t>(event.key) % keys.size()];
+        if (event.key != KeyCode::None && !k.held) k.held = k.down = true;
+        break;
+    }
+    case InputEvent::Kind::KeyUp: {
+        Key& k = keys[static_cast<std::size_t>(event.key) % keys.size()];
+        if (k.held) {
+            k.held = false;
+            k.up = true;
+        }
+        break;
+    }
+    }
+}
+
+Touch* InputSystem::FindTouch(int id)
+{
+    auto it = std::find_if(touches.begin(), touches.end(),
+                           [id](const Touch& t) { return t.fingerId == id && t.phase != TouchPhase::Ended; });
+    return it == touches.end() ? nullptr : &*it;
+}
+
+void InputSystem::PointerDown(int id, Vector2 at)
+{
+    // A second down for a finger that is still down lifts it first, as a device that lost an up would.
+    if (FindTouch(id)) PointerUp(id, at);
+    touches.push_back({id, at, {}, TouchPhase::Began});
+
+    GameObject* hit = nullptr;
+    for (RectArea* area : engine.FindObjectsOfType<RectArea>()) {
+        if (area->IsActiveAndEnabled() && area->Settings().raycastTarget && area->Contains(at)) hit = &area->GetGameObject();
+    }
+    PointerTargets targets{id, at, at, HandlerObject<IPointerDownHandler>(hit), HandlerObject<IDragHandler>(hit)};
+    pointers.push_back(targets);
+    const PointerEventData data{id, at, {}, at};
+    Deliver<IPointerDownHandler>(targets.press, "OnPointerDown", [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+}
+
+void InputSystem::Drag(int id, Vector2 to)
+{
+    Touch* touch = FindTouch(id);
+    if (!touch) return;
+    touch->deltaPosition += to - touch->position;
+    touch->position = to;
+    if (touch->phase != TouchPhase::Began) touch->phase = TouchPhase::Moved;
+
+    auto it = std::find_if(pointers.begin(), pointers.end(), [id](const PointerTargets& p) { return p.pointerId == id; });
+    if (it == pointers.end()) return;
+    const PointerEventData data{id, to, to - it->lastPosition, it->pressPosition};
+    it->lastPosition = to;
+    const Ref<GameObject> target = it->drag;
+    Deliver<IDragHandler>(target, "OnDrag", [&](IDragHandler& h) { h.OnDrag(data); });
+}
+
+void InputSystem::PointerUp(int id, Vector2 at)
+{
+    Touch* touch = FindTouch(id);
+    if (!touch) return;
+    touch->deltaPosition += at - touch->position;
+    touch->position = at;
+    touch->phase = TouchPhase::Ended;
+
+    auto it = std::find_if(pointers.begin(), pointers.end(), [id](const PointerTargets& p) { return p.pointerId == id; });
+    if (it == pointers.end()) return;
+    const PointerTargets targets = *it;
+    pointers.erase(it);
+    const PointerEventData data{id, at, at - targets.lastPosition, targets.pressPosition};
+    Deliver<IPointerUpHandler>(targets.press, "OnPointerUp", [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+}
+
+} // namespace Platform

@@ -1,0 +1,104 @@
+// InputSystem: the engine's touch, pointer and key input. Events posted by the device (or played from an input
+// script) take effect at the start of the next frame, in the engine's FrameStarted hook, so every component sees the
+// same input for the whole frame. One is current at a time, made after the Engine and gone before it.
+//
+//   Platform::Engine engine(clock);
+//   Platform::InputSystem input(engine);
+//   input.Post(Platform::InputEvent::PointerDown(0, {300, 250}));   // the wheel under it gets OnPointerDown
+//
+// At each frame start, in this order: touches that ended last frame are dropped and the others become Stationary;
+// keys' down and up flags clear; the playing script hands over its due steps; then every queued event is applied in
+// order. A pointer down finds the topmost RectArea under it (the last found in the engine's traversal order) whose
+// raycastTarget is on; from that object up its parents, the first object with an enabled IPointerDownHandler becomes
+// the press target and the first with an enabled IDragHandler the drag target, for that pointer until it goes up.
+// Drags go to the drag target, the up to the press target; every enabled component of the target that implements the
+// handler is called, each guarded like a frame callback. A destroyed target gets nothing more.
+//
+// Axes "Horizontal" (right minus left: the arrow keys, D and A) and "Vertical" (up minus down: the arrows, W and S)
+// read -1, 0 or 1; other axis names log an error and read 0. Main thread only.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/ref.h"
+#include "platform/event.h"
+#include "platform/input/input_event.h"
+#include "platform/input/input_script.h"
+
+namespace Platform {
+
+class Engine;
+
+enum class TouchPhase { Began, Moved, Stationary, Ended };
+
+struct Touch {
+    int fingerId = 0;
+    Vector2 position{};      // screen pixels
+    Vector2 deltaPosition{}; // since the last frame
+    TouchPhase phase = TouchPhase::Began;
+};
+
+class InputSystem {
+public:
+    // Becomes current; throws std::logic_error when another one is current.
+    explicit InputSystem(Engine& engine);
+    ~InputSystem();
+    InputSystem(const InputSystem&) = delete;
+    InputSystem& operator=(const InputSystem&) = delete;
+
+    static InputSystem* TryCurrent();
+    // Throws std::logic_error when there is none.
+    static InputSystem& Current();
+
+    // Queues `event` for the next frame start.
+    void Post(const InputEvent& event);
+    // Plays `script` from now on (real time), replacing a script still playing.
+    void Play(InputScript script);
+    bool IsPlaying() const { return player && !player->Finished(); }
+
+    bool GetKey(KeyCode key) const { return KeyState(key).held; }
+    // The key went down (up) at this frame's start.
+    bool GetKeyDown(KeyCode key) const { return KeyState(key).down; }
+    bool GetKeyUp(KeyCode key) const { return KeyState(key).up; }
+    float GetAxis(std::string_view axisName) const;
+    // Fingers down this frame, and those lifted at this frame's start (phase Ended), in the order they went down.
+    const std::vector<Touch>& Touches() const { return touches; }
+
+private:
+    struct Key {
+        bool held = false;
+        bool down = false;
+        bool up = false;
+    };
+    struct PointerTargets {
+        int pointerId = 0;
+        Vector2 pressPosition{};
+        Vector2 lastPosition{};
+        Ref<GameObject> press;
+        Ref<GameObject> drag;
+    };
+
+    const Key& KeyState(KeyCode key) const;
+    float KeyAxis(KeyCode plus, KeyCode plusAlt, KeyCode minus, KeyCode minusAlt) const;
+    void BeginFrame();
+    void Apply(const InputEvent& event);
+    void PointerDown(int id, Vector2 at);
+    void Drag(int id, Vector2 to);
+    void PointerUp(int id, Vector2 at);
+    Touch* FindTouch(int id);
+
+    Engine& engine;
+    EventToken frameToken;
+    std::vector<InputEvent> queued;
+    std::optional<InputScriptPlayer> player;
+    double playStart = 0.0;
+    std::array<Key, KeyCodeCount> keys{};
+    std::vector<Touch> touches;
+    std::vector<PointerTargets> pointers;
+};
+
+} // namespace Platform

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/input/input.h"
+#include "platform/input/pointer_handlers.h"
+#include "platform/input/rect_area.h"
+#include "testing/engine_fixture.h"
+#include "testing/log_capture.h"
+
+namespace Platform {
+namespace {
+
+// Records every pointer event it receives as "down@x,y", "drag@x,y", "up@x,y".
+class PointerProbe final : public Component, public IPointerDownHandler, public IPointerUpHandler, public IDragHandler {
+public:
+    std::vector<std::string> events;
+    void OnPointerDown(const PointerEventData& e) override { Record("down", e); }
+    void OnDrag(const PointerEventData& e) override { Record("drag", e); }
+    void OnPointerUp(const PointerEventData& e) override { Record("up", e); }
+
+private:
+    void Record(const char* what, const PointerEventData& e)
+    {
+        events.push_back(std::string(what) + "@" + std::to_string(static_cast<int>(e.position.x)) + "," +
+                         std::to_string(static_cast<int>(e.position.y)));
+    }
+};
+
+class InputSystemTest : public Testing::EngineTest {
+protected:
+    GameObject& Area(const std::string& name, Vector2 centre, Vector2 size, Transform* parent = nullptr)
+    {
+        GameObject& o = Make(name, parent);
+        o.GetTransform().SetPosition({centre.x, centre.y, 0});
+        o.AddComponent<RectArea>().Configure({.size = size});
+        return o;
+    }
+    void Post(const InputEvent& e) { input.Post(e); }
+
+    InputSystem input{Engine()};
+};
+
+TEST_F(InputSystemTest, PressDragAndReleaseGoToTheTopmostAreaUnderTheFinger)
+{
+    auto& below = Area("Below", {100, 100}, {200, 200}).AddComponent<PointerProbe>();
+    auto& above = Area("Above", {100, 100}, {50, 50}).AddComponent<PointerProbe>();
+    Post(InputEvent::PointerDown(1, {110, 110}));
+    EXPECT_TRUE(above.events.empty()) << "nothing happens before the next frame starts";
+    Frame();
+    Post(InputEvent::Drag(1, {400, 400})); // far outside: the drag still belongs to the pressed area
+    Post(InputEvent::PointerUp(1, {401, 401}));
+    Frame();
+    EXPECT_EQ(above.events, (std::vector<std::string>{"down@110,110", "drag@400,400", "up@401,401"}));
+    EXPECT_TRUE(below.events.empty());
+
+    Post(InputEvent::PointerDown(2, {20, 20})); // only the big one is there
+    Post(InputEvent::PointerDown(3, {500, 500})); // nothing is there
+    Frame();
+    EXPECT_EQ(below.events, (std::vector<std::string>{"down@20,20"}));
+}
+
+TEST_F(InputSystemTest, HandlersAreFoundUpTheParentsAndSkipDisabledOrNonTargetAreas)
+{
+    GameObject& panel = Make("Panel");
+    auto& probe = panel.AddComponent<PointerProbe>();
+    Area("Child", {0, 0}, {10, 10}, &panel.GetTransform());
+    GameObject& blind = Area("Blind", {0, 0}, {10, 10});
+    blind.GetComponent<RectArea>()->Configure({.size = {10, 10}, .raycastTarget = false});
+    auto& blindProbe = blind.AddComponent<PointerProbe>();
+    Post(InputEvent::PointerDown(0, {1, 1}));
+    Frame();
+    EXPECT_EQ(probe.events, (std::vector<std::string>{"down@1,1"}));
+    EXPECT_TRUE(blindProbe.events.empty());
+
+    probe.SetEnabled(false);
+    Post(InputEvent::PointerUp(0, {1, 1}));
+    Post(InputEvent::PointerDown(0, {2, 2}));
+    Frame();
+    EXPECT_EQ(probe.events.size(), 1u) << "a disabled handler hears nothing";
+}
+
+TEST_F(InputSystemTest, ADestroyedPressTargetGetsNothingMore)
+{
+    GameObject& wheel = Area("Wheel", {0, 0}, {10, 10});
+    wheel.AddComponent<PointerProbe>();
+    Post(InputEvent::PointerDown(0, {0, 0}));
+    Frame();
+    Destroy(wheel);
+    Frame();
+    Post(InputEvent::Drag(0, {3, 3}));
+    Post(InputEvent::PointerUp(0, {3, 3}));
+    Testing::LogCapture log;
+    Frame();
+    EXPECT_TRUE(log.Messages().empty());
+    ASSERT_EQ(Input::Touches().size(), 1u);
+    EXPECT_EQ(Input::Touches()[0].phase, TouchPhase::Ended) << "the finger itself is still tracked";
+}
+
+TEST_F(InputSystemTest, KeysReadDownForOneFrameAndDriveTheAxes)
+{
+    Post(InputEvent::KeyDown(KeyCode::Escape));
+    Post(InputEvent::KeyDown(KeyCode::LeftArrow));
+    Frame();
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+    EXPECT_TRUE(Input::GetKey(KeyCode::Escape));
+    EXPECT_EQ(Input::GetAxis("Horizontal"), -1.0f);
+    Frame();
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
+    EXPECT_TRUE(Input::GetKey(KeyCode::Escape));
+    Post(InputEvent::KeyUp(KeyCode::Escape));
+    Post(InputEvent::KeyDown(KeyCode::D));
+    Post(InputEvent::KeyDown(KeyCode::W));
+    Frame();
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape));
+    EXPECT_FALSE(Input::GetKey(KeyCode::Escape));
+    EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f) << "left and right cancel";
+    EXPECT_EQ(Input::GetAxis("Vertical"), 1.0f);
+
+    Testing::LogCapture log;
+    EXPECT_EQ(Input::GetAxis("Jump"), 0.0f);
+    EXPECT_EQ(log.Count(LogType::Error), 1u);
+}
+
+TEST_F(InputSystemTest, TouchesFollowTheirFingerThroughThePhases)
+{
+    Post(InputEvent::PointerDown(7, {10, 10}));
+    Frame();
+    ASSERT_EQ(Input::Touches().size(), 1u);
+    EXPECT_EQ(Input::Touches()[0].phase, TouchPhase::Began);
+    Post(InputEvent::Drag(7, {15, 12}));
+    Frame();
+    EXPECT_EQ(Input::Touches()[0].phase, TouchPhase::Moved);
+    EXPECT_EQ(Input::Touches()[0].deltaPosition, Vector2(5, 2));
+    Frame();
+    EXPECT_EQ(Input::Touches()[0].phase, TouchPhase::Stationary);
+    Post(InputEvent::PointerUp(7, {15, 12}));
+    Frame();
+    EXPECT_EQ(Input::Touches()[0].phase, TouchPhase::Ended);
+    Frame();
+    EXPECT_TRUE(Input::Touches().empty());
+}
+
+TEST_F(InputSystemTest, AScriptPlaysEachStepAtTheFirstFrameThatReachesItsTime)
+{
+    auto& probe = Area("Wheel", {0, 0}, {100, 100}).AddComponent<PointerProbe>();
+    InputScript script;
+    // Out of order on purpose: the player sorts by time and keeps the order of equal times.
+    script.steps = {{0.095, InputEvent::PointerUp(0, {2, 0})},
+                    {0.045, InputEvent::PointerDown(0, {0, 0})},
+                    {0.045, InputEvent::Drag(0, {1, 0})},
+                    {0.095, InputEvent::KeyDown(KeyCode::U)}};
+    Frame(); // the clock starts counting for the script at Play, not at the engine's start
+    input.Play(std::move(script));
+    Frame(0.04);
+    EXPECT_TRUE(probe.events.empty());
+    Frame(0.01);
+    EXPECT_EQ(probe.events, (std::vector<std::string>{"down@0,0", "drag@1,0"}));
+    EXPECT_TRUE(input.IsPlaying());
+    Frame(0.05);
+    EXPECT_EQ(probe.events.back(), "up@2,0");
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::U));
+    EXPECT_FALSE(input.IsPlaying());
+}
+
+TEST(KeyCodeTest, EveryNameRoundTrips)
+{
+    for (std::size_t i = 1; i < KeyCodeCount; ++i) {
+        const auto key = static_cast<KeyCode>(i);
+        EXPECT_EQ(KeyCodeFromName(KeyCodeName(key)), key) << KeyCodeName(key);
+    }
+    EXPECT_FALSE(KeyCodeFromName("None"));
+    EXPECT_FALSE(KeyCodeFromName("escape"));
+}
+
+} // namespace
+} // namespace Platform
