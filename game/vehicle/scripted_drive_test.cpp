@@ -8,6 +8,7 @@
 #include "game/input/input_script_reader.h"
 #include "game/input/steering_wheel.h"
 #include "game/vehicle/rear_wheel_drive.h"
+#include "game/vehicle/test_car.h"
 #include "platform/input/input_system.h"
 #include "platform/input/rect_area.h"
 #include "platform/physics/collider.h"
@@ -37,26 +38,12 @@ protected:
     }
     RearWheelDrive& Car()
     {
-        GameObject& car = Make("Car");
-        car.GetTransform().SetPosition({0, 0.1f, 0});
-        car.AddComponent<Platform::Rigidbody>().Configure({.mass = 1200, .drag = 0.1f, .angularDrag = 0.5f});
-        car.AddComponent<Platform::BoxCollider>().Configure({.center = {0, 0.75f, 0}, .size = {1.8f, 0.7f, 4.2f}});
-        GameObject& wheelsParent = Make("Wheels", &car.GetTransform());
-        GameObject& cog = Make("CentreOfMass", &car.GetTransform());
+        const TestCars::TestCar car = TestCars::BuildTestCar({0, 0.1f, 0});
+        GameObject& cog = Make("CentreOfMass", &car.root->GetTransform());
         cog.GetTransform().SetLocalPosition({0, 0.3f, 0});
-        for (Vector3 at : {Vector3{-0.8f, 0.45f, 1.3f}, Vector3{0.8f, 0.45f, 1.3f}, Vector3{-0.8f, 0.45f, -1.3f},
-                           Vector3{0.8f, 0.45f, -1.3f}}) {
-            GameObject& w = Make("Wheel", &wheelsParent.GetTransform());
-            w.GetTransform().SetLocalPosition(at);
-            Platform::WheelColliderSettings s;
-            s.radius = 0.35f;
-            s.suspensionDistance = 0.2f;
-            s.suspensionSpring = {.spring = 50000, .damper = 5000, .targetPosition = 0.5f};
-            w.AddComponent<Platform::WheelCollider>().Configure(s);
-        }
-        auto& drive = car.AddComponent<RearWheelDrive>();
+        auto& drive = car.root->AddComponent<RearWheelDrive>();
         drive.Configure({.maxAngle = 25, .maxTorque = 400, .maxBrakingTorque = 3000});
-        drive.SetParts({.wheelsParent = &wheelsParent.GetTransform(), .cog = &cog.GetTransform()});
+        drive.SetParts({.wheelsParent = car.wheelsParent, .cog = &cog.GetTransform()});
         return drive;
     }
     // The steering wheel, centred at (300, 250) on the screen.
