@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "app/empty_scene_source.h"
+#include "app/framework_launch.h"
 #include "game/input/input_script_reader.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input_system.h"
@@ -96,6 +97,7 @@ int main(int argc, char** argv)
         }
         input.Play(std::move(script.script));
     }
+    Rovanta::FrameworkLaunch framework(engine);
     auto& saver = Platform::GameObject::Create("StoredSettingsSaver");
     Platform::DontDestroyOnLoad(saver);
     saver.AddComponent<Platform::StoredSettingsSaver>();
@@ -105,6 +107,7 @@ int main(int argc, char** argv)
     const std::string scene = !options->scene.empty() ? options->scene : names.empty() ? std::string() : names.front();
     if (!scenes.LoadScene(scene)) return 1;
     Platform::EngineLog::Info("Rovanta: running scene '" + scene + "'");
+    framework.AfterFirstSceneLoaded();
 
     constexpr auto frameBudget = std::chrono::microseconds(16667);
     for (std::uint64_t frame = 0; !engine.IsQuitRequested() && !stopRequested.load(); ++frame) {

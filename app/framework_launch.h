@@ -1,0 +1,25 @@
+// The framework's part of the launch: every module's types registered in one fixed order, the main thread marked,
+// the per-frame framework hooks installed, and the configuration source set — then, after the first scene has
+// loaded, Core's one-time set-up, which starts the framework.
+//
+//   Platform::Engine engine(clock);
+//   Rovanta::FrameworkLaunch launch(engine);   // before the first scene loads
+//   launch.AfterFirstSceneLoaded();            // loads the configuration and starts every service
+#pragma once
+
+#include "core/host/framework_frame_hooks.h"
+#include "platform/engine/engine.h"
+
+namespace Rovanta {
+
+class FrameworkLaunch {
+public:
+    explicit FrameworkLaunch(Platform::Engine& engine);
+    // Runs Core's set-up and logs the services' start order once the start-up has answered.
+    void AfterFirstSceneLoaded();
+
+private:
+    Mirvalen::Vantle::FrameworkFrameHooks hooks;
+};
+
+} // namespace Rovanta

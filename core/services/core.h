@@ -1,0 +1,100 @@
+// Core: the framework's static service facade. It starts every framework service from the configuration, holds the
+// ones callers reach by property, finds the others by type, raises the lifecycle events and routes the back key.
+//
+//   Core::InitializationSucceeded().Add([] { Core::States()->ProcessBackRequest(); });
+//   Core::RuntimeInitializeOnLoad();                       // the application's launch hook: loads and starts
+//   auto consent = Core::GetService<Consent::IConsentService>();
+//
+// Main thread only (adding and removing event handlers: any thread). Lifecycle events, in order on a start:
+// WillInitialize; services created and started; States()->StartUp(); InitializationSucceeded (or
+// InitializationFailed); the caller's callback. On a stop: WillDeinitialize; states shut down; the "Core" scene
+// cleared; services stopped last-first; Deinitialized; the callback. Handlers may start or stop the framework.
+// Tests start clean with Reset().
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "core/host/scriptlet_host_service_interface.h"
+#include "core/json/property_tree.h"
+#include "core/services/core_initializer.h"
+#include "core/services/data_service_interface.h"
+#include "core/services/localization_service_interface.h"
+#include "core/services/remote_config_handler.h"
+#include "core/services/service_interfaces.h"
+#include "core/services/state_service_interface.h"
+#include "core/services/ui_service_interface.h"
+#include "platform/engine/scene.h"
+#include "platform/event.h"
+
+namespace Mirvalen {
+
+class Core {
+public:
+    static constexpr const char* FacadeTypeName = "Mirvalen.Core";
+    static constexpr const char* SceneName = "Core";
+
+    // The launch hook: the one-time set-up (configuration loaded, the framework started unless the "servicesFacade"
+    // node's initializeCoreAutomatically is false). Later calls do nothing.
+    static void RuntimeInitializeOnLoad();
+    // Where the set-up and every start read the configuration; the application sets it before launch. Without
+    // one the configuration is empty (every default applies).
+    static void SetConfigLoader(CoreInitializer::ConfigLoader loader);
+
+    // Ignored (callback not called) while initialized or initializing.
+    static void Initialize(std::function<void(bool)> callback = {});
+    // Stops the framework for a later restart; the events are raised even when it was not running.
+    static void Deinitialize(std::function<void()> callback = {});
+    // Stops it without shutting the states down or clearing the "Core" scene.
+    static void ShutDown(bool clearServiceInstances, std::function<void()> callback = {});
+    // The first started service, in start order, that is a T; null when none.
+    template <typename T>
+    static std::shared_ptr<T> GetService()
+    {
+        return Initializer().GetService<T>();
+    }
+    // The back key: the focused window when it handles back requests, else the states, else hides the window.
+    static void RequestBack();
+
+    static std::shared_ptr<PropertyTree> Config();
+    static std::shared_ptr<::Mirvalen::Data::IDataService> Data();
+    static std::shared_ptr<Vantle::IScriptletHostService> ScriptletHost();
+    static std::shared_ptr<IActivityService> Activity();
+    static std::shared_ptr<::Mirvalen::States::IStateService> States();
+    static std::shared_ptr<::Mirvalen::Input::IInputService> Input();
+    static std::shared_ptr<::Mirvalen::Assets::IAssetsService> Assets();
+    static std::shared_ptr<Advertisements::IAdvertsService> Adverts();
+    static std::shared_ptr<::Mirvalen::Audio::IAudioService> Audio();
+    static std::shared_ptr<::Mirvalen::Localization::ILocalizationService> Localization();
+    static std::shared_ptr<IPluginsService> Plugins();
+    static std::shared_ptr<IStoreService> Store();
+    static std::shared_ptr<::Mirvalen::UI::IUIService> UI();
+    static std::shared_ptr<ILoggerConfiguratorService> LoggerConfigurator();
+    static std::shared_ptr<IRemoteConfigHandler> RemoteConfigHandler();
+
+    static bool IsInitialized() { return Initializer().IsInitialized(); }
+    static bool IsInitializing() { return Initializer().IsInitializing(); }
+    static bool IsDeinitializing();
+    static bool IsShuttingDown();
+
+    // The run-time scene "Core", made again when it is gone. Needs a running engine.
+    static Platform::Scene Scene();
+
+    static Platform::Event<>& WillInitialize();
+    static Platform::Event<>& InitializationSucceeded();
+    static Platform::Event<>& InitializationFailed();
+    static Platform::Event<>& WillDeinitialize();
+    static Platform::Event<>& Deinitialized();
+
+    static CoreInitializer& Initializer();
+    // Frees the instances of stopped services; the frame hooks call it once per frame.
+    static void ReleaseRetiredInstances();
+    // Back to the state of a fresh process: no services, no set-up, no handlers, default loader.
+    static void Reset();
+
+private:
+    struct State;
+    static std::shared_ptr<State>& Current();
+};
+
+} // namespace Mirvalen

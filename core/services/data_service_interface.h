@@ -1,0 +1,47 @@
+// IDataService: the data service as the framework sees it — typed observable values kept under keys in data
+// containers, persisted by the container's save mode. An asynchronous service; Core holds it as Core::Data().
+//
+//   auto language = Core::Data()->GetProperty<std::string>("localeLang", "English", data->DefaultLocalContainerKey());
+//   language->SetValue("German");                      // persisted by the data service
+//   auto sound = Core::Data()->GetProperty<bool>("soundOn");  // null when no such property of that type exists
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+
+#include "core/services/core_service.h"
+#include "core/smart_property.h"
+
+namespace Mirvalen::Data {
+
+class IDataService : public virtual IAsyncCoreService {
+public:
+    // The key of the default local data container.
+    virtual std::string DefaultLocalContainerKey() const = 0;
+
+    // The property kept under `key`; null when none exists or it holds another type. Main thread.
+    template <typename T>
+    std::shared_ptr<SmartProperty<T>> GetProperty(std::string_view key)
+    {
+        return std::dynamic_pointer_cast<SmartProperty<T>>(FindProperty(key, typeid(T)));
+    }
+    // The property kept under `key`, made with `defaultValue` in `dataContainerKey` when none exists yet (a property
+    // definition of the data configuration may name another container). Null when the key holds another type.
+    template <typename T>
+    std::shared_ptr<SmartProperty<T>> GetProperty(std::string_view key, T defaultValue, std::string_view dataContainerKey)
+    {
+        auto created = std::make_shared<SmartProperty<T>>(std::move(defaultValue));
+        return std::dynamic_pointer_cast<SmartProperty<T>>(GetOrAddProperty(key, std::move(created), dataContainerKey));
+    }
+
+protected:
+    // The type-erased forms behind GetProperty: `created` is stored when the key holds nothing yet.
+    virtual std::shared_ptr<ISmartProperty> FindProperty(std::string_view key, const std::type_info& valueType) = 0;
+    virtual std::shared_ptr<ISmartProperty> GetOrAddProperty(std::string_view key,
+                                                             std::shared_ptr<ISmartProperty> created,
+                                                             std::string_view dataContainerKey) = 0;
+};
+
+} // namespace Mirvalen::Data

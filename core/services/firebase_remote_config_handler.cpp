@@ -1,0 +1,129 @@
+#include "core/services/firebase_remote_config_handler.h"
+
+#include <utility>
+
+#include "core/exception_types.h"
+#include "core/exceptions.h"
+#include "core/log.h"
+#include "core/services/core.h"
+
+namespace Mirvalen::Firebase {
+
+namespace {
+
+constexpr const char* EmptyKeyMessage =
+    "Core remote config key is empty in Firebase Remote Config Config Node. Cannot download remote diff.";
+
+FirebaseRemoteConfigHandler::PatchApplier& Applier()
+{
+    static FirebaseRemoteConfigHandler::PatchApplier applier;
+    return applier;
+}
+
+std::string CoreDiffKey(const std::shared_ptr<PropertyTree>& config)
+{
+    if (!config || !config->ContainsPropertyTreeKey(FirebaseRemoteConfigHandler::ConfigKey)) {
+        return std::string(FirebaseRemoteConfigHandler::DefaultCoreDiffKey);
+    }
+    const auto node = config->GetPropertyTree(FirebaseRemoteConfigHandler::ConfigKey);
+    if (!node->ContainsPropertyKey("coreDiffKey")) return std::string(FirebaseRemoteConfigHandler::DefaultCoreDiffKey);
+    return node->GetProperty("coreDiffKey")->Value();
+}
+
+} // namespace
+
+void FirebaseRemoteConfigHandler::SetPatchApplier(PatchApplier applier) { Applier() = std::move(applier); }
+
+FirebaseRemoteConfigHandler::FirebaseRemoteConfigHandler()
+    : FirebaseRemoteConfigHandler([] { return Core::GetService<IFirebaseRemoteConfigService>(); })
+{
+}
+
+FirebaseRemoteConfigHandler::FirebaseRemoteConfigHandler(ServiceProvider provider) : provider(std::move(provider)) {}
+
+FirebaseRemoteConfigHandler::~FirebaseRemoteConfigHandler() { Unsubscribe(); }
+
+void FirebaseRemoteConfigHandler::Initialize(std::function<void()> configDownloadedCallback)
+{
+    callback = std::move(configDownloadedCallback);
+    const auto config = Core::Config();
+    coreDiffKey = CoreDiffKey(config);
+    const bool wait = config && ServicesFacadeSettings::Read(*config).waitForRemoteConfig;
+    if (coreDiffKey.empty()) {
+        Log::Warning(EmptyKeyMessage);
+        // The start-up waits on this callback: answer before raising, so that an error that throws cannot leave it
+        // waiting.
+        Finish();
+        if (wait) Exceptions::Throw(InvalidOperationException(EmptyKeyMessage));
+        return;
+    }
+    if (wait) {
+        Log::Info("Waiting for config.");
+        Fetch();
+    } else if (Core::IsInitialized()) {
+        Fetch();
+    } else {
+        coreStartedToken = Core::InitializationSucceeded().Add([this] {
+            Core::InitializationSucceeded().Remove(std::exchange(coreStartedToken, {}));
+            Fetch();
+        });
+    }
+}
+
+void FirebaseRemoteConfigHandler::Deinitialize(std::function<void()> done)
+{
+    Unsubscribe();
+    if (done) done();
+}
+
+void FirebaseRemoteConfigHandler::Fetch()
+{
+    const auto remote = provider ? provider() : nullptr;
+    if (!remote) {
+        OnFetched(false, nullptr);
+        return;
+    }
+    Log::Info("Fetching remote config.");
+    service = remote;
+    // Both subscriptions end in Unsubscribe, at the latest in the destructor, so `this` stays valid.
+    succeededToken = remote->RemoteConfigLoadingSucceeded().Add([this](const RemoteConfigValues& values) {
+        OnFetched(true, &values);
+    });
+    failedToken = remote->RemoteConfigLoadingFailed().Add([this] { OnFetched(false, nullptr); });
+    remote->FetchRemoteConfig();
+}
+
+void FirebaseRemoteConfigHandler::OnFetched(bool succeeded, const RemoteConfigValues* values)
+{
+    Unsubscribe();
+    if (!succeeded) {
+        Log::Error("Downloading Firebase Remote Config failed.");
+    } else if (auto found = values->find(coreDiffKey); found != values->end() && !found->second.empty()) {
+        if (Applier()) {
+            Applier()(found->second, true);
+            Log::Info("Core Config patched with remote diff from Firebase Remote Config.");
+        } else {
+            Log::Error("Cannot apply remote diff from Firebase Remote Config. No configuration patcher is installed.");
+        }
+    } else {
+        Log::Warning("Cannot apply remote diff from Firebase Remote Config. No Core Config diff with key: " + coreDiffKey);
+    }
+    Finish();
+}
+
+void FirebaseRemoteConfigHandler::Unsubscribe()
+{
+    if (coreStartedToken) Core::InitializationSucceeded().Remove(std::exchange(coreStartedToken, {}));
+    if (auto remote = service.lock()) {
+        remote->RemoteConfigLoadingSucceeded().Remove(std::exchange(succeededToken, {}));
+        remote->RemoteConfigLoadingFailed().Remove(std::exchange(failedToken, {}));
+    }
+    service.reset();
+}
+
+void FirebaseRemoteConfigHandler::Finish()
+{
+    if (auto done = std::exchange(callback, {})) done();
+}
+
+} // namespace Mirvalen::Firebase

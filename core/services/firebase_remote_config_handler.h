@@ -1,0 +1,58 @@
+// FirebaseRemoteConfigHandler: the remote-configuration handler that patches the configuration with a diff fetched
+// from the remote-configuration service under the key of the "core_firebaseRemoteConfig" node (coreDiffKey,
+// default "CORE_CONFIG_DIFF"). The start-up may wait for it ("servicesFacade/waitForRemoteConfig").
+//
+//   FirebaseRemoteConfigHandler::SetPatchApplier([](std::string_view diff, bool permanent) { Apply(diff, permanent); });
+//   // "servicesFacade": {"remoteConfigHandlerTypeName": "Mirvalen.Firebase.FirebaseRemoteConfigHandler"}
+//   handler.Initialize([] { /* fetched, patched or given up: called exactly once */ });
+//
+// Main thread. The kept callback runs once in every outcome, also before a configuration error is raised.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/services/remote_config_handler.h"
+#include "core/services/remote_config_service_interface.h"
+
+namespace Mirvalen::Firebase {
+
+class FirebaseRemoteConfigHandler : public IRemoteConfigHandler {
+public:
+    using ServiceProvider = std::function<std::shared_ptr<IFirebaseRemoteConfigService>()>;
+    using PatchApplier = std::function<void(std::string_view patch, bool permanent)>;
+
+    static constexpr std::string_view ConfigKey = "core_firebaseRemoteConfig";
+    static constexpr std::string_view DefaultCoreDiffKey = "CORE_CONFIG_DIFF";
+
+    // How every handler applies a fetched diff; the configuration module installs it. Main thread.
+    static void SetPatchApplier(PatchApplier applier);
+
+    // Reaches the remote-configuration service through Core::GetService.
+    FirebaseRemoteConfigHandler();
+    explicit FirebaseRemoteConfigHandler(ServiceProvider provider);
+    ~FirebaseRemoteConfigHandler() override;
+
+    bool IsAwaitable() const override { return true; }
+    void Initialize(std::function<void()> configDownloadedCallback) override;
+    // Drops every subscription, then calls `callback`.
+    void Deinitialize(std::function<void()> callback) override;
+
+private:
+    void Fetch();
+    void OnFetched(bool succeeded, const RemoteConfigValues* values);
+    void Unsubscribe();
+    void Finish();
+
+    ServiceProvider provider;
+    std::function<void()> callback;
+    std::string coreDiffKey;
+    std::weak_ptr<IFirebaseRemoteConfigService> service;
+    Platform::EventToken succeededToken;
+    Platform::EventToken failedToken;
+    Platform::EventToken coreStartedToken;
+};
+
+} // namespace Mirvalen::Firebase

@@ -1,0 +1,143 @@
+#include "core/services/firebase_remote_config_handler.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "core/services/core_test_fixture.h"
+
+namespace Mirvalen::Testing {
+namespace {
+
+using Firebase::FirebaseRemoteConfigHandler;
+using Firebase::RemoteConfigValues;
+
+class FakeRemoteConfig : public virtual Firebase::IFirebaseRemoteConfigService {
+public:
+    bool IsInitialized() const override { return true; }
+    void Initialize() override {}
+    void Deinitialize() override {}
+    bool TryGetValue(std::string_view, std::string&) const override { return false; }
+    bool IsLoaded() const override { return loaded; }
+    void FetchRemoteConfig() override
+    {
+        ++fetches;
+        if (!answer) return;
+        if (*answer) {
+            loaded = true;
+            succeeded.Invoke(values);
+        } else {
+            failed.Invoke();
+        }
+    }
+    Platform::Event<const RemoteConfigValues&>& RemoteConfigLoadingSucceeded() override { return succeeded; }
+    Platform::Event<>& RemoteConfigLoadingFailed() override { return failed; }
+
+    std::optional<bool> answer;  // unset: the fetch never answers
+    RemoteConfigValues values;
+    int fetches = 0;
+    bool loaded = false;
+    Platform::Event<const RemoteConfigValues&> succeeded;
+    Platform::Event<> failed;
+};
+
+class RemoteConfigHandlerTest : public CoreTest {
+protected:
+    RemoteConfigHandlerTest()
+    {
+        FirebaseRemoteConfigHandler::SetPatchApplier([this](std::string_view patch, bool permanent) {
+            applied = std::string(patch);
+            EXPECT_TRUE(permanent);
+        });
+    }
+    ~RemoteConfigHandlerTest() override { FirebaseRemoteConfigHandler::SetPatchApplier({}); }
+
+    FirebaseRemoteConfigHandler Handler()
+    {
+        Core::Initializer().InitializeLocalConfig();
+        return FirebaseRemoteConfigHandler([this] { return remote; });
+    }
+
+    std::shared_ptr<FakeRemoteConfig> remote = std::make_shared<FakeRemoteConfig>();
+    std::optional<std::string> applied;
+};
+
+TEST_F(RemoteConfigHandlerTest, WaitingHandlerFetchesAndAlwaysCallsBackOnce)
+{
+    struct Case {
+        const char* name;
+        std::optional<bool> fetch;
+        RemoteConfigValues values;
+        std::optional<std::string> applied;
+        Platform::LogType line;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"a diff is applied", true, {{"CORE_CONFIG_DIFF", R"({"a":1})"}}, R"({"a":1})", Platform::LogType::Info,
+         "Core Config patched with remote diff from Firebase Remote Config."},
+        {"no diff under the key", true, {{"OTHER", "x"}}, std::nullopt, Platform::LogType::Warning,
+         "No Core Config diff with key: CORE_CONFIG_DIFF"},
+        {"an empty diff is no diff", true, {{"CORE_CONFIG_DIFF", ""}}, std::nullopt, Platform::LogType::Warning,
+         "No Core Config diff with key: CORE_CONFIG_DIFF"},
+        {"the fetch failed", false, {}, std::nullopt, Platform::LogType::Error,
+         "Downloading Firebase Remote Config failed."},
+    };
+    Set("servicesFacade/waitForRemoteConfig", "true");
+    for (const Case& c : cases) {
+        log.Clear();
+        applied.reset();
+        remote->answer = c.fetch;
+        remote->values = c.values;
+        auto handler = Handler();
+        int calls = 0;
+        handler.Initialize([&] { ++calls; });
+        EXPECT_EQ(calls, 1) << c.name;
+        EXPECT_EQ(applied, c.applied) << c.name;
+        EXPECT_TRUE(log.Contains(Platform::LogType::Info, "Waiting for config.")) << c.name;
+        EXPECT_TRUE(log.Contains(c.line, c.text)) << c.name;
+    }
+}
+
+TEST_F(RemoteConfigHandlerTest, EmptyKeyCallsBackEvenWhenItsErrorIsThrown)
+{
+    Set("core_firebaseRemoteConfig/coreDiffKey", "");
+    Set("servicesFacade/waitForRemoteConfig", "true");
+    Exceptions::Initialize(config->GetProperty("diagnostics/throwExceptions", "true"));
+    auto handler = Handler();
+    int calls = 0;
+    EXPECT_THROW(handler.Initialize([&] { ++calls; }), InvalidOperationException);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(remote->fetches, 0);
+    EXPECT_TRUE(log.Contains(Platform::LogType::Warning, "Core remote config key is empty"));
+}
+
+TEST_F(RemoteConfigHandlerTest, WithoutWaitingTheFetchStartsWhenTheFrameworkHasStarted)
+{
+    remote->answer = true;
+    remote->values = {{"PATCH", "{}"}};
+    Set("core_firebaseRemoteConfig/coreDiffKey", "PATCH");
+    auto handler = Handler();
+    int calls = 0;
+    handler.Initialize([&] { ++calls; });
+    EXPECT_EQ(remote->fetches, 0);
+    Core::InitializationSucceeded().Invoke();
+    EXPECT_EQ(remote->fetches, 1);
+    EXPECT_EQ(applied, std::string("{}"));
+    EXPECT_EQ(calls, 1);
+    Core::InitializationSucceeded().Invoke();
+    EXPECT_EQ(remote->fetches, 1) << "one fetch per start";
+}
+
+TEST_F(RemoteConfigHandlerTest, DeinitializeDropsPendingSubscriptions)
+{
+    auto handler = Handler();
+    int stopped = 0;
+    handler.Initialize({});
+    handler.Deinitialize([&] { ++stopped; });
+    EXPECT_EQ(stopped, 1);
+    Core::InitializationSucceeded().Invoke();
+    EXPECT_EQ(remote->fetches, 0);
+}
+
+} // namespace
+} // namespace Mirvalen::Testing

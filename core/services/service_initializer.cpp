@@ -1,0 +1,238 @@
+#include "core/services/service_initializer.h"
+
+#include <utility>
+
+#include "core/exception_types.h"
+#include "core/exceptions.h"
+#include "core/log.h"
+#include "core/reflection/reflection_utility.h"
+#include "core/reflection/type_registry.h"
+#include "core/utility/string_format.h"
+
+namespace Mirvalen {
+
+using Reflection::TypeInfo;
+using Utility::ReflectionUtility;
+
+namespace {
+
+std::optional<CoreServiceInitializer::TypeList> ResolveNames(const std::vector<std::string>* names)
+{
+    if (!names) return std::nullopt;
+    CoreServiceInitializer::TypeList types;
+    types.reserve(names->size());
+    for (const std::string& name : *names) types.push_back(ReflectionUtility::GetTypeIncludingFormerNames(name));
+    return types;
+}
+
+void CollectInterfaces(const TypeInfo* type, std::vector<const TypeInfo*>& found)
+{
+    for (; type; type = type->BaseType()) {
+        for (const TypeInfo::Link& link : type->Interfaces()) {
+            found.push_back(link.type);
+            CollectInterfaces(link.type, found);
+        }
+    }
+}
+
+const TypeInfo* IdentifyingTypeOf(const TypeInfo* serviceType)
+{
+    std::vector<const TypeInfo*> interfaces;
+    CollectInterfaces(serviceType, interfaces);
+    for (const TypeInfo* candidate : interfaces) {
+        if (candidate->Attributes().Has<ServiceIdentifyingTypeAttribute>()) return candidate;
+    }
+    return serviceType;
+}
+
+} // namespace
+
+CoreServiceInitializer::~CoreServiceInitializer() { Unwatch(); }
+
+void CoreServiceInitializer::ReadDeclarations()
+{
+    const TypeInfo* type = ServiceType();
+    const auto& attributes = type->Attributes();
+    if (const auto* required = attributes.Get<RequiredServicesAttribute>()) {
+        requiredServices = ResolveNames(&required->RequiredServicesTypeNames);
+    } else if (const auto* legacy = attributes.Get<RequiredModulesAttribute>()) {
+        requiredServices = ResolveNames(&legacy->RequiredModulesTypeNames);
+    }
+    if (const auto* after = attributes.Get<InitializeAfterServicesAttribute>()) {
+        initializeAfterServices = ResolveNames(&after->ServicesTypeNames);
+    } else if (const auto* legacy = attributes.Get<InitializeAfterModulesAttribute>()) {
+        initializeAfterServices = ResolveNames(&legacy->ModulesTypeNames);
+    }
+}
+
+void CoreServiceInitializer::CreateServiceInstance()
+{
+    if (serviceInstance || !ServiceType()) return;
+    const TypeInfo* type = ServiceType();
+    const TypeInfo* identifying = ServiceIdentifyingType();
+    const TypeInfo* marker = Reflection::TypeRegistry::Current().TypeOf<ICoreService>();
+    // A configuration may name any registered type; only service classes are ever created.
+    if (!marker || !type->IsAssignableTo(marker) || !type->CanCreate()) {
+        Exceptions::Throw(InvalidOperationException(Utility::Format(
+            "'{0}' is not an implementation of '{1}'. Invalid 'Services Facade Config'.", type->FullName(),
+            identifying->FullName())));
+        return;
+    }
+    std::shared_ptr<void> created = type->Create();
+    serviceInstance = std::shared_ptr<ICoreService>(created, static_cast<ICoreService*>(type->UpcastTo(created.get(), marker)));
+    if (!type->IsAssignableTo(identifying)) {
+        Exceptions::Throw(InvalidOperationException(Utility::Format(
+            "'{0}' is not an implementation of '{1}'. Invalid 'Services Facade Config'.", type->FullName(),
+            identifying->FullName())));
+        return;
+    }
+    if (auto* async = dynamic_cast<IAsyncCoreService*>(serviceInstance.get())) Watch(*async);
+    if (corePropertyInfo) corePropertyInfo->set(serviceInstance);
+}
+
+void CoreServiceInitializer::ClearServiceInstance()
+{
+    Unwatch();
+    serviceInstance.reset();
+    isServiceInitialized = false;
+    if (corePropertyInfo) corePropertyInfo->set(nullptr);
+}
+
+const ServiceInitializationConfigurationAttribute* CoreServiceInitializer::ServiceInitializationConfiguration() const
+{
+    using Attribute = ServiceInitializationConfigurationAttribute;
+    if (const TypeInfo* identifying = ServiceIdentifyingType()) {
+        if (const auto* found = identifying->Attributes().Get<Attribute>()) return found;
+    }
+    if (const TypeInfo* type = ServiceType()) return type->Attributes().Get<Attribute>();
+    return nullptr;
+}
+
+bool CoreServiceInitializer::FailCoreInitializationOnServiceInitializationFail() const
+{
+    const auto* configuration = ServiceInitializationConfiguration();
+    return configuration && configuration->FailCoreInitializationOnServiceInitializationFail;
+}
+
+void CoreServiceInitializer::InitializeService(std::function<void(bool)> callback)
+{
+    if (!callback) callback = [](bool) {};
+    if (isServiceInitialized) {
+        callback(true);
+        return;
+    }
+    if (!serviceInstance) {
+        callback(false);
+        return;
+    }
+    if (asyncService) {
+        initializeCallback = std::move(callback);
+        Log::InfoFormat("Will initialize service asynchronously: {0}", ToString());
+        // Keeps the service alive while its own start runs, even when that start restarts the framework.
+        const auto keep = serviceInstance;
+        keep->Initialize();
+        return;
+    }
+    if (ServiceType()->Name() != "EditorLoggerConfiguratorService") {
+        Log::InfoFormat("Will initialize service synchronously: {0}", ToString());
+    }
+    const auto keep = serviceInstance;
+    keep->Initialize();
+    isServiceInitialized = keep->IsInitialized();
+    callback(isServiceInitialized);
+}
+
+void CoreServiceInitializer::DeinitializeService(std::function<void()> callback)
+{
+    if (!serviceInstance) return;
+    if (!callback) callback = [] {};
+    const auto keep = serviceInstance;
+    if (asyncService) {
+        deinitializeCallback = std::move(callback);
+        keep->Deinitialize();
+        return;
+    }
+    keep->Deinitialize();
+    isServiceInitialized = false;
+    callback();
+}
+
+std::string CoreServiceInitializer::ToString() const
+{
+    const TypeInfo* type = ServiceType();
+    return (type ? type->Name() : std::string()) + " - " + InitializerTypeName();
+}
+
+void CoreServiceInitializer::Watch(IAsyncCoreService& service)
+{
+    asyncService = &service;
+    // The tokens are removed in Unwatch, at the latest when this initializer goes, so `this` stays valid.
+    succeededToken = service.InitializationSucceeded().Add([this] {
+        isServiceInitialized = true;
+        if (auto done = std::exchange(initializeCallback, {})) done(true);
+    });
+    failedToken = service.InitializationFailed().Add([this] {
+        isServiceInitialized = false;
+        if (auto done = std::exchange(initializeCallback, {})) done(false);
+    });
+    deinitializedToken = service.Deinitialized().Add([this] {
+        isServiceInitialized = false;
+        if (auto done = std::exchange(deinitializeCallback, {})) done();
+    });
+}
+
+void CoreServiceInitializer::Unwatch()
+{
+    if (!asyncService) return;
+    asyncService->InitializationSucceeded().Remove(std::exchange(succeededToken, {}));
+    asyncService->InitializationFailed().Remove(std::exchange(failedToken, {}));
+    asyncService->Deinitialized().Remove(std::exchange(deinitializedToken, {}));
+    asyncService = nullptr;
+}
+
+TypeConfigurableCoreServiceInitializer::TypeConfigurableCoreServiceInitializer(const TypeInfo* serviceIdentifyingType,
+                                                                               std::shared_ptr<PropertyTree> config)
+    : serviceIdentifyingType(serviceIdentifyingType), config(std::move(config))
+{
+    if (!serviceIdentifyingType) {
+        Exceptions::Throw(ArgumentNullException("serviceIdentifyingType", "Value cannot be null."));
+    }
+}
+
+void TypeConfigurableCoreServiceInitializer::Initialize()
+{
+    if (!serviceIdentifyingType) return;
+    serviceType = ResolveServiceType();
+    if (serviceType) ReadDeclarations();
+}
+
+const TypeInfo* TypeConfigurableCoreServiceInitializer::ResolveServiceType()
+{
+    const auto* key = serviceIdentifyingType->Attributes().Get<ServiceTypeKeyAttribute>();
+    if (!key) {
+        Log::ErrorFormat("Cannot Initialize Service of type {0}. No 'ServiceTypeKeyAttribute' found on it.",
+                         serviceIdentifyingType->FullName());
+        return nullptr;
+    }
+    std::string configured;
+    if (config && !key->TypeKey.empty()) configured = config->GetProperty(key->TypeKey, "")->Value();
+    if (!configured.empty()) {
+        const TypeInfo* type = ReflectionUtility::GetTypeIncludingFormerNames(configured);
+        if (!type) {
+            Log::ErrorFormat("The reflected type {0} was not found in Assembly. This might have happened because of "
+                             "namespace change. Please verify your 'Services Facade Config'",
+                             configured);
+        }
+        return type;
+    }
+    if (key->DefaultType.empty()) return nullptr;
+    return ReflectionUtility::GetTypeIncludingFormerNames(key->DefaultType);
+}
+
+TypeCoreServiceInitializer::TypeCoreServiceInitializer(const TypeInfo* serviceType)
+    : serviceType(serviceType), serviceIdentifyingType(serviceType ? IdentifyingTypeOf(serviceType) : nullptr)
+{
+    if (serviceType) ReadDeclarations();
+}
+
+} // namespace Mirvalen

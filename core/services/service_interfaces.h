@@ -1,0 +1,34 @@
+// The framework's service interfaces that Core holds or orders by, as far as the core itself needs them. Each is a
+// marker over ICoreService until its module adds the members its callers use; the modules implement them.
+//
+//   registry.Class<InputService>("Mirvalen.Input.InputService", "Mirvalen").Base<CoreService>()
+//       .Implements<Input::IInputService>();
+//   auto input = Core::Input();  // null until a service implements it
+#pragma once
+
+#include "core/services/core_service.h"
+
+namespace Mirvalen {
+
+class IActivityService : public virtual ICoreService {};
+class IDateTimeProviderService : public virtual ICoreService {};
+class IStoreService : public virtual ICoreService {};
+class ILoggerConfiguratorService : public virtual ICoreService {};
+class IPluginsService : public virtual ICoreService {};
+// Known only as something the data service starts after; no implementation exists.
+class ICloudSaveService : public virtual ICoreService {};
+
+namespace Input {
+class IInputService : public virtual ICoreService {};
+} // namespace Input
+namespace Audio {
+class IAudioService : public virtual ICoreService {};
+} // namespace Audio
+namespace Assets {
+class IAssetsService : public virtual ICoreService {};
+} // namespace Assets
+namespace Advertisements {
+class IAdvertsService : public virtual ICoreService {};
+} // namespace Advertisements
+
+} // namespace Mirvalen
