@@ -1,30 +1,35 @@
 // rovanta: runs the game headless on the real clock.
-//   rovanta [--assets DIR] [--scene NAME] [--frames N]
+//   rovanta [--assets DIR] [--scene NAME] [--frames N] [--input FILE]
 // DIR is the game's content folder (default "assets", relative to the working directory).
 // Loads NAME (default: the first scene the installed source lists), runs frames at up to 60 per second until the
 // game quits, N frames have run, or SIGINT/SIGTERM arrives; then delivers Quit and exits with 0.
+// FILE is an input script (JSON timeline of touches and keys) played from the first frame, so a drive is repeatable.
 #include <atomic>
 #include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
 
+#include "app/framework_launch.h"
 #include "core/content/content_scene_source.h"
 #include "core/content/content_types.h"
+#include "game/input/input_script_reader.h"
 #include "game/levels/register_level_types.h"
-#include "presentation/states/register_states.h"
-#include "app/framework_launch.h"
 #include "platform/engine/engine.h"
+#include "platform/input/input_system.h"
 #include "platform/log/engine_log.h"
 #include "platform/physics/physics_system.h"
 #include "platform/resources/application.h"
 #include "platform/settings/stored_settings_saver.h"
+#include "presentation/states/register_states.h"
 
 namespace {
 
@@ -36,6 +41,7 @@ struct Options {
     std::string assets = "assets";
     std::string scene;
     std::optional<std::uint64_t> frames;
+    std::string input;
 };
 
 std::optional<Options> Parse(int argc, char** argv)
@@ -48,6 +54,8 @@ std::optional<Options> Parse(int argc, char** argv)
             options.assets = argv[++i];
         } else if (arg == "--scene" && hasValue) {
             options.scene = argv[++i];
+        } else if (arg == "--input" && hasValue) {
+            options.input = argv[++i];
         } else if (arg == "--frames" && hasValue) {
             const std::string_view value = argv[++i];
             std::uint64_t frames = 0;
@@ -67,7 +75,7 @@ int main(int argc, char** argv)
 {
     const auto options = Parse(argc, argv);
     if (!options) {
-        std::fprintf(stderr, "usage: rovanta [--assets DIR] [--scene NAME] [--frames N]\n");
+        std::fprintf(stderr, "usage: rovanta [--assets DIR] [--scene NAME] [--frames N] [--input FILE]\n");
         return 2;
     }
     std::signal(SIGINT, OnSignal);
@@ -79,6 +87,19 @@ int main(int argc, char** argv)
     Platform::SteadyClock clock;
     Platform::Engine engine(clock);
     Platform::PhysicsSystem physics(engine);
+    Platform::InputSystem input(engine);
+    if (!options->input.empty()) {
+        std::ifstream file(options->input, std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        auto script = Rovanta::ReadInputScript(text.str());
+        if (!file || !script.error.empty()) {
+            std::fprintf(stderr, "rovanta: cannot play '%s': %s\n", options->input.c_str(),
+                         file ? script.error.c_str() : "cannot read the file");
+            return 2;
+        }
+        input.Play(std::move(script.script));
+    }
     Rovanta::FrameworkLaunch framework(engine);
     auto& saver = Platform::GameObject::Create("StoredSettingsSaver");
     Platform::DontDestroyOnLoad(saver);

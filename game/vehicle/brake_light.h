@@ -1,0 +1,46 @@
+// BrakeLight: the vehicle's brake lights: objects shown while lit and a material whose "_Intensity" switches
+// between a lit and an unlit value. The vehicle lights them while it stands.
+//
+//   auto& light = car.AddComponent<Rovanta::BrakeLight>();
+//   light.Configure({.stopMaterial = material, .stopMatExtremumValues = {3.0f, 0.2f}, .objectsToTurn = {lamp}});
+//   if (auto lights = Rovanta::BrakeLight::Instance()) lights->TurnOnLights(true);
+//
+// Main thread only.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "game/vehicle/material.h"
+#include "platform/engine/component.h"
+
+namespace Rovanta {
+
+struct BrakeLightSettings {
+    std::shared_ptr<Material> stopMaterial;          // optional
+    std::array<float, 2> stopMatExtremumValues{1.0f, 0.0f}; // "_Intensity" lit, unlit
+    std::vector<Platform::Ref<Platform::GameObject>> objectsToTurn;
+};
+
+class BrakeLight final : public Platform::Component {
+public:
+    static constexpr const char* IntensityProperty = "_Intensity";
+
+    // The brake light made last; missing once it is destroyed.
+    static Platform::Ref<BrakeLight> Instance();
+
+    void Configure(BrakeLightSettings value) { settings = std::move(value); }
+    const BrakeLightSettings& Settings() const { return settings; }
+
+    void TurnOnLights(bool on);
+
+protected:
+    void Awake() override;
+    void RemapReferences(const Platform::ObjectRemap& remap) override;
+
+private:
+    BrakeLightSettings settings;
+};
+
+} // namespace Rovanta

@@ -1,0 +1,36 @@
+// CarSteeringAI: keeps the player's vehicle's discrete steering request (RearWheelDrive::SteerLeft / StopSteer)
+// pointed at a path: each frame it looks at the closest point of the path and asks to steer toward it when that lies
+// more than the vehicle's pathTolerance to the side (measured on the world x axis, as the game's tracks run along z).
+//
+//   auto& follower = object.AddComponent<Rovanta::CarSteeringAI>();
+//   follower.SetPath(Rovanta::BezierPath::Through({{0, 0, 0}, {0, 0, 100}}));
+//   follower.SetParts(drive, &drive->GetTransform());
+//
+// Main thread only.
+#pragma once
+
+#include "game/vehicle/bezier_path.h"
+#include "game/vehicle/rear_wheel_drive.h"
+#include "platform/engine/component.h"
+
+namespace Rovanta {
+
+class CarSteeringAI final : public Platform::Component {
+public:
+    void SetPath(BezierPath value) { path = std::move(value); }
+    void SetParts(Platform::Ref<RearWheelDrive> drive, Platform::Ref<Platform::Transform> car);
+    // Unit direction from the car to the path's closest point; zero when the car is on it.
+    Platform::Vector3 Normalized() const { return normalized; }
+
+protected:
+    void Update() override;
+    void RemapReferences(const Platform::ObjectRemap& remap) override;
+
+private:
+    BezierPath path;
+    Platform::Ref<RearWheelDrive> rearWheelDrive;
+    Platform::Ref<Platform::Transform> carTransform;
+    Platform::Vector3 normalized{};
+};
+
+} // namespace Rovanta
