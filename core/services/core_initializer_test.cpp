@@ -112,8 +112,7 @@ TEST_F(CoreTest, StartOrderFollowsRequirementsAndInitializeAfterDeclarations)
         RegisterFake<2>(Registry(), c.services[1]);
         RegisterFake<3>(Registry(), c.services[2]);
         RegisterFake<4>(Registry(), c.services[3]);
-        Core::Reset();
-        Core::SetConfigLoader([this] { return config; });
+        config = FreshConfig();
         Events().clear();
         bool result = false;
         Core::Initialize([&](bool ok) { result = ok; });
@@ -195,10 +194,8 @@ TEST_F(CoreTest, FailedStartsFollowTheFailFlagAndTheIgnoreList)
         RegisterServiceTypes(Registry());
         RegisterFake<1>(Registry(), {Names{}, std::nullopt, c.fail}, c.async);
         RegisterFake<2>(Registry(), {Names{"T.I1"}});
-        config = std::make_shared<PropertyTree>();
+        config = FreshConfig();
         if (c.ignored) config->GetProperty("servicesFacade/ignoredInitializationFailureTypes/0", "T.S1");
-        Core::Reset();
-        Core::SetConfigLoader([this] { return config; });
         Script() = {};
         Script().answers["T.S1"] = false;
         if (c.throws) Script().throws["T.S1"] = true;
