@@ -267,6 +267,24 @@ TEST_F(CoreTest, RestartFromInsideARunningServiceMakesNewInstances)
     EXPECT_EQ(Starts(Events()), (Names{"T.S2", "T.S2"}));
 }
 
+TEST_F(CoreTest, RestartKeepsTheCachedTreeAndReadsItsNodesAfresh)
+{
+    Set("servicesFacade/waitForRemoteConfig", "false");
+    Core::Initialize();
+    ASSERT_EQ(Core::Config(), config) << "the start takes ConfigTools' cached tree";
+    // Held past the stop, as a service that keeps its node would.
+    const auto held = Core::Config()->GetConfigNode<Initialization::ServicesFacadeConfigNode>("servicesFacade");
+    ASSERT_EQ(held.get(), &Core::Initializer().ServicesFacadeConfigNode());
+
+    Core::Deinitialize();
+    EXPECT_EQ(Core::Config(), nullptr) << "no configuration while stopped";
+    config->GetProperty("servicesFacade/waitForRemoteConfig")->SetValue("true");
+    Core::Initialize();
+    EXPECT_EQ(Core::Config(), config);
+    EXPECT_NE(&Core::Initializer().ServicesFacadeConfigNode(), held.get());
+    EXPECT_TRUE(Core::Initializer().ServicesFacadeConfigNode().waitForRemoteConfig);
+}
+
 TEST_F(CoreTest, TypeKeyedServicesResolveFromConfigurationOrDefault)
 {
     // IInputService's default names a class nobody registered: dropped silently.
