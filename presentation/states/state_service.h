@@ -4,13 +4,13 @@
 // them holds it. Switching unloads the old state's scenes, loads the new ones in list order, preloads substates,
 // shows and hides the loading window and reports one weighted progress from 0 to 1.
 //
-//   auto states = Core::States();                       // made and started by the framework's start-up
-//   states->StartUp();                                  // Core does it: enters the configured initial state
-//   states.SwitchState("garage", [](IState* garage) { /* the switch has finished */ });
+//   // Core's start-up makes and starts it, then calls StartUp(), which enters the configured initial state.
+//   auto* states = dynamic_cast<StateService*>(Core::States().get());
+//   states->SwitchState("garage", [](IState* garage) { /* the switch has finished */ });
 //
 // The "states" node is read from Core::Config() when the service starts. Everything runs on the main thread, as
-// routines started through the environment; requests refused because a
-// switch runs (or for a bad key) are logged and dropped, never queued. Event order of one plain switch A → B:
+// routines started through the environment; requests refused because a switch runs (or for a bad key) are logged
+// and dropped, never queued. Event order of one plain switch A → B:
 // ActiveStateWillChange(A, B); A Deactivated, Exited; A's scenes released (and Unloaded when released early); B's
 // scenes loaded (ScenesWereUpdated when one was loaded); A Unloaded (if not yet); StateWasLoaded; B Loaded;
 // substates preloaded; loading window hidden; ActiveStateChanged(A, B); B Entered, Activated; the callback.
