@@ -2,15 +2,16 @@
 
 #include <string>
 
+#include "core/config/config_tools.h"
 #include "core/host/register_host_types.h"
-#include "core/json/json.h"
 #include "core/json/serializer/json_type_marker.h"
 #include "core/log.h"
 #include "core/reflection/type_registry.h"
 #include "core/services/core.h"
 #include "core/services/register_service_types.h"
+#include "core/utility/application.h"
 #include "core/utility/thread_utility.h"
-#include "platform/resources/resources.h"
+#include "presentation/states/register_states.h"
 
 namespace Rovanta {
 
@@ -23,18 +24,8 @@ void RegisterTypes()
     Mirvalen::Serialization::Json::RegisterJsonTypes(registry);
     Mirvalen::RegisterServiceTypes(registry);
     Mirvalen::Vantle::RegisterHostTypes(registry);
-}
-
-std::shared_ptr<Mirvalen::PropertyTree> LoadConfiguration()
-{
-    const auto text = Platform::Resources::LoadText("Core/config");
-    if (!text) return nullptr;
-    try {
-        return Mirvalen::Serialization::Json::GetPropertyTreeFromJson(*text);
-    } catch (const std::exception& error) {
-        Mirvalen::Log::Error("The configuration \"Core/config\" is not valid JSON: " + std::string(error.what()));
-        return nullptr;
-    }
+    // Builds on the core's service types.
+    Mirvalen::States::RegisterStatesTypes(registry);
 }
 
 void LogStartOrder(bool succeeded)
@@ -44,6 +35,8 @@ void LogStartOrder(bool succeeded)
     for (std::size_t i = 0; services && i < services->size(); ++i) {
         order += (i ? ", " : "") + (*services)[i]->ServiceType()->FullName();
     }
+    Mirvalen::Log::Info(std::string("Configuration digest: ") +
+                        (Mirvalen::ConfigTools::IsConfigFileUnchanged() ? "matches the build" : "differs from the build"));
     Mirvalen::Log::Info("Service start order: " + (order.empty() ? std::string("(none)") : order));
     if (!succeeded) Mirvalen::Log::Error("The framework did not start.");
 }
@@ -54,13 +47,15 @@ FrameworkLaunch::FrameworkLaunch(Platform::Engine& engine) : hooks(engine)
 {
     Mirvalen::Utility::ThreadUtility::SetMainThreadId();
     RegisterTypes();
-    Mirvalen::Core::SetConfigLoader(&LoadConfiguration);
+    // Before the first scene loads: the framework reads the application's directories from this cache.
+    Mirvalen::Vantle::Application::CacheRuntimeValues();
 }
 
 void FrameworkLaunch::AfterFirstSceneLoaded()
 {
     Mirvalen::Core::InitializationSucceeded().Add([] { LogStartOrder(true); });
     Mirvalen::Core::InitializationFailed().Add([] { LogStartOrder(false); });
+    // Loads the configuration through ConfigTools and, unless "servicesFacade" says otherwise, starts the framework.
     Mirvalen::Core::RuntimeInitializeOnLoad();
 }
 

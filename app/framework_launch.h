@@ -1,6 +1,7 @@
 // The framework's part of the launch: every module's types registered in one fixed order, the main thread marked,
-// the per-frame framework hooks installed, and the configuration source set — then, after the first scene has
-// loaded, Core's one-time set-up, which starts the framework.
+// the per-frame framework hooks installed and the application directories cached (before the first scene loads) —
+// then, after the first scene has loaded, Core's one-time set-up, which loads the packed configuration through
+// ConfigTools and starts the framework.
 //
 //   Platform::Engine engine(clock);
 //   Rovanta::FrameworkLaunch launch(engine);   // before the first scene loads
@@ -15,7 +16,7 @@ namespace Rovanta {
 class FrameworkLaunch {
 public:
     explicit FrameworkLaunch(Platform::Engine& engine);
-    // Runs Core's set-up and logs the services' start order once the start-up has answered.
+    // Runs Core's set-up and logs the digest check and the services' start order once the start-up has answered.
     void AfterFirstSceneLoaded();
 
 private:

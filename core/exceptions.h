@@ -7,9 +7,9 @@
 //       return nullptr;  // reached when errors are only reported
 //   }
 //
-// Before the first Initialize nothing is thrown. Initialize binds the configuration value "throwExceptions": "true"
-// in any letter case throws; anything else reports. Without a value (no "diagnostics" node, or a node without the
-// key) errors are thrown.
+// Before the first Initialize nothing is thrown. Initialize binds the configuration value "throwExceptions" of the
+// "diagnostics" subtree (the framework's start binds it when it starts the services): "true" in any letter case
+// throws; anything else reports. Without a value (no "diagnostics" subtree, or one without the key) errors are thrown.
 #pragma once
 
 #include <atomic>
@@ -25,6 +25,7 @@
 namespace Mirvalen {
 
 class ISmartProperty;
+class PropertyTree;
 
 class Exceptions {
 public:
@@ -42,6 +43,9 @@ public:
     // Binds the diagnostics value (the "throwExceptions" property of the "diagnostics" node, or null when there is
     // none) and follows its live changes. Main thread.
     static void Initialize(std::shared_ptr<ISmartProperty> throwExceptionsProperty);
+    // The same for the configuration's "diagnostics" subtree (null when there is none): binds its "throwExceptions"
+    // property, so that a live patch of it takes effect at once.
+    static void Initialize(const PropertyTree* diagnosticsConfig);
     // Stops following the bound value; the policy keeps its last state. Main thread.
     static void Deinitialize();
     // Back to the state before the first Initialize: nothing bound, nothing thrown. For a fresh start in tests.

@@ -7,6 +7,7 @@
 #include "core/config/config_tools.h"
 #include "core/config/register_config_types.h"
 #include "core/json/json.h"
+#include "core/services/core.h"
 #include "platform/resources/application.h"
 #include "platform/settings/stored_settings.h"
 #include "testing/log_capture.h"
@@ -28,8 +29,7 @@ protected:
     }
     void TearDown() override
     {
-        ConfigTools::SetActiveConfig(nullptr);
-        ConfigTools::ResetConfigCache();
+        Core::Reset();
         Reflection::TypeRegistry::ResetCurrent();
     }
 
@@ -40,8 +40,9 @@ protected:
     }
     void Start()
     {
+        // The tree the framework's start-up would hand to Core; patches go to Core::Config().
         config = ConfigTools::LoadConfig(true);
-        ConfigTools::SetActiveConfig(config);
+        Core::SetConfig(config);
     }
     // A new process: the stored settings are read back from their file and the document is loaded again.
     void Restart()

@@ -10,6 +10,7 @@
 #include "core/files/file_utility.h"
 #include "core/json/json.h"
 #include "core/json/json_parser.h"
+#include "core/services/core.h"
 #include "core/utility/string_format.h"
 #include "platform/resources/resources.h"
 
@@ -23,7 +24,6 @@ using Serialization::Json::JsonProperty;
 namespace {
 
 std::shared_ptr<Config> lastLoadedConfig;
-std::shared_ptr<Config> activeConfig;
 bool isConfigFileUnchanged = false;
 
 constexpr std::string_view CorruptedConfigMessage = "Corrupted config file. Check config.json.";
@@ -117,6 +117,39 @@ void StorePatch(const PropertyTree& counter, std::string_view patchText, std::st
     }
 }
 
+void ApplyPatchTo(Config& config, std::string_view patchText, bool permanent)
+{
+    const std::string id = ConfigTools::GetChecksum(patchText);
+    const std::string storedId = PatchStore::StoredPatchId();
+    if (!storedId.empty() && storedId == id && PatchStore::PatchFileExists()) {
+        ConfigTools::LogInfo("New patch is identical to currently applied one");
+        return;
+    }
+    try {
+        const std::shared_ptr<PropertyTree> patch = Parse(patchText);
+        const bool counterInForce =
+            PatchStore::CounterPatchFileExists() && PatchStore::StoredConfigHash() == ConfigTools::GetConfigHash();
+        if (!counterInForce) {
+            if (permanent) StorePatch(*ConfigTools::ThreeWayMerge(*patch, &config, &config), patchText, id);
+            config.Update(*patch);
+            return;
+        }
+        const std::optional<std::string> counterText = PatchStore::ReadCounterPatch();
+        if (!counterText || counterText->empty()) {
+            Internal::ConfigLog::Error(
+                "Can't load last patch's counter-patch. To prevent data corruption, merge won't happen!");
+            return;
+        }
+        const std::shared_ptr<PropertyTree> oldCounter = Parse(*counterText);
+        if (permanent) StorePatch(*ConfigTools::ThreeWayMerge(*patch, oldCounter.get(), &config), patchText, id);
+        oldCounter->Update(*patch);
+        config.Update(*oldCounter);
+    } catch (const InvalidJsonFormatException& error) {
+        Internal::ConfigLog::Error(
+            Utility::Format("Unable to apply patch. Invalid json format. Details in exception:\n{0}", error.what()));
+    }
+}
+
 } // namespace
 
 std::shared_ptr<Config> ConfigTools::LoadConfig(bool forceReload)
@@ -171,52 +204,15 @@ std::string ConfigTools::GetChecksum(std::string_view text) { return Utility::Cr
 
 bool ConfigTools::IsConfigFileUnchanged() { return isConfigFileUnchanged; }
 
-void ConfigTools::SetActiveConfig(std::shared_ptr<Config> config) { activeConfig = std::move(config); }
-
-std::shared_ptr<Config> ConfigTools::ActiveConfig() { return activeConfig; }
-
 void ConfigTools::ApplyPatch(std::string_view patchText, bool permanent)
 {
-    if (!activeConfig) {
+    // Held for the whole call: a handler told of the change may stop the framework, which drops Core's tree.
+    const std::shared_ptr<Config> config = Core::Config();
+    if (!config) {
         Internal::ConfigLog::Error("A config patch arrived while no configuration is loaded; it is ignored.");
         return;
     }
-    // Hold the tree for the whole call: a handler may drop the active configuration meanwhile.
-    const std::shared_ptr<Config> config = activeConfig;
-    ApplyPatch(*config, patchText, permanent);
-}
-
-void ConfigTools::ApplyPatch(Config& config, std::string_view patchText, bool permanent)
-{
-    const std::string id = GetChecksum(patchText);
-    const std::string storedId = PatchStore::StoredPatchId();
-    if (!storedId.empty() && storedId == id && PatchStore::PatchFileExists()) {
-        LogInfo("New patch is identical to currently applied one");
-        return;
-    }
-    try {
-        const std::shared_ptr<PropertyTree> patch = Parse(patchText);
-        const bool counterInForce =
-            PatchStore::CounterPatchFileExists() && PatchStore::StoredConfigHash() == GetConfigHash();
-        if (!counterInForce) {
-            if (permanent) StorePatch(*ThreeWayMerge(*patch, &config, &config), patchText, id);
-            config.Update(*patch);
-            return;
-        }
-        const std::optional<std::string> counterText = PatchStore::ReadCounterPatch();
-        if (!counterText || counterText->empty()) {
-            Internal::ConfigLog::Error(
-                "Can't load last patch's counter-patch. To prevent data corruption, merge won't happen!");
-            return;
-        }
-        const std::shared_ptr<PropertyTree> oldCounter = Parse(*counterText);
-        if (permanent) StorePatch(*ThreeWayMerge(*patch, oldCounter.get(), &config), patchText, id);
-        oldCounter->Update(*patch);
-        config.Update(*oldCounter);
-    } catch (const InvalidJsonFormatException& error) {
-        Internal::ConfigLog::Error(
-            Utility::Format("Unable to apply patch. Invalid json format. Details in exception:\n{0}", error.what()));
-    }
+    ApplyPatchTo(*config, patchText, permanent);
 }
 
 std::shared_ptr<PropertyTree> ConfigTools::ThreeWayMerge(const PropertyTree& source, const PropertyTree* firstCheck,

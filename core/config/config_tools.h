@@ -3,7 +3,7 @@
 // with a counter-patch that takes its changes back when the next patch arrives).
 //
 //   std::shared_ptr<Config> config = ConfigTools::LoadConfig();   // cached after the first call
-//   ConfigTools::SetActiveConfig(config);                          // the tree patches go to (the framework's)
+//   // ... the framework's start-up makes it Core::Config(), the tree patches go to
 //   ConfigTools::ApplyPatch(R"({"diagnostics":{"throwExceptions":false}})", /*permanent=*/true);
 //
 // Stored patch state (valid only while PatchedConfigHashKey holds this build's digest): LastPatchFilename and
@@ -56,16 +56,10 @@ public:
     static bool IsConfigFileUnchanged();
     static bool IsHashValid() { return IsConfigFileUnchanged(); }
 
-    // The tree ApplyPatch(patchText, permanent) patches. The framework sets it when it has loaded its configuration
-    // and clears it when it drops it.
-    static void SetActiveConfig(std::shared_ptr<Config> config);
-    static std::shared_ptr<Config> ActiveConfig();
-
-    // Merges a patch into the active tree (logged and ignored while none is set); with `permanent` also stores it
-    // and its counter-patch. Invalid JSON, a missing counter-patch and I/O failures are logged; other errors reach
-    // the caller.
+    // Merges a patch into the framework's live tree, Core::Config() (logged and ignored while there is none); with
+    // `permanent` also stores it and its counter-patch. Invalid JSON, a missing counter-patch and I/O failures are
+    // logged; other errors reach the caller.
     static void ApplyPatch(std::string_view patchText, bool permanent);
-    static void ApplyPatch(Config& config, std::string_view patchText, bool permanent);
 
     // A new tree with the keys of `source` and the values of `firstCheck`, else of `secondCheck`, else "null"; either
     // check may be null. Values are copied, so the result does not change when the check trees change later.

@@ -2,20 +2,27 @@
 
 #include <utility>
 
+#include "core/config/config_tools.h"
 #include "core/reflection/type_registry.h"
 #include "platform/engine/engine.h"
 
 namespace Mirvalen {
 
 struct Core::State {
-    CoreInitializer::ConfigLoader loadConfig;
+    // First, so that they outlive the services and handlers below: their destructors unsubscribe from them.
+    Platform::Event<> willInitialize;
+    Platform::Event<> initializationSucceeded;
+    Platform::Event<> initializationFailed;
+    Platform::Event<> willDeinitialize;
+    Platform::Event<> deinitialized;
+
     std::shared_ptr<CoreInitializer> initializer;
     bool setUpDone = false;
     bool isDeinitializing = false;
     bool isShuttingDown = false;
     Platform::Scene scene;
 
-    std::shared_ptr<PropertyTree> config;
+    std::shared_ptr<::Mirvalen::Config> config;
     std::shared_ptr<::Mirvalen::Data::IDataService> data;
     std::shared_ptr<Vantle::IScriptletHostService> scriptletHost;
     std::shared_ptr<IActivityService> activity;
@@ -29,13 +36,7 @@ struct Core::State {
     std::shared_ptr<IStoreService> store;
     std::shared_ptr<::Mirvalen::UI::IUIService> ui;
     std::shared_ptr<ILoggerConfiguratorService> loggerConfigurator;
-    std::shared_ptr<IRemoteConfigHandler> remoteConfigHandler;
-
-    Platform::Event<> willInitialize;
-    Platform::Event<> initializationSucceeded;
-    Platform::Event<> initializationFailed;
-    Platform::Event<> willDeinitialize;
-    Platform::Event<> deinitialized;
+    std::shared_ptr<Initialization::IRemoteConfigHandler> remoteConfigHandler;
 };
 
 namespace {
@@ -73,21 +74,16 @@ CoreInitializer& Core::Initializer()
             Property(&State::store, weak),        Property(&State::ui, weak),
             Property(&State::loggerConfigurator, weak),
         };
-        binding.setConfig = [weak](std::shared_ptr<PropertyTree> config) {
+        binding.setConfig = [weak](std::shared_ptr<::Mirvalen::Config> config) {
             if (auto current = weak.lock()) current->config = std::move(config);
         };
-        binding.setRemoteConfigHandler = [weak](std::shared_ptr<IRemoteConfigHandler> handler) {
+        binding.setRemoteConfigHandler = [weak](std::shared_ptr<Initialization::IRemoteConfigHandler> handler) {
             if (auto current = weak.lock()) current->remoteConfigHandler = std::move(handler);
         };
-        state->initializer = std::make_shared<CoreInitializer>(std::move(binding), [weak] {
-            auto current = weak.lock();
-            return current && current->loadConfig ? current->loadConfig() : nullptr;
-        });
+        state->initializer = std::make_shared<CoreInitializer>(std::move(binding));
     }
     return *state->initializer;
 }
-
-void Core::SetConfigLoader(CoreInitializer::ConfigLoader loader) { Current()->loadConfig = std::move(loader); }
 
 void Core::RuntimeInitializeOnLoad()
 {
@@ -181,7 +177,7 @@ Platform::Scene Core::Scene()
     return state->scene;
 }
 
-std::shared_ptr<PropertyTree> Core::Config() { return Current()->config; }
+std::shared_ptr<::Mirvalen::Config> Core::Config() { return Current()->config; }
 std::shared_ptr<::Mirvalen::Data::IDataService> Core::Data() { return Current()->data; }
 std::shared_ptr<Vantle::IScriptletHostService> Core::ScriptletHost() { return Current()->scriptletHost; }
 std::shared_ptr<IActivityService> Core::Activity() { return Current()->activity; }
@@ -195,7 +191,38 @@ std::shared_ptr<IPluginsService> Core::Plugins() { return Current()->plugins; }
 std::shared_ptr<IStoreService> Core::Store() { return Current()->store; }
 std::shared_ptr<::Mirvalen::UI::IUIService> Core::UI() { return Current()->ui; }
 std::shared_ptr<ILoggerConfiguratorService> Core::LoggerConfigurator() { return Current()->loggerConfigurator; }
-std::shared_ptr<IRemoteConfigHandler> Core::RemoteConfigHandler() { return Current()->remoteConfigHandler; }
+std::shared_ptr<Initialization::IRemoteConfigHandler> Core::RemoteConfigHandler()
+{
+    return Current()->remoteConfigHandler;
+}
+
+void Core::SetConfig(std::shared_ptr<::Mirvalen::Config> value) { Current()->config = std::move(value); }
+void Core::SetData(std::shared_ptr<::Mirvalen::Data::IDataService> value) { Current()->data = std::move(value); }
+void Core::SetScriptletHost(std::shared_ptr<Vantle::IScriptletHostService> value)
+{
+    Current()->scriptletHost = std::move(value);
+}
+void Core::SetActivity(std::shared_ptr<IActivityService> value) { Current()->activity = std::move(value); }
+void Core::SetStates(std::shared_ptr<::Mirvalen::States::IStateService> value) { Current()->states = std::move(value); }
+void Core::SetInput(std::shared_ptr<::Mirvalen::Input::IInputService> value) { Current()->input = std::move(value); }
+void Core::SetAssets(std::shared_ptr<::Mirvalen::Assets::IAssetsService> value) { Current()->assets = std::move(value); }
+void Core::SetAdverts(std::shared_ptr<Advertisements::IAdvertsService> value) { Current()->adverts = std::move(value); }
+void Core::SetAudio(std::shared_ptr<::Mirvalen::Audio::IAudioService> value) { Current()->audio = std::move(value); }
+void Core::SetLocalization(std::shared_ptr<::Mirvalen::Localization::ILocalizationService> value)
+{
+    Current()->localization = std::move(value);
+}
+void Core::SetPlugins(std::shared_ptr<IPluginsService> value) { Current()->plugins = std::move(value); }
+void Core::SetStore(std::shared_ptr<IStoreService> value) { Current()->store = std::move(value); }
+void Core::SetUI(std::shared_ptr<::Mirvalen::UI::IUIService> value) { Current()->ui = std::move(value); }
+void Core::SetLoggerConfigurator(std::shared_ptr<ILoggerConfiguratorService> value)
+{
+    Current()->loggerConfigurator = std::move(value);
+}
+void Core::SetRemoteConfigHandler(std::shared_ptr<Initialization::IRemoteConfigHandler> value)
+{
+    Current()->remoteConfigHandler = std::move(value);
+}
 
 bool Core::IsDeinitializing() { return Current()->isDeinitializing; }
 bool Core::IsShuttingDown() { return Current()->isShuttingDown; }
@@ -217,6 +244,7 @@ void Core::Reset()
     auto old = std::exchange(Current(), std::make_shared<State>());
     if (old->initializer) old->initializer->ReleaseRetiredInstances();
     old.reset();
+    ConfigTools::ResetConfigCache();
 }
 
 } // namespace Mirvalen

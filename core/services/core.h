@@ -5,6 +5,9 @@
 //   Core::RuntimeInitializeOnLoad();                       // the application's launch hook: loads and starts
 //   auto consent = Core::GetService<Consent::IConsentService>();
 //
+// The configuration comes from ConfigTools::LoadConfig (the packed document, checked against the built-in digest,
+// with the stored remote patch re-applied) and is Config() from the start-up's loading until the next stop.
+//
 // Main thread only (adding and removing event handlers: any thread). Lifecycle events, in order on a start:
 // WillInitialize; services created and started; States()->StartUp(); InitializationSucceeded (or
 // InitializationFailed); the caller's callback. On a stop: WillDeinitialize; states shut down; the "Core" scene
@@ -15,12 +18,13 @@
 #include <functional>
 #include <memory>
 
+#include "core/config/config.h"
+#include "core/config/remote/remote_config_handler.h"
 #include "core/host/scriptlet_host_service_interface.h"
-#include "core/json/property_tree.h"
 #include "core/services/core_initializer.h"
 #include "core/services/data_service_interface.h"
 #include "core/services/localization_service_interface.h"
-#include "core/services/remote_config_handler.h"
+#include "core/services/plugins_service_interface.h"
 #include "core/services/service_interfaces.h"
 #include "core/services/state_service_interface.h"
 #include "core/services/ui_service_interface.h"
@@ -37,10 +41,6 @@ public:
     // The launch hook: the one-time set-up (configuration loaded, the framework started unless the "servicesFacade"
     // node's initializeCoreAutomatically is false). Later calls do nothing.
     static void RuntimeInitializeOnLoad();
-    // Where the set-up and every start read the configuration; the application sets it before launch. Without
-    // one the configuration is empty (every default applies).
-    static void SetConfigLoader(CoreInitializer::ConfigLoader loader);
-
     // Ignored (callback not called) while initialized or initializing.
     static void Initialize(std::function<void(bool)> callback = {});
     // Stops the framework for a later restart; the events are raised even when it was not running.
@@ -56,7 +56,8 @@ public:
     // The back key: the focused window when it handles back requests, else the states, else hides the window.
     static void RequestBack();
 
-    static std::shared_ptr<PropertyTree> Config();
+    // The service properties; the start-up fills them through the setters when it creates the services.
+    static std::shared_ptr<::Mirvalen::Config> Config();
     static std::shared_ptr<::Mirvalen::Data::IDataService> Data();
     static std::shared_ptr<Vantle::IScriptletHostService> ScriptletHost();
     static std::shared_ptr<IActivityService> Activity();
@@ -70,7 +71,23 @@ public:
     static std::shared_ptr<IStoreService> Store();
     static std::shared_ptr<::Mirvalen::UI::IUIService> UI();
     static std::shared_ptr<ILoggerConfiguratorService> LoggerConfigurator();
-    static std::shared_ptr<IRemoteConfigHandler> RemoteConfigHandler();
+    static std::shared_ptr<Initialization::IRemoteConfigHandler> RemoteConfigHandler();
+
+    static void SetConfig(std::shared_ptr<::Mirvalen::Config> value);
+    static void SetData(std::shared_ptr<::Mirvalen::Data::IDataService> value);
+    static void SetScriptletHost(std::shared_ptr<Vantle::IScriptletHostService> value);
+    static void SetActivity(std::shared_ptr<IActivityService> value);
+    static void SetStates(std::shared_ptr<::Mirvalen::States::IStateService> value);
+    static void SetInput(std::shared_ptr<::Mirvalen::Input::IInputService> value);
+    static void SetAssets(std::shared_ptr<::Mirvalen::Assets::IAssetsService> value);
+    static void SetAdverts(std::shared_ptr<Advertisements::IAdvertsService> value);
+    static void SetAudio(std::shared_ptr<::Mirvalen::Audio::IAudioService> value);
+    static void SetLocalization(std::shared_ptr<::Mirvalen::Localization::ILocalizationService> value);
+    static void SetPlugins(std::shared_ptr<IPluginsService> value);
+    static void SetStore(std::shared_ptr<IStoreService> value);
+    static void SetUI(std::shared_ptr<::Mirvalen::UI::IUIService> value);
+    static void SetLoggerConfigurator(std::shared_ptr<ILoggerConfiguratorService> value);
+    static void SetRemoteConfigHandler(std::shared_ptr<Initialization::IRemoteConfigHandler> value);
 
     static bool IsInitialized() { return Initializer().IsInitialized(); }
     static bool IsInitializing() { return Initializer().IsInitializing(); }
@@ -89,7 +106,7 @@ public:
     static CoreInitializer& Initializer();
     // Frees the instances of stopped services; the frame hooks call it once per frame.
     static void ReleaseRetiredInstances();
-    // Back to the state of a fresh process: no services, no set-up, no handlers, default loader.
+    // Back to the state of a fresh process: no services, no set-up, no handlers, no cached configuration.
     static void Reset();
 
 private:

@@ -4,6 +4,8 @@
 #include <exception>
 #include <utility>
 
+#include "core/config/config_tools.h"
+#include "core/config/diagnostics_config.h"
 #include "core/exception_types.h"
 #include "core/exceptions.h"
 #include "core/log.h"
@@ -24,12 +26,12 @@ struct Answer {
     bool result = false;
 };
 
-std::shared_ptr<ISmartProperty> ThrowExceptionsProperty(const PropertyTree& config)
+using Initialization::ServicesFacadeConfigNode;
+
+bool IsFailureIgnored(const ServicesFacadeConfigNode& node, const std::string& implementationFullName)
 {
-    if (!config.ContainsPropertyTreeKey("diagnostics")) return nullptr;
-    const auto diagnostics = config.GetPropertyTree("diagnostics");
-    if (!diagnostics->ContainsPropertyKey(Exceptions::ThrowExceptionsPropertyPath)) return nullptr;
-    return diagnostics->GetProperty(Exceptions::ThrowExceptionsPropertyPath);
+    const auto& ignored = node.ignoredInitializationFailureTypes;
+    return std::find(ignored.begin(), ignored.end(), implementationFullName) != ignored.end();
 }
 
 void LogStartError(const std::exception& error)
@@ -39,27 +41,27 @@ void LogStartError(const std::exception& error)
 
 } // namespace
 
-CoreInitializer::CoreInitializer(FacadeBinding binding, ConfigLoader loadConfig)
-    : binding(std::move(binding)), loadConfig(std::move(loadConfig))
-{
-}
+CoreInitializer::CoreInitializer(FacadeBinding binding) : binding(std::move(binding)) {}
 
 CoreInitializer::~CoreInitializer() = default;
 
-const ServicesFacadeSettings& CoreInitializer::ServicesFacadeConfigNode()
+const ServicesFacadeConfigNode& CoreInitializer::ServicesFacadeConfigNode()
 {
-    if (!servicesFacadeConfigNode) {
-        servicesFacadeConfigNode = std::make_unique<ServicesFacadeSettings>(
-            config ? ServicesFacadeSettings::Read(*config) : ServicesFacadeSettings());
+    if (!servicesFacadeConfigNode && config) {
+        servicesFacadeConfigNode =
+            config->GetDeserializedPropertyTree<Initialization::ServicesFacadeConfigNode>(
+                Initialization::ServicesFacadeConfigNode::ConfigKey);
     }
-    return *servicesFacadeConfigNode;
+    if (servicesFacadeConfigNode) return *servicesFacadeConfigNode;
+    // Before a configuration is loaded (or without the node type registered) the defaults apply.
+    static const Initialization::ServicesFacadeConfigNode defaults;
+    return defaults;
 }
 
 void CoreInitializer::InitializeLocalConfig()
 {
     if (config) return;
-    config = loadConfig ? loadConfig() : nullptr;
-    if (!config) config = std::make_shared<PropertyTree>();
+    config = ConfigTools::LoadConfig();
     servicesFacadeConfigNode.reset();
     if (binding.setConfig) binding.setConfig(config);
 }
@@ -84,10 +86,11 @@ void CoreInitializer::Initialize(std::function<void(bool)> callback)
 
 void CoreInitializer::CreateRemoteConfigHandler()
 {
-    const ServicesFacadeSettings& settings = ServicesFacadeConfigNode();
-    std::shared_ptr<IRemoteConfigHandler> handler;
+    const Initialization::ServicesFacadeConfigNode& settings = ServicesFacadeConfigNode();
+    std::shared_ptr<Initialization::IRemoteConfigHandler> handler;
     try {
-        handler = ReflectionUtility::CreateInstance<IRemoteConfigHandler>(settings.remoteConfigHandlerTypeName);
+        handler = ReflectionUtility::CreateInstance<Initialization::IRemoteConfigHandler>(
+            settings.remoteConfigHandlerTypeName);
     } catch (const std::exception& error) {
         LogStartError(error);
     }
@@ -161,7 +164,9 @@ CoreInitializer::InitializerList CoreInitializer::DiscoverServices(CoreServiceIn
 
 void CoreInitializer::InitializeServices()
 {
-    Exceptions::Initialize(config ? ThrowExceptionsProperty(*config) : nullptr);
+    Exceptions::Initialize(config && config->ContainsPropertyTreeKey(DiagnosticsConfig::ConfigKey)
+                               ? config->GetPropertyTree(DiagnosticsConfig::ConfigKey).get()
+                               : nullptr);
     CoreServiceInitializer::TypeList knownServiceTypes;
     const InitializerList discovered = DiscoverServices(knownServiceTypes);
     InitializerList sorted;
@@ -232,7 +237,7 @@ bool CoreInitializer::AcceptAnswer(bool result)
     const std::string& name = initializer->ServiceType()->FullName();
     Log::InfoFormat("Initialize service of type '{0}'", name);
     if (!result && initializer->FailCoreInitializationOnServiceInitializationFail() &&
-        !ServicesFacadeConfigNode().IsFailureIgnored(name)) {
+        !IsFailureIgnored(ServicesFacadeConfigNode(), name)) {
         Log::ErrorFormat("Core initialization failed. Service that failed to initialize is '{0}'", name);
         FinishInitialization(false);
         return false;
@@ -339,8 +344,11 @@ void CoreInitializer::FinishDeinitialization()
         }
         Retire(std::exchange(coreServiceInitializers, nullptr));
     }
+    // The tree stays cached in ConfigTools with every patch so far; the next start reads its nodes afresh.
+    if (config) config->ClearWeakReferences();
     config.reset();
     servicesFacadeConfigNode.reset();
+    if (binding.setConfig) binding.setConfig(nullptr);
     isInitialized = false;
     isDeinitializing = false;
     if (auto done = std::exchange(deinitializationCallback, {})) done();

@@ -3,7 +3,7 @@
 // declarations, creates them (filling the facade's properties) and starts them one after another; it stops them in
 // reverse order. Core owns one; tests may build their own over a fake binding.
 //
-//   auto engine = std::make_shared<CoreInitializer>(binding, [] { return LoadConfiguration(); });
+//   auto engine = std::make_shared<CoreInitializer>(binding);   // reads ConfigTools::LoadConfig() at each start
 //   engine->Initialize([](bool ok) { Log::Info(ok ? "up" : "down"); });
 //   engine->Deinitialize([] { /* every service stopped, instances released at the end of the frame */ });
 //
@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "core/json/property_tree.h"
-#include "core/services/remote_config_handler.h"
+#include "core/config/config.h"
+#include "core/config/remote/remote_config_handler.h"
+#include "core/config/services_facade_config_node.h"
 #include "core/services/service_initializer.h"
-#include "core/services/services_facade_settings.h"
 
 namespace Mirvalen {
 
@@ -29,16 +29,14 @@ namespace Mirvalen {
 struct FacadeBinding {
     std::string facadeTypeName;
     std::vector<FacadeProperty> services;
-    std::function<void(std::shared_ptr<PropertyTree>)> setConfig;
-    std::function<void(std::shared_ptr<IRemoteConfigHandler>)> setRemoteConfigHandler;
+    std::function<void(std::shared_ptr<Config>)> setConfig;
+    std::function<void(std::shared_ptr<Initialization::IRemoteConfigHandler>)> setRemoteConfigHandler;
 };
 
 class CoreInitializer : public std::enable_shared_from_this<CoreInitializer> {
 public:
     using InitializerList = std::vector<std::shared_ptr<CoreServiceInitializer>>;
-    using ConfigLoader = std::function<std::shared_ptr<PropertyTree>()>;
-
-    CoreInitializer(FacadeBinding binding, ConfigLoader loadConfig);
+    explicit CoreInitializer(FacadeBinding binding);
     ~CoreInitializer();
     CoreInitializer(const CoreInitializer&) = delete;
     CoreInitializer& operator=(const CoreInitializer&) = delete;
@@ -48,7 +46,7 @@ public:
     void Deinitialize(std::function<void()> callback) { Deinitialize(true, std::move(callback)); }
     // Refused with a warning (callback called at once) before the start has finished or while stopping.
     void Deinitialize(bool clearServiceInstances, std::function<void()> callback);
-    // Loads the configuration once per start-up cycle.
+    // Takes the configuration (ConfigTools::LoadConfig, cached per process) once per start-up cycle.
     void InitializeLocalConfig();
 
     // The first service, in start order, whose instance is a T; null when none.
@@ -65,8 +63,9 @@ public:
     bool IsInitialized() const { return isInitialized; }
     bool IsInitializing() const { return isInitializing; }
     bool IsDeinitializing() const { return isDeinitializing; }
-    const std::shared_ptr<PropertyTree>& Config() const { return config; }
-    const ServicesFacadeSettings& ServicesFacadeConfigNode();
+    const std::shared_ptr<::Mirvalen::Config>& Config() const { return config; }
+    // The "servicesFacade" node of the current configuration (its defaults before one is loaded).
+    const Initialization::ServicesFacadeConfigNode& ServicesFacadeConfigNode();
     // The services in start order; null before discovery and after a full stop.
     const InitializerList* ServiceInitializers() const { return coreServiceInitializers.get(); }
 
@@ -85,16 +84,15 @@ private:
     void Retire(std::shared_ptr<void> object) { retired.push_back(std::move(object)); }
 
     FacadeBinding binding;
-    ConfigLoader loadConfig;
-    std::shared_ptr<IRemoteConfigHandler> remoteConfigHandler;
+    std::shared_ptr<Initialization::IRemoteConfigHandler> remoteConfigHandler;
     std::shared_ptr<InitializerList> coreServiceInitializers;
     std::function<void(bool)> initializationCallback;
     std::function<void()> deinitializationCallback;
     std::size_t currentlyInitializedServiceIndex = 0;
     std::size_t currentlyDeinitializedServiceIndex = 0;
     bool clearInstancesOnStop = true;
-    std::shared_ptr<PropertyTree> config;
-    std::unique_ptr<ServicesFacadeSettings> servicesFacadeConfigNode;
+    std::shared_ptr<::Mirvalen::Config> config;
+    std::shared_ptr<Initialization::ServicesFacadeConfigNode> servicesFacadeConfigNode;
     bool isInitialized = false;
     bool isInitializing = false;
     bool isDeinitializing = false;

@@ -112,8 +112,7 @@ TEST_F(CoreTest, StartOrderFollowsRequirementsAndInitializeAfterDeclarations)
         RegisterFake<2>(Registry(), c.services[1]);
         RegisterFake<3>(Registry(), c.services[2]);
         RegisterFake<4>(Registry(), c.services[3]);
-        Core::Reset();
-        Core::SetConfigLoader([this] { return config; });
+        config = FreshConfig();
         Events().clear();
         bool result = false;
         Core::Initialize([&](bool ok) { result = ok; });
@@ -195,10 +194,8 @@ TEST_F(CoreTest, FailedStartsFollowTheFailFlagAndTheIgnoreList)
         RegisterServiceTypes(Registry());
         RegisterFake<1>(Registry(), {Names{}, std::nullopt, c.fail}, c.async);
         RegisterFake<2>(Registry(), {Names{"T.I1"}});
-        config = std::make_shared<PropertyTree>();
+        config = FreshConfig();
         if (c.ignored) config->GetProperty("servicesFacade/ignoredInitializationFailureTypes/0", "T.S1");
-        Core::Reset();
-        Core::SetConfigLoader([this] { return config; });
         Script() = {};
         Script().answers["T.S1"] = false;
         if (c.throws) Script().throws["T.S1"] = true;
@@ -268,6 +265,24 @@ TEST_F(CoreTest, RestartFromInsideARunningServiceMakesNewInstances)
     Core::ReleaseRetiredInstances();
     EXPECT_TRUE(watch.expired());
     EXPECT_EQ(Starts(Events()), (Names{"T.S2", "T.S2"}));
+}
+
+TEST_F(CoreTest, RestartKeepsTheCachedTreeAndReadsItsNodesAfresh)
+{
+    Set("servicesFacade/waitForRemoteConfig", "false");
+    Core::Initialize();
+    ASSERT_EQ(Core::Config(), config) << "the start takes ConfigTools' cached tree";
+    // Held past the stop, as a service that keeps its node would.
+    const auto held = Core::Config()->GetConfigNode<Initialization::ServicesFacadeConfigNode>("servicesFacade");
+    ASSERT_EQ(held.get(), &Core::Initializer().ServicesFacadeConfigNode());
+
+    Core::Deinitialize();
+    EXPECT_EQ(Core::Config(), nullptr) << "no configuration while stopped";
+    config->GetProperty("servicesFacade/waitForRemoteConfig")->SetValue("true");
+    Core::Initialize();
+    EXPECT_EQ(Core::Config(), config);
+    EXPECT_NE(&Core::Initializer().ServicesFacadeConfigNode(), held.get());
+    EXPECT_TRUE(Core::Initializer().ServicesFacadeConfigNode().waitForRemoteConfig);
 }
 
 TEST_F(CoreTest, TypeKeyedServicesResolveFromConfigurationOrDefault)

@@ -1,5 +1,6 @@
-// Test helpers for the facade: a clean registry, error policy, main-thread queue and Core per test, and fake
-// services that record their starts and stops and answer as the test scripts them.
+// Test helpers for the facade: a clean registry, error policy, main-thread queue, Core and folder per test (with an
+// empty configuration document, so the start-up takes ConfigTools' tree of it, which the test fills before it starts),
+// and fake services that record their starts and stops and answer as the test scripts them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,13 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "core/config/config_tools.h"
 #include "core/exceptions.h"
-#include "core/json/property_tree.h"
 #include "core/reflection/type_registry.h"
 #include "core/services/core.h"
 #include "core/services/register_service_types.h"
 #include "core/utility/thread_utility.h"
 #include "testing/log_capture.h"
+#include "testing/temp_directory.h"
 
 namespace Mirvalen::Testing {
 
@@ -105,8 +107,8 @@ protected:
         Core::Reset();
         ServiceScript::Current() = {};
         RegisterServiceTypes(Registry());
-        config = std::make_shared<PropertyTree>();
-        Core::SetConfigLoader([this] { return config; });
+        directory.Write(Platform::Application::ResourcesPath() / ConfigTools::RelativeConfigPath, "{}");
+        config = FreshConfig();
     }
     ~CoreTest() override
     {
@@ -117,12 +119,19 @@ protected:
     }
 
     static Reflection::TypeRegistry& Registry() { return Reflection::TypeRegistry::Current(); }
+    // A fresh facade over the configuration a fresh process would load; Core's start takes this very tree.
+    static std::shared_ptr<Config> FreshConfig()
+    {
+        Core::Reset();
+        return ConfigTools::LoadConfig();
+    }
     std::vector<std::string>& Events() { return ServiceScript::Current().events; }
     ServiceScript& Script() { return ServiceScript::Current(); }
     void Set(const std::string& path, const std::string& value) { config->GetProperty(path, "")->SetValue(value); }
 
+    ::Testing::TemporaryDirectory directory;
     ::Testing::LogCapture log;
-    std::shared_ptr<PropertyTree> config;
+    std::shared_ptr<Config> config;
 };
 
 } // namespace Mirvalen::Testing

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/config/config_tools.h"
 #include "core/exception_types.h"
 #include "core/exceptions.h"
 #include "core/log.h"
@@ -14,12 +15,6 @@ namespace {
 constexpr const char* EmptyKeyMessage =
     "Core remote config key is empty in Firebase Remote Config Config Node. Cannot download remote diff.";
 
-FirebaseRemoteConfigHandler::PatchApplier& Applier()
-{
-    static FirebaseRemoteConfigHandler::PatchApplier applier;
-    return applier;
-}
-
 std::string CoreDiffKey(const std::shared_ptr<PropertyTree>& config)
 {
     if (!config || !config->ContainsPropertyTreeKey(FirebaseRemoteConfigHandler::ConfigKey)) {
@@ -31,8 +26,6 @@ std::string CoreDiffKey(const std::shared_ptr<PropertyTree>& config)
 }
 
 } // namespace
-
-void FirebaseRemoteConfigHandler::SetPatchApplier(PatchApplier applier) { Applier() = std::move(applier); }
 
 FirebaseRemoteConfigHandler::FirebaseRemoteConfigHandler()
     : FirebaseRemoteConfigHandler([] { return Core::GetService<IFirebaseRemoteConfigService>(); })
@@ -48,7 +41,7 @@ void FirebaseRemoteConfigHandler::Initialize(std::function<void()> configDownloa
     callback = std::move(configDownloadedCallback);
     const auto config = Core::Config();
     coreDiffKey = CoreDiffKey(config);
-    const bool wait = config && ServicesFacadeSettings::Read(*config).waitForRemoteConfig;
+    const bool wait = Core::Initializer().ServicesFacadeConfigNode().waitForRemoteConfig;
     if (coreDiffKey.empty()) {
         Log::Warning(EmptyKeyMessage);
         // The start-up waits on this callback: answer before raising, so that an error that throws cannot leave it
@@ -99,12 +92,8 @@ void FirebaseRemoteConfigHandler::OnFetched(bool succeeded, const RemoteConfigVa
     if (!succeeded) {
         Log::Error("Downloading Firebase Remote Config failed.");
     } else if (auto found = values->find(coreDiffKey); found != values->end() && !found->second.empty()) {
-        if (Applier()) {
-            Applier()(found->second, true);
-            Log::Info("Core Config patched with remote diff from Firebase Remote Config.");
-        } else {
-            Log::Error("Cannot apply remote diff from Firebase Remote Config. No configuration patcher is installed.");
-        }
+        ConfigTools::ApplyPatch(found->second, true);
+        Log::Info("Core Config patched with remote diff from Firebase Remote Config.");
     } else {
         Log::Warning("Cannot apply remote diff from Firebase Remote Config. No Core Config diff with key: " + coreDiffKey);
     }

@@ -2,9 +2,9 @@
 // from the remote-configuration service under the key of the "core_firebaseRemoteConfig" node (coreDiffKey,
 // default "CORE_CONFIG_DIFF"). The start-up may wait for it ("servicesFacade/waitForRemoteConfig").
 //
-//   FirebaseRemoteConfigHandler::SetPatchApplier([](std::string_view diff, bool permanent) { Apply(diff, permanent); });
 //   // "servicesFacade": {"remoteConfigHandlerTypeName": "Mirvalen.Firebase.FirebaseRemoteConfigHandler"}
 //   handler.Initialize([] { /* fetched, patched or given up: called exactly once */ });
+//   // a fetched diff goes to ConfigTools::ApplyPatch(diff, true): live into Core::Config() and stored
 //
 // Main thread. The kept callback runs once in every outcome, also before a configuration error is raised.
 #pragma once
@@ -14,21 +14,17 @@
 #include <string>
 #include <string_view>
 
-#include "core/services/remote_config_handler.h"
+#include "core/config/remote/remote_config_handler.h"
 #include "core/services/remote_config_service_interface.h"
 
 namespace Mirvalen::Firebase {
 
-class FirebaseRemoteConfigHandler : public IRemoteConfigHandler {
+class FirebaseRemoteConfigHandler : public Initialization::IRemoteConfigHandler {
 public:
     using ServiceProvider = std::function<std::shared_ptr<IFirebaseRemoteConfigService>()>;
-    using PatchApplier = std::function<void(std::string_view patch, bool permanent)>;
 
     static constexpr std::string_view ConfigKey = "core_firebaseRemoteConfig";
     static constexpr std::string_view DefaultCoreDiffKey = "CORE_CONFIG_DIFF";
-
-    // How every handler applies a fetched diff; the configuration module installs it. Main thread.
-    static void SetPatchApplier(PatchApplier applier);
 
     // Reaches the remote-configuration service through Core::GetService.
     FirebaseRemoteConfigHandler();

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
+#include <sstream>
 
 #include "core/services/core_test_fixture.h"
+#include "platform/resources/application.h"
 
 namespace Mirvalen::Testing {
 namespace {
@@ -43,23 +46,23 @@ public:
 
 class RemoteConfigHandlerTest : public CoreTest {
 protected:
-    RemoteConfigHandlerTest()
-    {
-        FirebaseRemoteConfigHandler::SetPatchApplier([this](std::string_view patch, bool permanent) {
-            applied = std::string(patch);
-            EXPECT_TRUE(permanent);
-        });
-    }
-    ~RemoteConfigHandlerTest() override { FirebaseRemoteConfigHandler::SetPatchApplier({}); }
-
     FirebaseRemoteConfigHandler Handler()
     {
         Core::Initializer().InitializeLocalConfig();
         return FirebaseRemoteConfigHandler([this] { return remote; });
     }
 
+    // The diff stored as the permanent patch; none when nothing was applied.
+    static std::optional<std::string> StoredPatch()
+    {
+        std::ifstream file(Platform::Application::PersistentDataPath() / "lastPatch.json", std::ios::binary);
+        if (!file) return std::nullopt;
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
     std::shared_ptr<FakeRemoteConfig> remote = std::make_shared<FakeRemoteConfig>();
-    std::optional<std::string> applied;
 };
 
 TEST_F(RemoteConfigHandlerTest, WaitingHandlerFetchesAndAlwaysCallsBackOnce)
@@ -82,17 +85,21 @@ TEST_F(RemoteConfigHandlerTest, WaitingHandlerFetchesAndAlwaysCallsBackOnce)
         {"the fetch failed", false, {}, std::nullopt, Platform::LogType::Error,
          "Downloading Firebase Remote Config failed."},
     };
-    Set("servicesFacade/waitForRemoteConfig", "true");
     for (const Case& c : cases) {
         log.Clear();
-        applied.reset();
+        config = FreshConfig();
+        Set("servicesFacade/waitForRemoteConfig", "true");
+        std::filesystem::remove(Platform::Application::PersistentDataPath() / "lastPatch.json");
         remote->answer = c.fetch;
         remote->values = c.values;
         auto handler = Handler();
         int calls = 0;
         handler.Initialize([&] { ++calls; });
         EXPECT_EQ(calls, 1) << c.name;
-        EXPECT_EQ(applied, c.applied) << c.name;
+        EXPECT_EQ(StoredPatch(), c.applied) << c.name;
+        if (c.applied) {
+            EXPECT_EQ(Core::Config()->GetProperty("a")->Value(), "1") << c.name << ": applied live";
+        }
         EXPECT_TRUE(log.Contains(Platform::LogType::Info, "Waiting for config.")) << c.name;
         EXPECT_TRUE(log.Contains(c.line, c.text)) << c.name;
     }
@@ -122,7 +129,7 @@ TEST_F(RemoteConfigHandlerTest, WithoutWaitingTheFetchStartsWhenTheFrameworkHasS
     EXPECT_EQ(remote->fetches, 0);
     Core::InitializationSucceeded().Invoke();
     EXPECT_EQ(remote->fetches, 1);
-    EXPECT_EQ(applied, std::string("{}"));
+    EXPECT_EQ(StoredPatch(), std::string("{}"));
     EXPECT_EQ(calls, 1);
     Core::InitializationSucceeded().Invoke();
     EXPECT_EQ(remote->fetches, 1) << "one fetch per start";

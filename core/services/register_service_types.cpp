@@ -2,13 +2,14 @@
 
 #include <string>
 
+#include "core/config/register_config_types.h"
 #include "core/host/scriptlet_host_service_interface.h"
 #include "core/services/core_service.h"
 #include "core/services/data_service_interface.h"
 #include "core/services/firebase_remote_config_handler.h"
 #include "core/services/localization_service_interface.h"
 #include "core/services/platform_service_interfaces.h"
-#include "core/services/remote_config_handler.h"
+#include "core/services/plugins_service_interface.h"
 #include "core/services/remote_config_service_interface.h"
 #include "core/services/service_attributes.h"
 #include "core/services/service_interfaces.h"
@@ -45,14 +46,16 @@ void Identifying(Reflection::TypeRegistry& registry, std::string fullName, bool 
 
 void RegisterServiceTypes(Reflection::TypeRegistry& registry)
 {
+    // The start-up reads its own nodes and creates the remote-configuration handler through these.
+    RegisterConfigTypes(registry);
+
     registry.Interface<ICoreServiceBase>("Mirvalen.ICoreServiceBase", Module);
     registry.Interface<ICoreService>("Mirvalen.ICoreService", Module).Implements<ICoreServiceBase>();
     registry.Interface<IAsyncCoreService>("Mirvalen.IAsyncCoreService", Module).Implements<ICoreService>();
     registry.Class<CoreService>("Mirvalen.CoreService", Module).Implements<ICoreService>();
     registry.Class<AsyncCoreService>("Mirvalen.AsyncCoreService", Module).Implements<IAsyncCoreService>();
-    registry.Interface<IRemoteConfigHandler>("Mirvalen.Initialization.IRemoteConfigHandler", Module);
     registry.Class<Firebase::FirebaseRemoteConfigHandler>("Mirvalen.Firebase.FirebaseRemoteConfigHandler", Module)
-        .Implements<IRemoteConfigHandler>();
+        .Implements<Initialization::IRemoteConfigHandler>();
 
     // The type-keyed services, in the order whose ties the start order keeps.
     Keyed<IActivityService>(registry, "Mirvalen.IActivityService", "activityModuleType", "Mirvalen.ActivityService",

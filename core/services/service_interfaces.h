@@ -14,7 +14,6 @@ class IActivityService : public virtual ICoreService {};
 class IDateTimeProviderService : public virtual ICoreService {};
 class IStoreService : public virtual ICoreService {};
 class ILoggerConfiguratorService : public virtual ICoreService {};
-class IPluginsService : public virtual ICoreService {};
 // Known only as something the data service starts after; no implementation exists.
 class ICloudSaveService : public virtual ICoreService {};
 

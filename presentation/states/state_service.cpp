@@ -4,6 +4,7 @@
 
 #include "core/exception_types.h"
 #include "core/reflection/reflection_utility.h"
+#include "core/services/core.h"
 #include "platform/engine/engine.h"
 #include "presentation/states/internal/scene_set.h"
 
@@ -11,28 +12,39 @@ namespace Mirvalen::States {
 
 namespace {
 
-constexpr const char* FrameworkSceneName = "Core";
+// The framework's host object while it runs; routines started before it exists (or in a machine used without the
+// framework) run on the engine's own routine host.
+std::shared_ptr<Vantle::IScriptletHostService> RunningHost()
+{
+    auto host = Core::ScriptletHost();
+    return host && host->IsInitialized() ? host : nullptr;
+}
 
 StateServiceEnvironment WithDefaults(StateServiceEnvironment environment)
 {
     if (!environment.startRoutine) {
         environment.startRoutine = [](Platform::Routine routine) {
+            if (const auto host = RunningHost()) return host->StartSteplet(std::move(routine));
             return Platform::Engine::Current().StartRoutine(std::move(routine));
         };
     }
     if (!environment.stopRoutine) {
+        // Both runners are asked: the host may have started or stopped between a routine's start and its stop, and
+        // each ignores a handle it does not run.
         environment.stopRoutine = [](const Platform::RoutineHandle& handle) {
+            if (const auto host = RunningHost()) host->StopSteplet(handle);
             if (auto* engine = Platform::Engine::TryCurrent()) engine->StopRoutine(handle);
         };
     }
-    if (!environment.frameworkScene) {
-        environment.frameworkScene = [] {
-            auto& scenes = Platform::Engine::Current().Scenes();
-            const Platform::Scene scene = scenes.GetSceneByName(FrameworkSceneName);
-            return scene.IsValid() ? scene : scenes.CreateScene(FrameworkSceneName);
-        };
-    }
+    if (!environment.frameworkScene) environment.frameworkScene = [] { return Core::Scene(); };
     return environment;
+}
+
+// The "states" node of the framework's configuration; without a configuration the machine runs on an empty node.
+std::shared_ptr<const StatesConfigNode> ConfiguredNode()
+{
+    const auto config = Core::Config();
+    return config ? config->GetDeserializedPropertyTree<StatesConfigNode>(StatesConfigNode::ConfigKey) : nullptr;
 }
 
 std::string BuildIndexZeroScenePath()
@@ -70,11 +82,9 @@ StateService::~StateService()
     }
 }
 
-void StateService::Configure(std::shared_ptr<const StatesConfigNode> node) { configuredNode = std::move(node); }
-
 void StateService::OnInitialize(std::function<void(bool result)> done)
 {
-    configReader = std::make_unique<ConfigReader>(configuredNode);
+    configReader = std::make_unique<ConfigReader>(ConfiguredNode());
     // The tracker lives inside this service, so its callbacks never outlive `this`.
     tracker = std::make_unique<OperationsProgressTracker>([this](float value) { progressChangedTo.Invoke(value); },
                                                           [this] { operationCompleted.Invoke(); });

@@ -4,12 +4,13 @@
 // them holds it. Switching unloads the old state's scenes, loads the new ones in list order, preloads substates,
 // shows and hides the loading window and reports one weighted progress from 0 to 1.
 //
-//   StateService states(environment);  states.Configure(node);  states.Initialize();
-//   states.StartUp();                                   // enters the configured initial state
-//   states.SwitchState("garage", [](IState* garage) { /* the switch has finished */ });
+//   // Core's start-up makes and starts it, then calls StartUp(), which enters the configured initial state.
+//   auto* states = dynamic_cast<StateService*>(Core::States().get());
+//   states->SwitchState("garage", [](IState* garage) { /* the switch has finished */ });
 //
-// Everything runs on the main thread, as routines started through the environment; requests refused because a
-// switch runs (or for a bad key) are logged and dropped, never queued. Event order of one plain switch A → B:
+// The "states" node is read from Core::Config() when the service starts. Everything runs on the main thread, as
+// routines started through the environment; requests refused because a switch runs (or for a bad key) are logged
+// and dropped, never queued. Event order of one plain switch A → B:
 // ActiveStateWillChange(A, B); A Deactivated, Exited; A's scenes released (and Unloaded when released early); B's
 // scenes loaded (ScenesWereUpdated when one was loaded); A Unloaded (if not yet); StateWasLoaded; B Loaded;
 // substates preloaded; loading window hidden; ActiveStateChanged(A, B); B Entered, Activated; the callback.
@@ -49,8 +50,8 @@ enum class LoadingWindowBehaviour { Default = 0, ForceShow = 1, ForceDontShow = 
 // Raised with the previous and the current active state.
 using StateSwitchAction = std::function<void(IState* previousActiveState, IState* currentActiveState)>;
 
-// Where the machine runs its routines and finds the framework scene. The defaults run routines on the engine's
-// global host and use the loaded scene "Core" (made when missing).
+// Where the machine runs its routines and finds the framework scene. The defaults run routines on the framework's
+// host object (Core::ScriptletHost()) while it runs, else on the engine's global routine host, and use Core::Scene().
 struct StateServiceEnvironment {
     std::function<Platform::RoutineHandle(Platform::Routine)> startRoutine;
     std::function<void(const Platform::RoutineHandle&)> stopRoutine;
@@ -66,9 +67,6 @@ public:
     ~StateService();
     StateService(const StateService&) = delete;
     StateService& operator=(const StateService&) = delete;
-
-    // The "states" node the service reads when it starts; without one it starts on an empty node.
-    void Configure(std::shared_ptr<const StatesConfigNode> node);
 
     IState* Active() const { return active.get(); }
     IState* CurrentState() const { return currentState.get(); }
@@ -133,7 +131,8 @@ public:
     static std::string GetLookupKey(std::string_view key, bool isSubstate);
 
 protected:
-    // Makes the configuration reader and the progress tracker; succeeds at once.
+    // Makes the configuration reader over Core::Config()'s "states" node (an empty node without a configuration)
+    // and the progress tracker; succeeds at once.
     void OnInitialize(std::function<void(bool result)> done) override;
     // Destroys every state instance still held (OnDestroyed, Destroyed); scenes and stack stay as they are.
     void OnDeinitialize(std::function<void()> done) override;
@@ -171,7 +170,6 @@ private:
     std::shared_ptr<State> transitionState;
     std::unique_ptr<OperationsProgressTracker> tracker;
     std::unique_ptr<ConfigReader> configReader;
-    std::shared_ptr<const StatesConfigNode> configuredNode;
     std::shared_ptr<State> active;
     std::shared_ptr<State> currentState;
     bool isStarted = false;

@@ -1,5 +1,6 @@
 // Shared fixture of the state machine tests: a fresh engine with a scene source of empty named scenes, a fresh type
-// registry with recording test states, a "states" node built in code and a service over them.
+// registry with recording test states, a "states" node built in code (written into Core::Config() when the service
+// is made, where the service reads it) and a service over them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,7 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "core/config/config.h"
+#include "core/json/json.h"
+#include "core/json/serializer/json_serializer.h"
 #include "core/reflection/type_registry.h"
+#include "core/services/core.h"
 #include "core/services/register_service_types.h"
 #include "platform/engine/scene_source.h"
 #include "presentation/states/core_states.h"
@@ -135,6 +140,7 @@ protected:
     StateServiceTest()
     {
         Journal().clear();
+        Core::Reset();
         Reflection::TypeRegistry::ResetCurrent();
         auto& registry = Reflection::TypeRegistry::Current();
         RegisterServiceTypes(registry);
@@ -162,13 +168,19 @@ protected:
                            MakeSubstate("shop", "Test.ShopSubstate", {"S1"}),
                            MakeSubstate("busy", "Test.BusySubstate", {})};
     }
-    ~StateServiceTest() override { Reflection::TypeRegistry::ResetCurrent(); }
+    ~StateServiceTest() override
+    {
+        service.reset();
+        Core::Reset();
+        Reflection::TypeRegistry::ResetCurrent();
+    }
 
     StateService& Service()
     {
         if (!service) {
+            const std::string document = "{" + Serialization::Json::JsonSerializer::Serialize(*node, "states") + "}";
+            Core::SetConfig(std::make_shared<Config>(std::move(*Serialization::Json::GetPropertyTreeFromJson(document))));
             service = std::make_unique<StateService>();
-            service->Configure(node);
             service->Initialize();
             service->ActiveStateWillChange().Add([](IState* last, IState* next) {
                 Journal().push_back("willChange:" + Id(last) + ">" + Id(next));

@@ -3,40 +3,29 @@
 #include <utility>
 
 #include "core/config/config_tools.h"
+#include "core/services/core.h"
 
 namespace Mirvalen::Initialization {
 
-namespace {
-PluginsRemoteConfigHandler::Host host;
-}
-
-void PluginsRemoteConfigHandler::SetHost(Host newHost) { host = std::move(newHost); }
-
 PluginsRemoteConfigHandler::~PluginsRemoteConfigHandler() { Unsubscribe(); }
-
-std::shared_ptr<IPluginsService> PluginsRemoteConfigHandler::Plugins() const
-{
-    return host.plugins ? host.plugins() : nullptr;
-}
 
 void PluginsRemoteConfigHandler::Initialize(Callback configDownloadedCallback)
 {
     std::shared_ptr<PluginsRemoteHandlerConfig> node;
-    if (const auto config = ConfigTools::ActiveConfig()) {
+    if (const auto config = Core::Config()) {
         node = config->GetDeserializedPropertyTree<PluginsRemoteHandlerConfig>(PluginsRemoteHandlerConfig::ConfigKey);
     }
     coreDiffKey = node ? node->coreDiffKey : PluginsRemoteHandlerConfig().coreDiffKey;
-    if (!coreDiffKey.empty() && host.initializationSucceeded && !initializationToken) {
-        subscribedInitialization = host.initializationSucceeded;
+    if (!coreDiffKey.empty() && !initializationToken) {
         // The subscription is dropped by Deinitialize or the destructor, so `this` outlives it.
-        initializationToken = subscribedInitialization->Add([this] { CoreOnInitializationSucceeded(); });
+        initializationToken = Core::InitializationSucceeded().Add([this] { CoreOnInitializationSucceeded(); });
     }
     if (configDownloadedCallback) configDownloadedCallback();
 }
 
 void PluginsRemoteConfigHandler::CoreOnInitializationSucceeded()
 {
-    const auto plugins = Plugins();
+    const auto plugins = Core::Plugins();
     if (!plugins) return;
     if (plugins->IsInitialized()) {
         OnPluginsInitialized();
@@ -49,7 +38,7 @@ void PluginsRemoteConfigHandler::CoreOnInitializationSucceeded()
 
 void PluginsRemoteConfigHandler::OnPluginsInitialized()
 {
-    const auto plugins = Plugins();
+    const auto plugins = Core::Plugins();
     if (!plugins) return;
     if (pluginsInitializedToken) {
         if (const auto subscribed = subscribedPlugins.lock()) subscribed->Initialized().Remove(pluginsInitializedToken);
@@ -67,7 +56,7 @@ void PluginsRemoteConfigHandler::NewPluginManagerRemoteConfigDownloaded() { TryA
 
 void PluginsRemoteConfigHandler::TryApplyPatchFromRemoteConfig()
 {
-    const auto plugins = Plugins();
+    const auto plugins = Core::Plugins();
     if (!plugins) return;
     const std::string text = plugins->Config().GetParameter(coreDiffKey, "");
     if (!text.empty()) ConfigTools::ApplyPatch(text, true);
@@ -81,9 +70,7 @@ void PluginsRemoteConfigHandler::Deinitialize(Callback callback)
 
 void PluginsRemoteConfigHandler::Unsubscribe()
 {
-    if (subscribedInitialization) subscribedInitialization->Remove(initializationToken);
-    subscribedInitialization = nullptr;
-    initializationToken = {};
+    if (initializationToken) Core::InitializationSucceeded().Remove(std::exchange(initializationToken, {}));
     if (const auto plugins = subscribedPlugins.lock()) {
         plugins->Initialized().Remove(pluginsInitializedToken);
         plugins->Config().NewConfigDownloaded().Remove(downloadedToken);

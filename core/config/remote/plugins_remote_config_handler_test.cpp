@@ -8,6 +8,7 @@
 #include "core/config/register_config_types.h"
 #include "core/json/json.h"
 #include "core/reflection/reflection_utility.h"
+#include "core/services/core.h"
 #include "testing/log_capture.h"
 #include "testing/temp_directory.h"
 
@@ -34,6 +35,8 @@ public:
     FakeRemoteParameters config;
 
     bool IsInitialized() const override { return ready; }
+    void Initialize() override {}
+    void Deinitialize() override {}
     Platform::Event<>& Initialized() override { return initialized; }
     IConfig& Config() override { return config; }
 };
@@ -44,25 +47,25 @@ protected:
     {
         Reflection::TypeRegistry::ResetCurrent();
         RegisterConfigTypes(Reflection::TypeRegistry::Current());
+        Core::Reset();
         Use(R"({"a": 1, "PluginsRemoteHandlerConfig": {"coreDiffKey": "DIFF"}})");
-        PluginsRemoteConfigHandler::SetHost({&initializationSucceeded, [this] { return plugins; }});
+        Core::SetPlugins(plugins);
     }
     void TearDown() override
     {
-        PluginsRemoteConfigHandler::SetHost({});
-        ConfigTools::SetActiveConfig(nullptr);
+        Core::Reset();
         Reflection::TypeRegistry::ResetCurrent();
     }
+    static void FrameworkStarted() { Core::InitializationSucceeded().Invoke(); }
     void Use(std::string_view document)
     {
         config = std::make_shared<Config>(std::move(*Serialization::Json::GetPropertyTreeFromJson(document)));
-        ConfigTools::SetActiveConfig(config);
+        Core::SetConfig(config);
     }
     std::string Live() const { return config->GetProperty("a")->Value(); }
 
     Testing::TemporaryDirectory directory;
     Testing::LogCapture log;
-    Platform::Event<> initializationSucceeded;
     std::shared_ptr<FakePlugins> plugins = std::make_shared<FakePlugins>();
     std::shared_ptr<Config> config;
 };
@@ -78,7 +81,7 @@ TEST_F(PluginsRemoteConfigHandlerTest, AppliesTheRemotePatchWhenPluginsAreReadyA
     EXPECT_EQ(called, 1);
 
     plugins->config.parameters["DIFF"] = R"({"a": 5})";
-    initializationSucceeded.Invoke();
+    FrameworkStarted();
     EXPECT_EQ(Live(), "1"); // plug-ins not ready yet
     plugins->ready = true;
     plugins->initialized.Invoke();
@@ -93,7 +96,7 @@ TEST_F(PluginsRemoteConfigHandlerTest, AppliesTheRemotePatchWhenPluginsAreReadyA
     EXPECT_EQ(stopped, 1);
     plugins->config.parameters["DIFF"] = R"({"a": 7})";
     plugins->config.downloaded.Invoke();
-    initializationSucceeded.Invoke();
+    FrameworkStarted();
     EXPECT_EQ(Live(), "6");
 }
 
@@ -106,16 +109,16 @@ TEST_F(PluginsRemoteConfigHandlerTest, EmptyKeyOrNoPluginsServiceAppliesNothing)
         Use(R"({"a": 1, "PluginsRemoteHandlerConfig": {"coreDiffKey": ""}})");
         PluginsRemoteConfigHandler handler;
         handler.Initialize(nullptr);
-        initializationSucceeded.Invoke();
+        FrameworkStarted();
         EXPECT_EQ(Live(), "1");
         handler.Deinitialize(nullptr);
     }
     {
         Use(R"({"a": 1})");
-        PluginsRemoteConfigHandler::SetHost({&initializationSucceeded, [] { return nullptr; }});
+        Core::SetPlugins(nullptr);
         PluginsRemoteConfigHandler handler;
         handler.Initialize(nullptr);
-        initializationSucceeded.Invoke();
+        FrameworkStarted();
         EXPECT_EQ(Live(), "1");
     }
 }

@@ -1,7 +1,8 @@
-// The part of the plug-ins service that the default remote-configuration handler uses: whether it is ready, its
-// ready event, and its remote parameters with their download event. No plug-ins service ships with the system; a
-// module that adds one implements these.
+// IPluginsService: the type-keyed plug-ins service behind Core::Plugins(), as far as the framework uses it: whether
+// it is ready, its ready event, and its remote parameters with their download event (the default remote-configuration
+// handler reads its patch there). No plug-ins service ships with the system; a module that adds one implements these.
 //
+//   auto plugins = Core::Plugins();
 //   if (plugins->IsInitialized()) Read(plugins->Config());
 //   else token = plugins->Initialized().Add([&] { Read(plugins->Config()); });
 //   std::string patch = plugins->Config().GetParameter("CORE_CONFIG_DIFF", "");
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/services/core_service.h"
 #include "platform/event.h"
 
 namespace Mirvalen {
@@ -24,10 +26,8 @@ public:
     virtual Platform::Event<>& NewConfigDownloaded() = 0;
 };
 
-class IPluginsService {
+class IPluginsService : public virtual ICoreService {
 public:
-    virtual ~IPluginsService() = default;
-    virtual bool IsInitialized() const = 0;
     // Fires once the service is ready.
     virtual Platform::Event<>& Initialized() = 0;
     virtual IConfig& Config() = 0;
