@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/config/config_tools.h"
+#include "core/content/content_types.h"
 #include "core/host/register_host_types.h"
 #include "core/json/serializer/json_type_marker.h"
 #include "core/log.h"
@@ -11,6 +12,7 @@
 #include "core/services/register_service_types.h"
 #include "core/utility/application.h"
 #include "core/utility/thread_utility.h"
+#include "game/levels/register_level_types.h"
 #include "presentation/states/register_states.h"
 
 namespace Rovanta {
@@ -24,8 +26,12 @@ void RegisterTypes()
     Mirvalen::Serialization::Json::RegisterJsonTypes(registry);
     Mirvalen::RegisterServiceTypes(registry);
     Mirvalen::Vantle::RegisterHostTypes(registry);
+    // The content loader's engine and physics types, before any module whose components content names.
+    Mirvalen::Content::RegisterContentTypes(registry);
     // Builds on the core's service types.
     Mirvalen::States::RegisterStatesTypes(registry);
+    // The game last: its states and components build on everything above.
+    Rovanta::RegisterLevelTypes(registry);
 }
 
 void LogStartOrder(bool succeeded)

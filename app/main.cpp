@@ -20,16 +20,13 @@
 
 #include "app/framework_launch.h"
 #include "core/content/content_scene_source.h"
-#include "core/content/content_types.h"
 #include "game/input/input_script_reader.h"
-#include "game/levels/register_level_types.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input_system.h"
 #include "platform/log/engine_log.h"
 #include "platform/physics/physics_system.h"
 #include "platform/resources/application.h"
 #include "platform/settings/stored_settings_saver.h"
-#include "presentation/states/register_states.h"
 
 namespace {
 
@@ -105,11 +102,6 @@ int main(int argc, char** argv)
     Platform::DontDestroyOnLoad(saver);
     saver.AddComponent<Platform::StoredSettingsSaver>();
     auto& scenes = engine.Scenes();
-    // Content types come after the framework's, in module order: content, states, then the game's.
-    auto& registry = Mirvalen::Reflection::TypeRegistry::Current();
-    Mirvalen::Content::RegisterContentTypes(registry);
-    Mirvalen::States::RegisterStatesTypes(registry);
-    Rovanta::RegisterLevelTypes(registry);
     try {
         Mirvalen::Content::InstallContent(engine, std::make_shared<Mirvalen::Content::ContentLoader>(
                                                       Platform::Application::DataPath()));
