@@ -23,6 +23,7 @@
 #include "core/content/content_types.h"
 #include "game/input/input_script_reader.h"
 #include "game/levels/register_level_types.h"
+#include "game/levels/register_rule_types.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input_system.h"
 #include "platform/log/engine_log.h"
@@ -110,6 +111,7 @@ int main(int argc, char** argv)
     Mirvalen::Content::RegisterContentTypes(registry);
     Mirvalen::States::RegisterStatesTypes(registry);
     Rovanta::RegisterLevelTypes(registry);
+    Rovanta::RegisterRuleTypes(registry);
     try {
         Mirvalen::Content::InstallContent(engine, std::make_shared<Mirvalen::Content::ContentLoader>(
                                                       Platform::Application::DataPath()));
