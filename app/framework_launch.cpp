@@ -13,6 +13,7 @@
 #include "core/utility/application.h"
 #include "core/utility/thread_utility.h"
 #include "game/levels/register_level_types.h"
+#include "game/levels/register_rule_types.h"
 #include "presentation/states/register_states.h"
 
 namespace Rovanta {
@@ -32,6 +33,7 @@ void RegisterTypes()
     Mirvalen::States::RegisterStatesTypes(registry);
     // The game last: its states and components build on everything above.
     Rovanta::RegisterLevelTypes(registry);
+    Rovanta::RegisterRuleTypes(registry);
 }
 
 void LogStartOrder(bool succeeded)

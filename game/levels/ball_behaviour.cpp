@@ -1,0 +1,73 @@
+#include "game/levels/ball_behaviour.h"
+
+#include "game/levels/balls_manager.h"
+#include "game/levels/game_manager.h"
+#include "game/levels/rules_seams.h"
+#include "platform/engine/layers.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+
+namespace Rovanta {
+
+void BallBehaviour::Awake()
+{
+    isAlreadyIn = false;
+    canBeCounted = true;
+    isBallLose = false;
+    rigid = GetComponent<Platform::Rigidbody>();
+    startingPosition = GetTransform().Position();
+}
+
+void BallBehaviour::Start()
+{
+    if (auto manager = BallsManager::instance) manager->AddBall(*this);
+}
+
+void BallBehaviour::OnTriggerEnter(Platform::Collider& other)
+{
+    if (!canBeCounted) return;
+    const int layer = other.GetGameObject().Layer();
+    if (layer == Platform::Layers::NameToLayer("BallWhole") && !isAlreadyIn) {
+        isAlreadyIn = true;
+        canBeCounted = false;
+        if (const int scored = Platform::Layers::NameToLayer("NotCauseVehicleHit_ball"); scored >= 0)
+            GetGameObject().SetLayer(scored);
+        if (auto* feedback = FindSeam<IGameFeedback>()) {
+            feedback->PlayOnce(SoundCue::goalCelebration);
+            feedback->PerformVibration(HapticImpact::MediumImpact);
+        }
+        if (auto manager = BallsManager::instance) manager->IncreaseTmpBalls();
+    } else if (layer == Platform::Layers::NameToLayer("LoseBall") && !isBallLose) {
+        canBeCounted = false;
+        isBallLose = true;
+        if (auto rules = GameManager::instance) rules->DecreaseLive();
+        if (auto manager = BallsManager::instance) manager->CheckBalls();
+    }
+}
+
+void BallBehaviour::ResetPosition()
+{
+    if (const int layer = Platform::Layers::NameToLayer("NotCauseVehicleHit"); layer >= 0) GetGameObject().SetLayer(layer);
+    isAlreadyIn = false;
+    if (auto* body = rigid.Get()) {
+        body->SetIsKinematic(true);
+        body->SetVelocity({});
+        body->SetAngularVelocity({});
+        body->SetPosition(startingPosition);
+        body->SetVelocity({});
+        body->SetAngularVelocity({});
+        body->SetIsKinematic(false);
+    }
+    GetTransform().SetPosition(startingPosition);
+    canBeCounted = true;
+    isBallLose = false;
+}
+
+void BallBehaviour::SetLoseBall()
+{
+    if (isBallLose) return;
+    canBeCounted = false;
+    isBallLose = true;
+}
+
+} // namespace Rovanta

@@ -1,0 +1,211 @@
+#include "game/levels/game_manager.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "game/levels/level_loader.h"
+#include "game/levels/level_manager.h"
+#include "game/levels/rules_seams.h"
+#include "game/vehicle/car_ai_control.h"
+#include "game/vehicle/rear_wheel_drive.h"
+#include "platform/engine/time.h"
+#include "platform/log/engine_log.h"
+#include "platform/settings/stored_settings.h"
+
+namespace Rovanta {
+
+Platform::Ref<GameManager> GameManager::instance;
+
+namespace {
+
+// The reward is multiplied in place and, in the playground, again at every run: keep it from overflowing.
+int SaturatingMultiply(int value, int factor)
+{
+    const std::int64_t product = static_cast<std::int64_t>(value) * factor;
+    if (product > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (product < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(product);
+}
+
+Platform::Routine WaitAndShowQarn(Platform::Ref<GameManager> manager)
+{
+    co_await Platform::WaitForSecondsRealtime{1.0f};
+    if (!manager) co_return;
+    if (auto* hud = FindSeam<IHud>()) hud->ShowQarn();
+}
+
+} // namespace
+
+bool GameManager::IsRateUsDue(int n, int first, int interval)
+{
+    const std::int64_t level = static_cast<std::int64_t>(n) + 1;
+    if (level == first) return true;
+    // An interval of 0 (or less) asks only at the first show.
+    return interval > 0 && level > first && (level - first) % interval == 0;
+}
+
+void GameManager::Awake()
+{
+    isLevelStarted = false;
+    canLvlBeStarted = false;
+    levelEnd = false;
+    instance = this;
+    rateUsPopupShowed = Platform::StoredSettings::Current()->GetInt(RateUsKey, 0) != 0;
+}
+
+void GameManager::Start()
+{
+    if (auto* menu = FindSeam<IMenuPanels>()) menu->ShowPanelBasedOnName("LOADING_PANEL");
+    SetLives(StartingLives);
+}
+
+void GameManager::Update()
+{
+    if (!lvlsOnTime || !isLevelStarted || levelEnd) return;
+    tmpTime -= Platform::Time::DeltaTime();
+    if (tmpTime >= 0.0f) {
+        UpdateTimeTxt();
+        return;
+    }
+    tmpTime = 0.0f;
+    UpdateTimeTxt();
+    Platform::EngineLog::Error("Times UP!");
+    if (auto* hud = FindSeam<IHud>()) hud->Brake();
+    FinishGameWithSuccess(false, FailedType::timesUp);
+}
+
+void GameManager::SetLives(int amount)
+{
+    playerLives = amount;
+    LivesAmountChanged(amount);
+}
+
+void GameManager::DecreaseLive()
+{
+    if (isLevelIncincible || playerLives <= 0 || !isLevelStarted || resultDecided) return;
+    --playerLives;
+    if (auto* feedback = FindSeam<IGameFeedback>()) feedback->PerformVibration(HapticImpact::HeavyImpact);
+    LivesAmountChanged(playerLives);
+    if (playerLives == 0) FinishGameWithSuccess(false, FailedType::vehicleCrashed);
+}
+
+void GameManager::FinishGameWithSuccess(bool b, FailedType failedType)
+{
+    if (resultDecided) {
+        Platform::EngineLog::Info(std::string("GameManager: the level has ended already; a later ") +
+                                  (b ? "win" : "failure") + " is ignored");
+        return;
+    }
+    resultDecided = true;
+    levelEnd = true;
+    lvlIndex = LevelLoader::instance ? LevelLoader::instance->actualLevelIndex : 0;
+    if (playerLives == 3) coinsReward = SaturatingMultiply(coinsReward, 4);
+    else if (playerLives == 2) coinsReward = SaturatingMultiply(coinsReward, 2);
+    if (auto* summary = FindSeam<ILevelSummary>())
+        summary->RefreshData(tmpTime, coinsReward, coinsMultiplier, "s", tmpTime / lvlTime);
+    if (b) {
+        levelPassed = true;
+        if (auto manager = LevelManager::instance) manager->UnlockNextLevel();
+        ShowSuccessOrRating();
+    } else {
+        ShowFailure(failedType);
+        levelPassed = false;
+    }
+    if (auto* feedback = FindSeam<IGameFeedback>()) feedback->TurnOnSpecificSounds(false);
+    LevelEnd(b);
+}
+
+void GameManager::ShowSuccessOrRating()
+{
+    auto* menu = FindSeam<IMenuPanels>();
+    if (!menu) return;
+    if (IsRateUsDue(lvlIndex, rateUs.firstShow, rateUs.interval) && rateUs.enabled && !rateUsPopupShowed) {
+        menu->ShowPanelBasedOnName("RATE_US_PANEL");
+        return;
+    }
+    menu->ShowPanelBasedOnName("END_WITH_SUCCESS");
+    StartRoutine(WaitAndShowQarn(this));
+}
+
+void GameManager::ShowFailure(FailedType failedType)
+{
+    auto* menu = FindSeam<IMenuPanels>();
+    switch (failedType) {
+    case FailedType::ballLose:
+        if (menu) menu->ShowPanelBasedOnName("END_FAIL_LOSE_BALLS");
+        break;
+    case FailedType::vehicleCrashed:
+        if (!menu) break;
+        StartRoutine(WaitAndShowQarn(this));
+        menu->ShowPanelBasedOnName("END_FAIL_CRASHED");
+        break;
+    case FailedType::timesUp:
+        if (auto* feedback = FindSeam<IGameFeedback>()) feedback->PlayOnce(SoundCue::timesUp);
+        if (menu) menu->ShowPanelBasedOnName("END_FAIL_TIMES_UP");
+        break;
+    default:
+        break;
+    }
+}
+
+void GameManager::AddTimeForVideo(float x)
+{
+    Platform::EngineLog::Error("time added");
+    tmpTime = x;
+    isLevelStarted = true;
+    levelEnd = false;
+    lvlsOnTime = true;
+    resultDecided = false;
+}
+
+void GameManager::SetCarBraking()
+{
+    if (auto drive = RearWheelDrive::Instance()) {
+        drive->SetIsDriving(false);
+        drive->SetCanEvenDriving(false);
+    }
+}
+
+void GameManager::ChangeRateUs(bool b)
+{
+    rateUsPopupShowed = b;
+    Platform::StoredSettings::Current()->SetInt(RateUsKey, b ? 1 : 0);
+}
+
+void GameManager::OnLevelCanBeStarted(bool b)
+{
+    canLvlBeStarted = b;
+    LevelCanBeStarted(b);
+    if (auto ai = CarAIControl::Instance()) ai->SetCanBeEvenSwitched(b);
+}
+
+void GameManager::LoadNextLevel()
+{
+    if (auto manager = LevelManager::instance) manager->LoadNext(true);
+}
+
+void GameManager::LoadLevelWithName(const std::string& s)
+{
+    if (auto manager = LevelManager::instance) manager->LoadSceneByName(s);
+}
+
+void GameManager::UpdateTimeTxt()
+{
+    if (auto* hud = FindSeam<IHud>()) hud->ShowTime(tmpTime);
+}
+
+void GameManager::SetLevelRewardAndInvincibility(int reward, bool invincible)
+{
+    coinsReward = reward;
+    isLevelIncincible = invincible;
+    resultDecided = false;
+}
+
+void GameManager::SetLevelStarted(bool started)
+{
+    isLevelStarted = started;
+    // Cleared when a template or vehicle is loaded or put back: a new run of the level begins.
+    if (!started) resultDecided = false;
+}
+
+} // namespace Rovanta

@@ -1,0 +1,44 @@
+// The screens and effects the level rules tell about a level's course — the HUD, the level-end summary, the sounds
+// and the haptics — found in the loaded scenes when needed (see level_seams.h), so a missing one is skipped.
+//
+//   if (auto* hud = Rovanta::FindSeam<Rovanta::IHud>()) hud->ShowReverse();
+//   if (auto* feedback = Rovanta::FindSeam<Rovanta::IGameFeedback>()) feedback->PlayOnce(Rovanta::SoundCue::timesUp);
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "game/levels/level_seams.h"
+
+namespace Rovanta {
+
+enum class SoundCue { source, vehiclHit, timesUp, goalCelebration, lvlFailed };
+enum class HapticImpact { LightImpact, MediumImpact, HeavyImpact };
+
+class IGameFeedback {
+public:
+    virtual ~IGameFeedback() = default;
+    virtual void PlayOnce(SoundCue cue) = 0;
+    virtual void TurnOnSpecificSounds(bool on) = 0;
+    virtual void PerformVibration(HapticImpact impact) = 0;
+};
+
+class IHud {
+public:
+    virtual ~IHud() = default;
+    virtual void Brake() = 0;
+    virtual void ShowReverse() = 0;
+    virtual void ShowQarn() = 0;
+    // The time text; the HUD formats the seconds left.
+    virtual void ShowTime(float secondsLeft) = 0;
+    virtual void SetBallsCounter(int inGoal, int balls) = 0;
+};
+
+class ILevelSummary {
+public:
+    virtual ~ILevelSummary() = default;
+    virtual void RefreshData(float timeLeft, int coinsReward, int coinsMultiplier, std::string_view unit,
+                             float timeFraction) = 0;
+};
+
+} // namespace Rovanta
