@@ -34,6 +34,8 @@ void LevelLoader::Awake()
     auto settings = Platform::StoredSettings::Current();
     vehicleIndex = settings->GetInt("vehicleIndex", 0);
     truckIndex = settings->GetInt("truckIndex", 0);
+    vehicleAvailableIndex = settings->GetInt("vehicleAvailableIndex", 0);
+    truckAvailableIndex = settings->GetInt("truckAvailableIndex", 0);
     InitializeVehicles();
 }
 
@@ -46,19 +48,6 @@ const LevelDefinition* LevelLoader::Level(int index) const
 {
     if (index < 0 || index >= LevelCount()) return nullptr;
     return &levelsConfig->levels[static_cast<std::size_t>(index)];
-}
-
-void LevelLoader::InitializeVehicles()
-{
-    vehiclesFromConfigList.clear();
-    trucksFromConfigList.clear();
-    if (!vehicleConfig) return;
-    for (const auto* list : {&vehicleConfig->VehiclesDefinition, &vehicleConfig->TrucksDefinitions}) {
-        for (const Vehicle& vehicle : *list) {
-            if (vehicle.type == vehicleType::car) vehiclesFromConfigList.push_back(vehicle);
-            else if (vehicle.type == vehicleType::truck) trucksFromConfigList.push_back(vehicle);
-        }
-    }
 }
 
 void LevelLoader::StartSceneryLoad(const std::string& sceneName, std::function<void()> whenLoaded)
@@ -99,12 +88,15 @@ void LevelLoader::LoadLevelFromConfig(int index)
     Platform::EngineLog::Info("LevelLoader: loading scenery '" + scene + "' for level " + std::to_string(index));
     // The template of the level that was asked for, not whatever the unlocked index says by then.
     StartSceneryLoad(scene, [self = Platform::Ref<LevelLoader>(this), index] {
-        if (self) self->LoadLevelKitform(index);
+        if (!self) return;
+        if (auto* upgrades = FindSeam<IUpgrades>()) upgrades->DestroySpawnedUpgrades();
+        self->LoadLevelKitform(index);
     });
 }
 
 void LevelLoader::InstantiateTemplate(const LevelDefinition& definition)
 {
+    if (auto* hud = FindSeam<IHud>()) hud->HideReverse();
     DestroyAll(levelKitforms);
     if (!definition.levelKitform) {
         Platform::EngineLog::Error("LevelLoader: level '" + definition.levelID + "' has no template");
@@ -114,6 +106,7 @@ void LevelLoader::InstantiateTemplate(const LevelDefinition& definition)
     Platform::EngineLog::Info("LevelLoader: instantiated the template of level '" + definition.levelID + "'");
     if (auto* rules = FindSeam<ILevelRules>()) rules->SetLevelRewardAndInvincibility(definition.levelReward, definition.vehicleIsInvincible);
     if (auto lights = LightLoader::instance) lights->LoadLights();
+    if (auto* sounds = FindSeam<ISoundManager>()) sounds->TurnOnSpecificSounds(true);
 }
 
 void LevelLoader::LoadLevelKitform(int index)
@@ -135,8 +128,11 @@ void LevelLoader::LoadLevel(const LevelDefinition& definition)
     if (scene == actualLevel) {
         LoadLevelKitform(definition);
     } else {
-        StartSceneryLoad(scene, [self = Platform::Ref<LevelLoader>(this), definition] {
-            if (self) self->LoadLevelKitform(definition);
+        const bool playground = IsPlayground(scene);
+        StartSceneryLoad(scene, [self = Platform::Ref<LevelLoader>(this), definition, playground] {
+            if (!self) return;
+            self->LoadLevelKitform(definition);
+            if (auto* upgrades = FindSeam<IUpgrades>(); upgrades && playground) upgrades->SpawnUpgrades();
         });
     }
     OnLevelLoaded(definition.levelID);
@@ -163,7 +159,7 @@ void LevelLoader::HandleLevelLoaded(int index)
 
 void LevelLoader::HandleLevelLoaded(const std::string& levelID) { OnLevelLoaded(levelID); }
 
-const Vehicle* LevelLoader::ChooseLevelVehicle() const
+const Vehicle* LevelLoader::ChooseLevelVehicle()
 {
     const LevelDefinition* level = Level(actualLevelIndex);
     const vehicleType type = level ? level->type : vehicleType::car;
@@ -171,6 +167,7 @@ const Vehicle* LevelLoader::ChooseLevelVehicle() const
     if (auto* garage = FindSeam<IGarage>()) {
         garage->SwitchGarageType(type);
         chosen = garage->GetSelectedVeh();
+        if (chosen) CurrentVehicleIcon = chosen->vehicleIcon;
     } else {
         // Without a garage the stored selection of the level's kind is what it would have picked.
         const auto& list = type == vehicleType::truck ? trucksFromConfigList : vehiclesFromConfigList;
@@ -211,6 +208,7 @@ void LevelLoader::LoadVehicleToScene(Platform::Transform& spawn)
         Platform::EngineLog::Error("LevelLoader: no vehicle to spawn for this level");
         return;
     }
+    if (auto icon = crashVehIcon; icon && CurrentVehicleIcon) icon->sprite = *CurrentVehicleIcon;
     auto& car = Platform::Instantiate(vehicle->vehicleKitform->Root(), spawn.Position(), spawn.Rotation());
     const bool playground = IsPlayground(actualLevel);
     levelKitforms.emplace_back(&car);
@@ -234,6 +232,31 @@ void LevelLoader::LoadVehicleToScene(Platform::Transform& spawn)
     }
     Platform::EngineLog::Info("LevelLoader: spawned vehicle '" + vehicle->vehicleID + "' at " +
                               spawn.GetGameObject().Name());
+}
+
+void LevelLoader::LoadVehicleFromGarage(Platform::Transform& spawn, const Vehicle& vehicle, const CameraFollower& settings)
+{
+    std::erase_if(levelKitforms, [](const Platform::Ref<Platform::GameObject>& object) {
+        if (!object || !object->GetComponent<Platform::Rigidbody>()) return false;
+        Platform::Destroy(*object);
+        return true;
+    });
+    if (!vehicle.vehicleKitform) return;
+    auto& car = Platform::Instantiate(vehicle.vehicleKitform->Root(), spawn.Position(), spawn.Rotation(), &spawn);
+    car.GetTransform().SetParent(nullptr);
+    levelKitforms.emplace_back(&car);
+    if (auto spawner = VehicleLoader::instance) spawner->SetVehicleTrans(car.GetTransform());
+    auto camera = basicCameraFollower;
+    if (!camera) return;
+    camera->distanceMultiplier = settings.distanceMultiplier;
+    camera->distance = settings.distance;
+    camera->rotationSnapTime = settings.rotationSnapTime;
+    camera->distanceSnapTime = settings.distanceSnapTime;
+    camera->height = settings.height;
+    camera->heightDamping = settings.heightDamping;
+    camera->lookAtHeight = settings.lookAtHeight;
+    camera->target = car.GetTransform();
+    camera->parentRigidbody = car.GetComponent<Platform::Rigidbody>();
 }
 
 void LevelLoader::LoadVehicleToScene(Platform::Transform& spawn, const Vehicle& vehicle)

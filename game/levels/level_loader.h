@@ -7,6 +7,9 @@
 //
 // OnLevelLoaded(level id) is raised on the main thread: with a new scenery at once, before the template exists;
 // with the same scenery after the template was replaced. OnLevelRestarting is raised by LevelRestarting.
+//
+// The vehicle offer after a level: the summary asks isNextVehicleAvailable, then takes the offer with
+// UnlockNextVehicle (after a rewarded video) or passes it with SkipNextVehicle.
 #pragma once
 
 #include <memory>
@@ -33,10 +36,26 @@ public:
     std::vector<Platform::Ref<Platform::GameObject>> levelKitforms;
     std::vector<Platform::Ref<Platform::GameObject>> actualVehicleInGarage;
     Platform::Ref<CameraFollower> basicCameraFollower;
+
+    // The vehicle catalogue: every car then every truck of the vehicle asset, split by kind; the ones a video can
+    // still unlock, by their position among their kind.
+    std::vector<Vehicle> allVehs;
     std::vector<Vehicle> vehiclesFromConfigList;
     std::vector<Vehicle> trucksFromConfigList;
+    std::vector<Vehicle> vehiclesAvailableFromVideo;
+    std::vector<Vehicle> trucksAvailableFromVideo;
     int vehicleIndex = 0;
     int truckIndex = 0;
+    // Position of the next offer in the available lists; the offer chosen by isNextVehicleAvailable (-1: none).
+    int vehicleAvailableIndex = 0;
+    int truckAvailableIndex = 0;
+    int nextVehicleIndex = -1;
+    int nextTruckIndex = -1;
+    // Every multiple of it (from 10 on) comes without an offer.
+    int firstTruckLevel = 10;
+    Platform::Ref<IconImage> nextVehIcon;
+    Platform::Ref<IconImage> crashVehIcon;
+    std::optional<Sprite> CurrentVehicleIcon;
 
     Platform::Event<const std::string&> OnLevelLoaded;
     Platform::Event<> OnLevelRestarting;
@@ -59,16 +78,37 @@ public:
     void LoadVehicleToScene(Platform::Transform& spawn);
     // A showcase or bonus vehicle at `spawn`, kept apart from the level's objects.
     void LoadVehicleToScene(Platform::Transform& spawn, const Vehicle& vehicle);
+    // The garage swaps the vehicle in play: the new one at `spawn`, the existing camera told `settings` and pointed
+    // at it.
+    void LoadVehicleFromGarage(Platform::Transform& spawn, const Vehicle& vehicle, const CameraFollower& settings);
+
     void InitializeVehicles();
+    // Whether a vehicle is offered after the level at the unlocked index; shows it on `nextVehIcon`.
+    bool isNextVehicleAvailable();
+    void UnlockNextVehicle();
+    void UnlockActualVehicleOffer(vehicleType type);
+    void SkipNextVehicle();
+    void SkipActualOffer(vehicleType type);
+    // Sets the sprite at twice its native size.
+    static void SetIconToImage(IconImage& image, const Sprite& sprite);
+    const std::vector<Vehicle>& GetVehiclesFromConfig() const { return vehiclesFromConfigList; }
+    const std::vector<Vehicle>& GetTruckFromConfig() const { return trucksFromConfigList; }
 
 protected:
     void Awake() override;
     void OnDestroy() override;
+    void RemapReferences(const Platform::ObjectRemap& remap) override
+    {
+        remap(nextVehIcon);
+        remap(crashVehIcon);
+    }
 
 private:
     void StartSceneryLoad(const std::string& sceneName, std::function<void()> whenLoaded);
     void InstantiateTemplate(const LevelDefinition& definition);
-    const Vehicle* ChooseLevelVehicle() const;
+    const Vehicle* ChooseLevelVehicle();
+    // The level at the unlocked index, or null.
+    const LevelDefinition* OfferLevel() const;
     CameraFollower* SpawnCamera(const Vehicle& vehicle, Platform::Transform& spawn, float up, Platform::GameObject& car);
 
     Platform::EventToken sceneLoadedToken;

@@ -101,9 +101,8 @@ void LevelManager::LoadNext(bool bonus)
         else LoadNormalLevel();
         return;
     }
-    if (auto spawner = VehicleLoader::instance) spawner->ResetVehPos();
-    if (auto* menu = FindSeam<IMenuPanels>()) menu->HideActivePanel();
-    if (auto* rules = FindSeam<ILevelRules>()) rules->SetLevelStarted(false);
+    if (auto spawner = VehicleLoader::instance) spawner->ResetVehiclePosition();
+    if (auto* crash = FindSeam<ICrashTrigger>()) crash->ReArm();
 }
 
 void LevelManager::LoadIndex(int index)

@@ -1,5 +1,6 @@
 // The parts of the game that level loading calls but that live with other screens and rules: the level rules, the
-// garage and the menu panels. A component that implements one of these interfaces is found in the loaded scenes
+// crash trigger, the garage, the menu panels, the HUD, the sounds, the playground's attractions and the rewarded
+// videos. A component that implements one of these interfaces is found in the loaded scenes
 // when it is needed (FindObjectOfType), so a missing one is simply skipped and nothing holds a stale pointer.
 //
 //   class GameManager : public Platform::Component, public Rovanta::ILevelRules { ... };
@@ -22,11 +23,52 @@ public:
     virtual void SetLives(int lives) = 0;
 };
 
+// The level's crash volume: it fires once per level until re-armed.
+class ICrashTrigger {
+public:
+    virtual ~ICrashTrigger() = default;
+    virtual void ReArm() = 0;
+};
+
 class IGarage {
 public:
     virtual ~IGarage() = default;
     virtual void SwitchGarageType(vehicleType type) = 0;
     virtual const Vehicle* GetSelectedVeh() const = 0;
+    // Re-reads the owned vehicles and the selection of the kind shown now.
+    virtual void RefreshDataBasedOnActualVehType() = 0;
+    // `index` is the position among the vehicles of the kind shown now.
+    virtual void SetVehicleSelected(int index) = 0;
+};
+
+class IHud {
+public:
+    virtual ~IHud() = default;
+    virtual void HideReverse() = 0;
+};
+
+class ISoundManager {
+public:
+    virtual ~ISoundManager() = default;
+    // The sounds that play only while a level runs.
+    virtual void TurnOnSpecificSounds(bool on) = 0;
+    virtual void PlayButtonClick() = 0;
+};
+
+// The playground's bought attractions and its latest spawn point.
+class IUpgrades {
+public:
+    virtual ~IUpgrades() = default;
+    virtual void SpawnUpgrades() = 0;
+    virtual void DestroySpawnedUpgrades() = 0;
+    virtual int LatestSpawn() const = 0;
+};
+
+class IRewardedVideos {
+public:
+    virtual ~IRewardedVideos() = default;
+    // The outcome arrives through the SDK's video events.
+    virtual void ShowRewardedVideo(std::string_view placement) = 0;
 };
 
 class IMenuPanels {

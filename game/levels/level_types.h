@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/levels/icon_image.h"
 #include "platform/engine/instantiate.h"
 #include "platform/math/vector3.h"
 
@@ -35,7 +36,7 @@ struct Color {
 struct Vehicle {
     std::string vehicleID;
     std::string displayName;
-    std::string vehicleIcon; // sprite name
+    Sprite vehicleIcon;
     bool isDefaultVehicle = false;
     bool canBeBoughtByVideo = true;
     vehicleType type = vehicleType::car;
@@ -78,6 +79,7 @@ struct LevelDefinition {
     std::shared_ptr<Platform::Template> levelKitform;
     vehicleType type = vehicleType::car;
     bool UseCustomLight = false;
+    std::shared_ptr<LightDefinition> lightDefinition; // carried by the asset, read by nothing
     friend bool operator==(const LevelDefinition&, const LevelDefinition&) = default;
 };
 

@@ -4,10 +4,14 @@
 #include "game/levels/camera_follower.h"
 #include "game/levels/change_state.h"
 #include "game/levels/game_states.h"
+#include "game/levels/icon_image.h"
 #include "game/levels/initialization.h"
+#include "game/levels/level_data.h"
 #include "game/levels/level_loader.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/light_loader.h"
+#include "game/levels/load_bonus_level.h"
+#include "game/levels/scene_helpers.h"
 #include "game/levels/vehicle_loader.h"
 
 namespace Rovanta {
@@ -43,6 +47,8 @@ void RegisterRecords(Mirvalen::Reflection::TypeRegistry& registry)
         .Field<&LightDefinition::skyboxMaterial>("skyboxMaterial")
         .Field<&LightDefinition::lightIntensity>("lightIntensity")
         .Field<&LightDefinition::shadowsStrength>("shadowsStrength");
+    registry.Struct<Sprite>("Rovanta.Sprite", "Rovanta")
+        .Field<&Sprite::name>("name").Field<&Sprite::width>("width").Field<&Sprite::height>("height");
     registry.Class<Vehicle>("Rovanta.Vehicle", "Rovanta")
         .Field<&Vehicle::vehicleID>("vehicleID", RequiredAttribute{})
         .Field<&Vehicle::displayName>("displayName")
@@ -71,7 +77,8 @@ void RegisterRecords(Mirvalen::Reflection::TypeRegistry& registry)
         .Field<&LevelDefinition::scenery>("scenery", RequiredAttribute{})
         .Field<&LevelDefinition::levelKitform>("levelKitform", RequiredAttribute{})
         .Field<&LevelDefinition::type>("vehicleType")
-        .Field<&LevelDefinition::UseCustomLight>("UseCustomLight");
+        .Field<&LevelDefinition::UseCustomLight>("UseCustomLight")
+        .Field<&LevelDefinition::lightDefinition>("lightDefinition");
     registry.Class<LevelsConfig>("Rovanta.LevelsConfig", "Rovanta")
         .Field<&LevelsConfig::levels>("levels")
         .Field<&LevelsConfig::playgroundLevel>("playgroundLevel")
@@ -106,9 +113,22 @@ void RegisterComponents(Mirvalen::Reflection::TypeRegistry& registry)
     RegisterComponent<VehicleLoader>(registry, "Rovanta.VehicleLoader", "Rovanta")
         .Field<&VehicleLoader::spawnPoints>("spawnPoints")
         .Field<&VehicleLoader::isMazeLevel>("isMazeLevel");
+    RegisterComponent<IconImage>(registry, "Rovanta.IconImage", "Rovanta")
+        .Field<&IconImage::sprite>("sprite")
+        .Field<&IconImage::width>("width")
+        .Field<&IconImage::height>("height");
+    RegisterObjectReference<IconImage>(registry);
     RegisterComponent<LevelLoader>(registry, "Rovanta.LevelLoader", "Rovanta")
         .Field<&LevelLoader::levelsConfig>("levelsConfig", RequiredAttribute{})
-        .Field<&LevelLoader::vehicleConfig>("vehicleConfig", RequiredAttribute{});
+        .Field<&LevelLoader::vehicleConfig>("vehicleConfig", RequiredAttribute{})
+        .Field<&LevelLoader::nextVehIcon>("nextVehIcon")
+        .Field<&LevelLoader::crashVehIcon>("crashVehIcon");
+    RegisterComponent<LoadBonusLevel>(registry, "Rovanta.LoadBonusLevel", "Rovanta")
+        .Field<&LoadBonusLevel::blocker>("blocker");
+    RegisterComponent<LevelData>(registry, "Rovanta.LevelData", "Rovanta").Field<&LevelData::levelName>("levelName");
+    RegisterComponent<DonDestroyOnLoad>(registry, "Rovanta.DonDestroyOnLoad", "Rovanta");
+    RegisterComponent<StaticBatching>(registry, "Rovanta.StaticBatching", "Rovanta");
+    RegisterComponent<State_basic>(registry, "Rovanta.State_basic", "Rovanta");
     RegisterComponent<LevelManager>(registry, "Rovanta.LevelManager", "Rovanta")
         .Field<&LevelManager::loadLevelBasedOnIndex>("loadLevelBasedOnIndex")
         .Field<&LevelManager::levelIndexToLoad>("levelIndexToLoad")

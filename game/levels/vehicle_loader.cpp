@@ -3,6 +3,7 @@
 #include <random>
 
 #include "game/levels/level_loader.h"
+#include "game/levels/level_seams.h"
 #include "platform/log/engine_log.h"
 
 namespace Rovanta {
@@ -46,6 +47,9 @@ void VehicleLoader::LoadVehicle()
 {
     auto loader = LevelLoader::instance;
     if (!loader) return;
+    if (loader->actualLevel == SceneryName(Scenery::playground)) {
+        if (auto* upgrades = FindSeam<IUpgrades>()) SetActualTransformBasedOnIndex(upgrades->LatestSpawn());
+    }
     if (loader->actualLevel == SceneryName(Scenery::bonusMapOne)) {
         if (!spawnPoints.empty()) {
             static std::mt19937 random{std::random_device{}()};
@@ -57,10 +61,22 @@ void VehicleLoader::LoadVehicle()
             Platform::EngineLog::Error("VehicleLoader: no bonus vehicle to spawn");
             return;
         }
-        if (actualTransformToLoad) loader->LoadVehicleToScene(*actualTransformToLoad, bonus.front());
+        LoadSpecificVehicle(bonus.front());
         return;
     }
     if (actualTransformToLoad) loader->LoadVehicleToScene(*actualTransformToLoad);
+}
+
+void VehicleLoader::LoadSpecificVehicle(const Vehicle& vehicle)
+{
+    auto loader = LevelLoader::instance;
+    if (loader && actualTransformToLoad) loader->LoadVehicleToScene(*actualTransformToLoad, vehicle);
+}
+
+void VehicleLoader::ResetVehiclePosition()
+{
+    ResetVehPos();
+    if (auto* menu = FindSeam<IMenuPanels>()) menu->HideActivePanel();
 }
 
 void VehicleLoader::ResetVehPos()

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "game/levels/level_types.h"
 #include "platform/engine/component.h"
 
 namespace Rovanta {
@@ -25,7 +26,10 @@ public:
     void LoadVehicle();
     // Out-of-range and negative indices keep the current spawn point.
     void SetActualTransformBasedOnIndex(int index);
+    void LoadSpecificVehicle(const Vehicle& vehicle);
     void ResetVehPos();
+    // ResetVehPos, then the active menu panel goes.
+    void ResetVehiclePosition();
     void SetVehicleTrans(Platform::Transform& transform) { vehicleTrans = transform; }
 
 protected:

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include "core/json/property_tree.h"
+#include "core/content/content_types.h"
+#include "core/reflection/type_registry.h"
+#include "core/services/core.h"
+#include "core/services/register_service_types.h"
+#include "core/services/remote_config_service_interface.h"
+#include "core/services/service_attributes.h"
+#include "game/levels/change_state.h"
+#include "game/levels/initialization.h"
+#include "game/levels/register_level_types.h"
+#include "presentation/states/register_states.h"
+#include "presentation/states/state_service.h"
+#include "presentation/states/states_config_node.h"
+#include "sdk/twsdk.h"
+#include "platform/engine/time.h"
+#include "testing/engine_fixture.h"
+#include "testing/log_capture.h"
+#include "testing/temp_directory.h"
+
+namespace {
+
+using namespace Rovanta;
+using Mirvalen::States::IState;
+using Mirvalen::States::StateData;
+using Mirvalen::States::StatesConfigNode;
+
+std::shared_ptr<StatesConfigNode> StatesNode()
+{
+    auto node = std::make_shared<StatesConfigNode>();
+    node->initialState = "loading";
+    auto state = [](std::string id, std::string type, std::vector<std::string> scenes) {
+        StateData data;
+        data.identifier = std::move(id);
+        data.type = std::move(type);
+        data.scenes = std::move(scenes);
+        return data;
+    };
+    node->states = {state("loading", "Rovanta.LoadingState", {}), state("onLevel", "Rovanta.GameState", {"Game"}),
+                    state("menu", "Rovanta.MenuState", {})};
+    return node;
+}
+
+// The state machine with the game's states, as the framework starts it from configuration.
+class GameStates final : public Mirvalen::States::StateService {
+public:
+    GameStates() { Configure(StatesNode()); }
+};
+
+// Remote configuration that answers only when a test says so.
+class SilentRemote final : public Mirvalen::CoreService, public virtual Mirvalen::Firebase::IFirebaseRemoteConfigService {
+public:
+    bool TryGetValue(std::string_view, std::string&) const override { return false; }
+    bool IsLoaded() const override { return false; }
+    void FetchRemoteConfig() override {}
+    Platform::Event<const Mirvalen::Firebase::RemoteConfigValues&>& RemoteConfigLoadingSucceeded() override { return succeeded; }
+    Platform::Event<>& RemoteConfigLoadingFailed() override { return failed; }
+    void OnInitialize() override {}
+    void OnDeinitialize() override {}
+    Platform::Event<const Mirvalen::Firebase::RemoteConfigValues&> succeeded;
+    Platform::Event<> failed;
+};
+
+class Scenes final : public Platform::SceneSource {
+public:
+    std::vector<std::string> SceneNames() const override { return {"Boot", "Game"}; }
+    void BuildScene(const std::string&, Platform::Scene) override {}
+};
+
+class StartUpTest : public Testing::EngineTest {
+protected:
+    StartUpTest()
+    {
+        Mirvalen::Reflection::TypeRegistry::ResetCurrent();
+        auto& registry = Mirvalen::Reflection::TypeRegistry::Current();
+        Mirvalen::RegisterServiceTypes(registry);
+        Mirvalen::States::RegisterStatesTypes(registry);
+        Mirvalen::Content::RegisterContentTypes(registry);
+        RegisterLevelTypes(registry);
+        registry.Class<GameStates>("Test.GameStates", "Tests")
+            .Base<Mirvalen::States::StateService>()
+            .Attribute(Mirvalen::RequiredServicesAttribute{{}});
+        registry.Class<SilentRemote>("Test.SilentRemote", "Tests")
+            .Implements<Mirvalen::Firebase::IFirebaseRemoteConfigService>()
+            .Attribute(Mirvalen::RequiredServicesAttribute{{}});
+        config->GetProperty("servicesFacade/servicesConfig/stateServiceType", "Test.GameStates");
+        Mirvalen::Core::Reset();
+        Mirvalen::Core::SetConfigLoader([this] { return config; });
+        Quorvex::Tidewell::TWSDK::Reset();
+        Engine().Scenes().SetSceneSource(std::make_unique<Scenes>());
+        Engine().Scenes().LoadScene("Boot");
+    }
+    ~StartUpTest() override
+    {
+        Mirvalen::Core::Reset();
+        Quorvex::Tidewell::TWSDK::Reset();
+        Mirvalen::Reflection::TypeRegistry::ResetCurrent();
+    }
+
+    void StartFramework()
+    {
+        Mirvalen::Core::Initialize();
+        states = ChangeState::States();
+        ASSERT_TRUE(states);
+        states->ActiveStateChanged().Add([this](IState*, IState* now) { changes.push_back(now ? now->Identifier() : ""); });
+    }
+    // The boot scene: Initialization with its ChangeState.
+    Initialization& MakeBoot()
+    {
+        auto& boot = Make("Boot");
+        auto& changer = Make("StateChanger", &boot.GetTransform()).AddComponent<ChangeState>();
+        auto& start = boot.AddComponent<Initialization>();
+        start.changeStateOnStart = changer;
+        return start;
+    }
+    std::string Active() const
+    {
+        return states && states->Active() ? states->Active()->Identifier() : "";
+    }
+
+    Testing::TemporaryDirectory directory;
+    Testing::LogCapture log;
+    std::shared_ptr<Mirvalen::PropertyTree> config = std::make_shared<Mirvalen::PropertyTree>();
+    std::shared_ptr<Mirvalen::States::StateService> states;
+    std::vector<std::string> changes;
+};
+
+TEST_F(StartUpTest, OnLevelComesOnceTwoSecondsOfRealTimeAfterStartWhateverRemoteConfigurationDoes)
+{
+    StartFramework();
+    auto remote = Mirvalen::Core::GetService<SilentRemote>();
+    ASSERT_TRUE(remote);
+    Platform::Time::SetTimeScale(0.0f);
+    MakeBoot();
+    AdvanceSeconds(1.9);
+    EXPECT_EQ(Active(), "loading");
+    EXPECT_FALSE(log.Contains(Platform::LogType::Error, "STATE SWITCH"));
+    AdvanceSeconds(1.0);
+    EXPECT_EQ(Active(), "onLevel");
+    EXPECT_TRUE(Quorvex::Tidewell::TWSDK::Instance() != nullptr) << "the SDK was started";
+    EXPECT_FALSE(log.Contains(Platform::LogType::Error, "IFirebaseRemoteConfigService NOT LOADED"));
+
+    remote->succeeded(Mirvalen::Firebase::RemoteConfigValues{});
+    remote->failed();
+    AdvanceSeconds(1.0);
+    EXPECT_TRUE(log.Contains(Platform::LogType::Error, "FIREBASE CONFIG LOADED"));
+    EXPECT_TRUE(log.Contains(Platform::LogType::Error, "FIREBASE CONFIG NOT LOADED"));
+    EXPECT_EQ(changes, (std::vector<std::string>{"onLevel"})) << "one request only";
+}
+
+TEST_F(StartUpTest, WithoutAStateServiceTheRequestWaitsForTheFrameworkStartUp)
+{
+    MakeBoot();
+    AdvanceSeconds(2.5);
+    EXPECT_TRUE(log.Contains(Platform::LogType::Error, "IFirebaseRemoteConfigService NOT LOADED"));
+    EXPECT_FALSE(log.Contains(Platform::LogType::Error, "STATE SWITCH")) << "the request waits";
+    StartFramework();
+    AdvanceSeconds(1.0);
+    EXPECT_EQ(changes, (std::vector<std::string>{"onLevel"}));
+    EXPECT_EQ(Active(), "onLevel");
+}
+
+TEST_F(StartUpTest, ChangeStateOnStartFollowsEveryLoadingStateAndOnlyThat)
+{
+    StartFramework();
+    AdvanceSeconds(0.5);
+    auto& changer = Make("Changer").AddComponent<ChangeState>();
+    changer.stateIdentifier = "onLevel";
+    changer.changeStateOnStart = true;
+    Frame();
+    const std::pair<const char*, const char*> steps[] = {{"menu", "menu"}, {"loading", "onLevel"}, {"menu", "menu"},
+                                                         {"loading", "onLevel"}};
+    for (const auto& [target, settled] : steps) {
+        states->SwitchState(target);
+        AdvanceSeconds(1.0);
+        EXPECT_EQ(Active(), settled) << "after asking for " << target;
+    }
+    EXPECT_TRUE(log.Contains(Platform::LogType::Error, "previous state is not loading"));
+    EXPECT_TRUE(log.Contains(Platform::LogType::Error, "previous state was loading"));
+}
+
+TEST_F(StartUpTest, RequestDuringARunningSwitchIsSentWhenItEnds)
+{
+    StartFramework();
+    auto& changer = Make("Changer").AddComponent<ChangeState>();
+    states->SwitchState("onLevel"); // loads the game scene over a few frames
+    ASSERT_TRUE(states->IsSwitchingState());
+    changer.SwitchState("menu");
+    EXPECT_EQ(changer.stateIdentifier, "menu");
+    AdvanceSeconds(1.0);
+    EXPECT_EQ(changes, (std::vector<std::string>{"onLevel", "menu"}));
+    EXPECT_TRUE(log.Contains(Platform::LogType::Error, "previous state was loading ?"));
+}
+
+} // namespace
