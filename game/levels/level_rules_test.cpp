@@ -30,6 +30,7 @@ public:
     void HideActivePanel() override {}
     void Brake() override {}
     void ShowReverse() override { ++reverseShown; }
+    void HideReverse() override {}
     void ShowQarn() override {}
     void ShowTime(float) override {}
     void SetBallsCounter(int, int) override {}

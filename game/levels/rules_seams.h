@@ -23,17 +23,6 @@ public:
     virtual void PerformVibration(HapticImpact impact) = 0;
 };
 
-class IHud {
-public:
-    virtual ~IHud() = default;
-    virtual void Brake() = 0;
-    virtual void ShowReverse() = 0;
-    virtual void ShowQarn() = 0;
-    // The time text; the HUD formats the seconds left.
-    virtual void ShowTime(float secondsLeft) = 0;
-    virtual void SetBallsCounter(int inGoal, int balls) = 0;
-};
-
 class ILevelSummary {
 public:
     virtual ~ILevelSummary() = default;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/json/property_tree.h"
+#include "core/config/config_tools.h"
 #include "core/content/content_types.h"
 #include "core/reflection/type_registry.h"
 #include "core/services/core.h"
@@ -12,9 +12,9 @@
 #include "game/levels/register_level_types.h"
 #include "presentation/states/register_states.h"
 #include "presentation/states/state_service.h"
-#include "presentation/states/states_config_node.h"
 #include "sdk/twsdk.h"
 #include "platform/engine/time.h"
+#include "platform/resources/application.h"
 #include "testing/engine_fixture.h"
 #include "testing/log_capture.h"
 #include "testing/temp_directory.h"
@@ -23,30 +23,18 @@ namespace {
 
 using namespace Rovanta;
 using Mirvalen::States::IState;
-using Mirvalen::States::StateData;
-using Mirvalen::States::StatesConfigNode;
 
-std::shared_ptr<StatesConfigNode> StatesNode()
-{
-    auto node = std::make_shared<StatesConfigNode>();
-    node->initialState = "loading";
-    auto state = [](std::string id, std::string type, std::vector<std::string> scenes) {
-        StateData data;
-        data.identifier = std::move(id);
-        data.type = std::move(type);
-        data.scenes = std::move(scenes);
-        return data;
-    };
-    node->states = {state("loading", "Rovanta.LoadingState", {}), state("onLevel", "Rovanta.GameState", {"Game"}),
-                    state("menu", "Rovanta.MenuState", {})};
-    return node;
-}
-
-// The state machine with the game's states, as the framework starts it from configuration.
-class GameStates final : public Mirvalen::States::StateService {
-public:
-    GameStates() { Configure(StatesNode()); }
-};
+// The game's states, as the configuration document declares them.
+constexpr const char* StatesConfig = R"({
+    "states": {
+        "initialState": "loading",
+        "states": [
+            {"type": "Rovanta.LoadingState", "identifier": "loading", "scenes": []},
+            {"type": "Rovanta.GameState", "identifier": "onLevel", "scenes": ["Game"]},
+            {"type": "Rovanta.MenuState", "identifier": "menu", "scenes": []}
+        ]
+    }
+})";
 
 // Remote configuration that answers only when a test says so.
 class SilentRemote final : public Mirvalen::CoreService, public virtual Mirvalen::Firebase::IFirebaseRemoteConfigService {
@@ -78,15 +66,12 @@ protected:
         Mirvalen::States::RegisterStatesTypes(registry);
         Mirvalen::Content::RegisterContentTypes(registry);
         RegisterLevelTypes(registry);
-        registry.Class<GameStates>("Test.GameStates", "Tests")
-            .Base<Mirvalen::States::StateService>()
-            .Attribute(Mirvalen::RequiredServicesAttribute{{}});
         registry.Class<SilentRemote>("Test.SilentRemote", "Tests")
             .Implements<Mirvalen::Firebase::IFirebaseRemoteConfigService>()
             .Attribute(Mirvalen::RequiredServicesAttribute{{}});
-        config->GetProperty("servicesFacade/servicesConfig/stateServiceType", "Test.GameStates");
         Mirvalen::Core::Reset();
-        Mirvalen::Core::SetConfigLoader([this] { return config; });
+        // The framework reads its configuration document from the resources, as the application does.
+        directory.Write(Platform::Application::ResourcesPath() / Mirvalen::ConfigTools::RelativeConfigPath, StatesConfig);
         Quorvex::Tidewell::TWSDK::Reset();
         Engine().Scenes().SetSceneSource(std::make_unique<Scenes>());
         Engine().Scenes().LoadScene("Boot");
@@ -121,7 +106,6 @@ protected:
 
     Testing::TemporaryDirectory directory;
     Testing::LogCapture log;
-    std::shared_ptr<Mirvalen::PropertyTree> config = std::make_shared<Mirvalen::PropertyTree>();
     std::shared_ptr<Mirvalen::States::StateService> states;
     std::vector<std::string> changes;
 };
