@@ -97,9 +97,8 @@ struct UpgradeCase {
 
 TEST_F(DataConfigNodeTest, UpgradeRewritesFormerProviderNamesOfOldNodesOnly)
 {
-    struct Provider {};
-    TypeRegistry::Current().Class<Provider>("Mirvalen.Data.KeepboxDataProvider", "Mirvalen.Data")
-        .FormerlyKnownAs("Mirvalen.Data.PlayerPrefsDataProvider");
+    TypeRegistry::Current().AddFormerName("Mirvalen.Data.PlayerPrefsDataProvider",
+                                          "Mirvalen.Data.KeepboxDataProvider, Mirvalen.Data");
     const UpgradeCase cases[] = {
         {"old node, former name", 0, "Mirvalen.Data.PlayerPrefsDataProvider", true,
          "Mirvalen.Data.KeepboxDataProvider"},

@@ -5,6 +5,7 @@
 
 #include "core/json/serializer/json_attributes.h"
 #include "data/data_config_node.h"
+#include "data/data_storage_types.h"
 #include "data/property_data.h"
 
 namespace Mirvalen::Data {
@@ -120,6 +121,7 @@ void RegisterDataTypes(TypeRegistry& registry)
     RegisterConfigurationTypes(registry);
     RegisterValueHolders(registry);
     RegisterPropertyRecord(registry);
+    RegisterDataStorageTypes(registry);
 }
 
 } // namespace Mirvalen::Data

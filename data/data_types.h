@@ -1,6 +1,7 @@
 // RegisterDataTypes: the data module's one registration function. It registers, in this order, the configuration
-// records, the value holders the data service creates by value type, and the property record, so that configuration,
-// JSON and the binary format find them by name (and by their former names).
+// records, the value holders the data service creates by value type, the property record, and the provider and
+// formatters that storage definitions name, so that configuration, JSON, the binary format and the data containers
+// find them by name (and by their former names).
 //
 //   auto& registry = Reflection::TypeRegistry::Current();
 //   RegisterDataTypes(registry);                       // after the core's types

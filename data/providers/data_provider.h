@@ -33,6 +33,9 @@ public:
     virtual const std::string& DataIdentifier() const = 0;
     virtual const std::string& ProfileIdentifier() const = 0;
     virtual SerializationFormat GetSerializationFormat() const = 0;
+    // What the data container sets before the provider is initialized.
+    virtual void Setup(std::string dataIdentifier, std::string profileIdentifier, SerializationFormat format,
+                       std::shared_ptr<IDictionaryProviderFormatter> formatter) = 0;
 
     virtual void Initialize(ResultCallback callback) = 0;
     virtual void Initialize(bool readOnly, ResultCallback callback) = 0;

@@ -29,9 +29,8 @@ class DictionaryDataProvider : public IDataProvider {
 public:
     static constexpr std::string_view ProfileStringSeparator = "#";
 
-    // What the container sets before the provider is initialized.
     void Setup(std::string dataIdentifier, std::string profileIdentifier, SerializationFormat format,
-               std::shared_ptr<IDictionaryProviderFormatter> formatter);
+               std::shared_ptr<IDictionaryProviderFormatter> formatter) override;
     IDictionaryProviderFormatter* Formatter() const { return formatter.get(); }
 
     bool IsInitialized() const override { return initialized; }
