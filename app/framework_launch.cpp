@@ -12,8 +12,10 @@
 #include "core/services/register_service_types.h"
 #include "core/utility/application.h"
 #include "core/utility/thread_utility.h"
+#include "game/input/register_input_types.h"
 #include "game/levels/register_level_types.h"
 #include "game/levels/register_rule_types.h"
+#include "game/vehicle/register_vehicle_types.h"
 #include "presentation/states/register_states.h"
 
 namespace Rovanta {
@@ -31,7 +33,11 @@ void RegisterTypes()
     Mirvalen::Content::RegisterContentTypes(registry);
     // Builds on the core's service types.
     Mirvalen::States::RegisterStatesTypes(registry);
-    // The game last: its states and components build on everything above.
+    // The game last: its states and components build on everything above. Within it, input before the vehicle
+    // (the drive reads the input manager) and the vehicle before the levels (their loaders spawn vehicles and their
+    // rules lock the drive), so a type is always registered before the types that refer to it.
+    Rovanta::RegisterInputTypes(registry);
+    Rovanta::RegisterVehicleTypes(registry);
     Rovanta::RegisterLevelTypes(registry);
     Rovanta::RegisterRuleTypes(registry);
 }

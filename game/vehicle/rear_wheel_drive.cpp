@@ -79,6 +79,12 @@ void RearWheelDrive::Awake()
 
 void RearWheelDrive::Start()
 {
+    // Content sets the settings without Configure; hold its ratios to the same rule.
+    if (settings.gearRatios.size() < 2) {
+        Platform::EngineLog::Error("RearWheelDrive on '" + GetGameObject().Name() +
+                                   "': gearRatios needs the reverse ratio and at least one forward gear; using the default ratios");
+        settings.gearRatios = RearWheelDriveSettings{}.gearRatios;
+    }
     if (wheels.empty() && parts.wheelsParent) {
         for (Platform::WheelCollider* w : parts.wheelsParent->GetGameObject().GetComponentsInChildren<Platform::WheelCollider>()) {
             wheels.push_back(ColliderWheel::For(*w));

@@ -21,6 +21,10 @@
 #include "platform/event.h"
 #include "platform/physics/rigidbody.h"
 
+namespace Mirvalen::Reflection {
+class TypeRegistry;
+}
+
 namespace Rovanta {
 
 struct RearWheelDriveSettings {
@@ -106,6 +110,9 @@ protected:
     void RemapReferences(const Platform::ObjectRemap& remap) override;
 
 private:
+    // Content declares the settings and parts as fields of the drive (see register_vehicle_types.h).
+    friend void RegisterVehicleTypes(Mirvalen::Reflection::TypeRegistry& registry);
+
     void StepBoost(float dt);
     void DriveWheels(float steering, float torqueMultiplier);
     void ShiftGears();

@@ -1,0 +1,16 @@
+// RegisterVehicleTypes: the player's drive as content declares it on a vehicle template — its settings and the
+// template objects it works with, named by object path inside the template:
+//
+//   {"type": "Rovanta.RearWheelDrive", "settings": {"maxTorque": 400}, "parts": {"wheelsParent": "car_basic/Wheels"}}
+//
+// Call after the input types (the drive reads the input manager) and before the level types, whose loaders spawn
+// vehicles.
+#pragma once
+
+#include "core/reflection/type_registry.h"
+
+namespace Rovanta {
+
+void RegisterVehicleTypes(Mirvalen::Reflection::TypeRegistry& registry);
+
+} // namespace Rovanta
