@@ -141,7 +141,8 @@ private:
     std::shared_ptr<const List> handlers; // null until the first handler: an unused event allocates nothing
 };
 
-// Owns one subscription and removes it when destroyed; move-only.
+// Owns one subscription and removes it when destroyed; move-only. It refers to the event itself, so the event must
+// outlive it: hold it in the subscriber only for events of objects that live longer (or use a token and a Ref).
 class ScopedSubscription {
 public:
     ScopedSubscription() = default;
