@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "core/config/config_tools.h"
 #include "core/exceptions.h"
+#include "core/host/framework_frame_hooks.h"
+#include "core/host/register_host_types.h"
 #include "core/reflection/reflection_utility.h"
 #include "core/services/core.h"
 #include "core/services/register_service_types.h"
 #include "core/utility/thread_utility.h"
 #include "data/data_types.h"
+#include "testing/engine_fixture.h"
 #include "testing/log_capture.h"
 #include "testing/temp_directory.h"
 
@@ -181,6 +185,78 @@ TEST_F(DataServiceTest, SwitchToTheCurrentOrAnUnknownProfileChangesNothing)
     EXPECT_TRUE(log.Contains(LogType::Warning, "Profile does not exist 'nobody'"));
     EXPECT_EQ(saves, 0);
     EXPECT_TRUE(service->IsInitialized());
+}
+
+} // namespace
+} // namespace Mirvalen::Data
+
+namespace Mirvalen::Data {
+namespace {
+
+// The framework started for real, with two profiles: the second stores under the prefix "p2".
+class DataServiceRestartTest : public ::testing::Test {
+protected:
+    DataServiceRestartTest()
+    {
+        TypeRegistry::ResetCurrent();
+        Exceptions::Reset();
+        Core::Reset();
+        Utility::ThreadUtility::SetMainThreadId();
+        RegisterServiceTypes(TypeRegistry::Current());
+        Vantle::RegisterHostTypes(TypeRegistry::Current());
+        RegisterDataTypes(TypeRegistry::Current());
+        DataConfigNodeExtensions::ResetAllDataContainersCache();
+        directory.Write(Platform::Application::ResourcesPath() / ConfigTools::RelativeConfigPath,
+                        R"({"data": {"profiles": [{"key": "One", "uniqueIdentifier": ""},
+                                                 {"key": "Two", "uniqueIdentifier": "p2"}],
+                                    "formerTypeNameDefinitions": [
+                                        {"typeName": "Mirvalen.Data.PropertyData", "formerTypeName": "Old.Record"},
+                                        {"typeName": "Mirvalen.Data.ProfileDefinition", "formerTypeName": "Old.Record"}]}})");
+        pump.Frame();
+    }
+    ~DataServiceRestartTest() override
+    {
+        Core::Reset();
+        DataConfigNodeExtensions::ResetAllDataContainersCache();
+        Exceptions::Reset();
+        TypeRegistry::ResetCurrent();
+    }
+    std::shared_ptr<DataService> Data() { return std::dynamic_pointer_cast<DataService>(Core::Data()); }
+
+    ::Testing::TemporaryDirectory directory;
+    ::Testing::LogCapture log;
+    ::Testing::FramePump pump;
+    Vantle::FrameworkFrameHooks hooks{pump.Engine()};
+};
+
+// Every start registers the configured former names again: the same pair is a no-op, and a former name that another
+// type already holds keeps its first mapping with a warning, so neither fails the restart.
+TEST_F(DataServiceRestartTest, SwitchProfileSavesPendingChangesAndRestartsUnderTheNewProfile)
+{
+    bool started = false;
+    Core::Initialize([&](bool ok) { started = ok; });
+    ASSERT_TRUE(started);
+    ASSERT_NE(Data(), nullptr);
+    EXPECT_EQ(Utility::ReflectionUtility::GetTypeIncludingFormerNames("Old.Record"),
+              TypeRegistry::Current().Find("Mirvalen.Data.PropertyData"));
+    EXPECT_TRUE(log.Contains(LogType::Warning, "Former type name 'Old.Record' already names another type"));
+    EXPECT_EQ(Data()->CurrentProfileKey(), "One");
+    const std::string local = Data()->DefaultLocalContainerKey();
+    Data()->GetProperty<int>("coins", 0, local)->SetValue(5); // never saved explicitly
+
+    const auto first = Data();
+    first->SwitchProfile("Two");
+    pump.Frames(3);
+    ASSERT_TRUE(Core::IsInitialized());
+    ASSERT_NE(Data(), first);
+    EXPECT_EQ(Data()->CurrentProfileKey(), "Two");
+    EXPECT_EQ(Data()->GetProperty<int>("coins", 0, local)->Value(), 0);
+
+    Data()->SwitchProfile("One");
+    pump.Frames(3);
+    ASSERT_TRUE(Core::IsInitialized());
+    EXPECT_EQ(Data()->CurrentProfileKey(), "One");
+    EXPECT_EQ(Data()->GetProperty<int>("coins", 0, local)->Value(), 5);
 }
 
 } // namespace
