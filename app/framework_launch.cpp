@@ -12,6 +12,7 @@
 #include "core/services/register_service_types.h"
 #include "core/utility/application.h"
 #include "core/utility/thread_utility.h"
+#include "data/data_types.h"
 #include "game/input/register_input_types.h"
 #include "game/levels/register_level_types.h"
 #include "game/levels/register_rule_types.h"
@@ -31,6 +32,7 @@ void RegisterTypes()
     Mirvalen::Vantle::RegisterHostTypes(registry);
     // The content loader's engine and physics types, before any module whose components content names.
     Mirvalen::Content::RegisterContentTypes(registry);
+    Mirvalen::Data::RegisterDataTypes(registry);
     // Builds on the core's service types.
     Mirvalen::States::RegisterStatesTypes(registry);
     // The game last: its states and components build on everything above. Within it, input before the vehicle

@@ -1,5 +1,8 @@
 #include "data/data_types.h"
 
+#include "core/services/service_attributes.h"
+#include "data/data_service.h"
+
 #include <cstdint>
 #include <string>
 
@@ -94,7 +97,7 @@ void RegisterValueHolders(TypeRegistry& registry)
 
 void RegisterPropertyRecord(TypeRegistry& registry)
 {
-    using Serialization::Json::DontSerializeToJsonAttribute;
+    using ::Mirvalen::Serialization::Json::DontSerializeToJsonAttribute;
     // The binary form keeps all five members in this order; the JSON form only "property" and "version", because
     // the key and the container keys come from the container itself there.
     registry.Class<PropertyData>("Mirvalen.Data.PropertyData", std::string(DataModuleName))
@@ -105,6 +108,18 @@ void RegisterPropertyRecord(TypeRegistry& registry)
         .Field<&PropertyData::LoadingDataContainerKey>("LoadingDataContainerKey", DontSerializeToJsonAttribute{})
         .NonPublicField<PropertyDataFields::Property>("property", Reflection::SerializeFieldAttribute{})
         .NonPublicField<PropertyDataFields::Version>("version", Reflection::SerializeFieldAttribute{});
+}
+
+// Needs the core's service types; a registry without them (the storage types' own tests) takes the rest only.
+void RegisterDataService(TypeRegistry& registry)
+{
+    if (!registry.Find(typeid(AsyncCoreService)) || !registry.Find(typeid(IDataService))) return;
+    registry.Class<DataService>("Mirvalen.Data.DataService", std::string(DataModuleName))
+        .Base<AsyncCoreService>()
+        .Implements<IDataService>()
+        .FormerlyKnownAs("Mirvalen.Data.Data")
+        .Attribute(RequiredServicesAttribute{{"Mirvalen.Vantle.IScriptletHostService"}})
+        .Attribute(InitializeAfterServicesAttribute{{"Mirvalen.ILoggerConfiguratorService", "Mirvalen.ICloudSaveService"}});
 }
 
 } // namespace
@@ -122,6 +137,7 @@ void RegisterDataTypes(TypeRegistry& registry)
     RegisterValueHolders(registry);
     RegisterPropertyRecord(registry);
     RegisterDataStorageTypes(registry);
+    RegisterDataService(registry);
 }
 
 } // namespace Mirvalen::Data

@@ -1,0 +1,196 @@
+#include "data/automatic_save_controller.h"
+
+#include <algorithm>
+
+#include "core/log.h"
+#include "core/services/core.h"
+
+namespace Mirvalen::Data {
+
+AutomaticSaveController::AutomaticSaveController(std::shared_ptr<Properties> properties,
+                                                 DataContainerControllers& dataContainerControllers,
+                                                 DataSaveController& dataSaveController)
+    : properties(std::move(properties)), dataContainerControllers(dataContainerControllers),
+      dataSaveController(dataSaveController)
+{
+}
+
+AutomaticSaveController::~AutomaticSaveController() { DetachSaveEvents(); }
+
+void AutomaticSaveController::AttachSaveEvents()
+{
+    Log::Info("Attaching automatic save events..");
+    // A second attachment without a detach would otherwise subscribe everything twice.
+    DetachSaveEvents();
+    minimalDataContainerControllers.clear();
+    aggressiveDataContainerControllers.Clear();
+    for (const auto& [key, controller] : dataContainerControllers.Controllers()) {
+        switch (controller->Configuration().savingMode) {
+        case SavingMode::Minimal:
+            minimalDataContainerControllers.push_back(controller);
+            break;
+        case SavingMode::Aggresive:
+            minimalDataContainerControllers.push_back(controller);
+            aggressiveDataContainerControllers.Add(key, controller);
+            break;
+        default:
+            break;
+        }
+    }
+    if (minimalDataContainerControllers.empty() && aggressiveDataContainerControllers.empty()) return;
+
+    Log::InfoFormat("Attaching automatic save events for '{0}' minimal containers.",
+                    minimalDataContainerControllers.size());
+    if (auto current = Core::ScriptletHost()) {
+        pauseToken = current->ApplicationPause().Add([this](bool paused) { OnScriptletHostApplicationPause(paused); });
+        quitToken = current->ApplicationQuit().Add([this] { OnScriptletHostApplicationQuit(); });
+        host = current;
+        hostSubscribed = true;
+    }
+    if (!properties || aggressiveDataContainerControllers.empty()) return;
+
+    Log::InfoFormat("Attaching automatic save events for '{0}' aggressive containers.",
+                    aggressiveDataContainerControllers.size());
+    createdToken = properties->PropertyCreated().Add(
+        [this](const std::shared_ptr<PropertyData>& propertyData) { OnPropertyCreated(propertyData); });
+    removedToken = properties->PropertyRemoved().Add(
+        [this](const std::shared_ptr<PropertyData>& propertyData) { OnPropertyRemoved(propertyData); });
+    propertiesSubscribed = true;
+    for (const auto& [key, controller] : aggressiveDataContainerControllers) {
+        for (const auto& [propertyKey, propertyData] : controller->GetContainerProperties()) WatchProperty(propertyData);
+    }
+}
+
+void AutomaticSaveController::DetachSaveEvents()
+{
+    if (hostSubscribed) {
+        if (auto current = host.lock()) {
+            current->ApplicationPause().Remove(pauseToken);
+            current->ApplicationQuit().Remove(quitToken);
+        }
+        host.reset();
+        hostSubscribed = false;
+    }
+    if (propertiesSubscribed) {
+        properties->PropertyCreated().Remove(createdToken);
+        properties->PropertyRemoved().Remove(removedToken);
+        propertiesSubscribed = false;
+    }
+    // Every watch ends here, also of properties that moved out of their container since the attachment.
+    for (auto& [record, watch] : watchedProperties) {
+        if (auto live = watch.record.lock()) live->PropertyUpdated().Remove(watch.token);
+    }
+    watchedProperties.clear();
+}
+
+void AutomaticSaveController::UpdateConfigSettings()
+{
+    bool changed = false;
+    for (const auto& [key, controller] : dataContainerControllers.Controllers()) {
+        const bool listed = std::find(minimalDataContainerControllers.begin(), minimalDataContainerControllers.end(),
+                                      controller) != minimalDataContainerControllers.end();
+        const bool mapped = aggressiveDataContainerControllers.Contains(key);
+        switch (controller->Configuration().savingMode) {
+        case SavingMode::ManualOnly:
+            changed = changed || listed || mapped;
+            break;
+        case SavingMode::Minimal:
+            changed = changed || !listed || mapped;
+            break;
+        case SavingMode::Aggresive:
+            changed = changed || !mapped;
+            break;
+        default:
+            break;
+        }
+    }
+    if (!changed) return;
+    DetachSaveEvents();
+    AttachSaveEvents();
+}
+
+void AutomaticSaveController::DetachPropertiesEvents(const std::vector<std::shared_ptr<PropertyData>>& propertiesData)
+{
+    if (aggressiveDataContainerControllers.empty()) return;
+    for (const auto& propertyData : propertiesData) {
+        if (propertyData && IsAggressive(*propertyData)) UnwatchProperty(*propertyData);
+    }
+}
+
+void AutomaticSaveController::OnScriptletHostApplicationPause(bool paused)
+{
+    if (paused) SaveContainer();
+}
+
+void AutomaticSaveController::OnScriptletHostApplicationQuit() { SaveContainer(); }
+
+void AutomaticSaveController::SaveContainer()
+{
+    // A save may answer at once and its handlers may re-attach, which rebuilds the list: walk a copy.
+    const auto containers = minimalDataContainerControllers;
+    for (const auto& controller : containers) dataSaveController.SaveContainer(controller->Key(), true, {});
+}
+
+void AutomaticSaveController::OnPropertyCreated(const std::shared_ptr<PropertyData>& propertyData)
+{
+    if (!propertyData || !IsAggressive(*propertyData)) return;
+    Log::InfoFormat("Saving property '{0}' in container '{1}' because it was just created.", propertyData->Key,
+                    propertyData->CurrentDataContainerKey());
+    SavePropertyForAggressiveMode(*propertyData);
+    UnwatchProperty(*propertyData);
+    WatchProperty(propertyData);
+}
+
+void AutomaticSaveController::OnPropertyRemoved(const std::shared_ptr<PropertyData>& propertyData)
+{
+    if (propertyData && IsAggressive(*propertyData)) UnwatchProperty(*propertyData);
+}
+
+void AutomaticSaveController::PropertyDataOnPropertyUpdated(PropertyData& propertyData)
+{
+    Log::InfoFormat("Saving property '{0}' in container '{1}' because its value changed.", propertyData.Key,
+                    propertyData.CurrentDataContainerKey());
+    SavePropertyForAggressiveMode(propertyData);
+}
+
+void AutomaticSaveController::SavePropertyForAggressiveMode(const PropertyData& propertyData)
+{
+    dataSaveController.SaveProperty(propertyData.Key, true, {});
+}
+
+std::vector<std::string> AutomaticSaveController::MinimalContainerKeys() const
+{
+    std::vector<std::string> keys;
+    for (const auto& controller : minimalDataContainerControllers) keys.push_back(controller->Key());
+    return keys;
+}
+
+std::vector<std::string> AutomaticSaveController::AggressiveContainerKeys() const
+{
+    std::vector<std::string> keys;
+    for (const auto& [key, controller] : aggressiveDataContainerControllers) keys.push_back(key);
+    return keys;
+}
+
+bool AutomaticSaveController::IsAggressive(const PropertyData& propertyData) const
+{
+    return aggressiveDataContainerControllers.Contains(propertyData.CurrentDataContainerKey());
+}
+
+void AutomaticSaveController::WatchProperty(const std::shared_ptr<PropertyData>& propertyData)
+{
+    if (watchedProperties.count(propertyData.get()) != 0) return;
+    auto token = propertyData->PropertyUpdated().Add(
+        [this](PropertyData& changed) { PropertyDataOnPropertyUpdated(changed); });
+    watchedProperties[propertyData.get()] = Watch{propertyData, token};
+}
+
+void AutomaticSaveController::UnwatchProperty(const PropertyData& propertyData)
+{
+    auto found = watchedProperties.find(&propertyData);
+    if (found == watchedProperties.end()) return;
+    if (auto live = found->second.record.lock()) live->PropertyUpdated().Remove(found->second.token);
+    watchedProperties.erase(found);
+}
+
+} // namespace Mirvalen::Data

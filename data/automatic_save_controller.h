@@ -1,0 +1,81 @@
+// AutomaticSaveController: saves without being asked, by each container's saving mode. Minimal and Aggresive
+// containers are saved when the application pauses or quits; every property of an Aggresive container is saved when
+// it is created and whenever its value changes. ManualOnly containers are left to explicit requests.
+//
+//   AutomaticSaveController automatic(properties, controllers, saves);
+//   automatic.AttachSaveEvents();     // after the save controller started
+//   automatic.DetachSaveEvents();     // before the data service stops its parts
+//
+// The collections reflect the modes at the last attachment; a property moved into or out of an Aggresive container
+// keeps its watch state until the next attachment. Every save is immediate and has no callback. Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "data/data_container_controllers.h"
+#include "data/data_save_controller.h"
+#include "core/host/scriptlet_host_service_interface.h"
+#include "data/properties.h"
+
+namespace Mirvalen::Data {
+
+class AutomaticSaveController {
+public:
+    AutomaticSaveController(std::shared_ptr<Properties> properties, DataContainerControllers& dataContainerControllers,
+                            DataSaveController& dataSaveController);
+    ~AutomaticSaveController();
+    AutomaticSaveController(const AutomaticSaveController&) = delete;
+    AutomaticSaveController& operator=(const AutomaticSaveController&) = delete;
+
+    void Initialize() { AttachSaveEvents(); }
+    void Deinitialize() { DetachSaveEvents(); }
+    void AttachSaveEvents();
+    void DetachSaveEvents();
+    // Re-attaches when a container's mode no longer matches the collections.
+    void UpdateConfigSettings();
+    void DetachPropertiesEvents(const std::vector<std::shared_ptr<PropertyData>>& propertiesData);
+
+    void OnScriptletHostApplicationPause(bool paused);
+    void OnScriptletHostApplicationQuit();
+    void SaveContainer();
+    void OnPropertyCreated(const std::shared_ptr<PropertyData>& propertyData);
+    void OnPropertyRemoved(const std::shared_ptr<PropertyData>& propertyData);
+    void PropertyDataOnPropertyUpdated(PropertyData& propertyData);
+    void SavePropertyForAggressiveMode(const PropertyData& propertyData);
+
+    // The containers saved on pause and quit, in registry order, and the keys of the Aggresive ones.
+    std::vector<std::string> MinimalContainerKeys() const;
+    std::vector<std::string> AggressiveContainerKeys() const;
+
+private:
+    bool IsAggressive(const PropertyData& propertyData) const;
+    void WatchProperty(const std::shared_ptr<PropertyData>& propertyData);
+    void UnwatchProperty(const PropertyData& propertyData);
+
+    std::shared_ptr<Properties> properties;
+    DataContainerControllers& dataContainerControllers;
+    DataSaveController& dataSaveController;
+    std::vector<std::shared_ptr<DataContainerController>> minimalDataContainerControllers;
+    Reflection::OrderedDictionary<std::string, std::shared_ptr<DataContainerController>>
+        aggressiveDataContainerControllers;
+
+    // Subscriptions, so that each one is removed exactly; a record is held until its watch ends.
+    struct Watch {
+        std::weak_ptr<PropertyData> record;
+        Platform::EventToken token;
+    };
+    std::unordered_map<const PropertyData*, Watch> watchedProperties;
+    // The host subscribed to, so that the same one is left even when the core swapped it meanwhile.
+    std::weak_ptr<Vantle::IScriptletHostService> host;
+    Platform::EventToken pauseToken;
+    Platform::EventToken quitToken;
+    Platform::EventToken createdToken;
+    Platform::EventToken removedToken;
+    bool hostSubscribed = false;
+    bool propertiesSubscribed = false;
+};
+
+} // namespace Mirvalen::Data

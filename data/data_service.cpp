@@ -1,0 +1,325 @@
+#include "data/data_service.h"
+
+#include <typeindex>
+
+#include "core/log.h"
+#include "core/reflection/reflection_utility.h"
+#include "core/services/core.h"
+#include "data/data_config_node_extensions.h"
+
+namespace Mirvalen::Data {
+
+namespace {
+constexpr const char* ServiceName = "DataService";
+constexpr const char* NodeName = "DataConfigNode";
+
+template <typename Callback, typename... Args>
+void Answer(const Callback& callback, Args&&... args)
+{
+    if (callback) callback(std::forward<Args>(args)...);
+}
+} // namespace
+
+DataService::DataService()
+    : properties(std::make_shared<Properties>()),
+      dataContainerControllers(std::make_unique<DataContainerControllers>(properties)),
+      dataSaveController(std::make_unique<DataSaveController>(properties, *dataContainerControllers)),
+      automaticSaveController(
+          std::make_unique<AutomaticSaveController>(properties, *dataContainerControllers, *dataSaveController))
+{
+}
+
+DataService::~DataService()
+{
+    // The parts refer to one another: the watchers go before what they watch.
+    automaticSaveController.reset();
+    dataSaveController.reset();
+    dataContainerControllers.reset();
+}
+
+void DataService::OnInitialize(std::function<void(bool result)> done)
+{
+    if (auto config = Core::Config()) dataConfigNode = config->GetDeserializedPropertyTree<DataConfigNode>(DataConfigNode::ConfigKey);
+    if (!dataConfigNode) dataConfigNode = std::make_shared<DataConfigNode>();
+    RegisterFormerTypeNames();
+
+    createdToken = properties->PropertyCreated().Add(
+        [this](const std::shared_ptr<PropertyData>& record) { propertyCreated.Invoke(record->Key); });
+    removedToken = properties->PropertyRemoved().Add([this](const std::shared_ptr<PropertyData>& record) {
+        const std::string key = record->Key;
+        propertyRemoved.Invoke(key);
+        propertyDeleted.Invoke(key);
+    });
+    properties->Initialize(dataConfigNode);
+    profiles.Initialize(dataConfigNode->profiles);
+
+    DataContainerConfigurations configurations = DataConfigNodeExtensions::GetAllDataContainers(dataConfigNode.get());
+    const std::optional<std::string> internalKey = InternalContainerKey();
+    if (internalKey) {
+        for (auto it = configurations.begin(); it != configurations.end(); ++it) {
+            if ((*it)->key != *internalKey) continue;
+            auto internal = *it;
+            configurations.erase(it);
+            dataContainerControllers->InitializeDataContainerController(internal, "");
+            break;
+        }
+    }
+    const std::string identifier = CurrentProfileIdentifier();
+    const std::string profileIdentifier = profiles.ProfileExistsByIdentifier(identifier) ? identifier : std::string();
+    dataContainerControllers->InitializeDataContainerControllers(configurations, profileIdentifier);
+
+    dataSaveController->Initialize(internalKey.value_or(""), dataConfigNode->saveRequestBatcherTypeName);
+    automaticSaveController->AttachSaveEvents();
+    done(true);
+}
+
+void DataService::RegisterFormerTypeNames() const
+{
+    for (const auto& definition : dataConfigNode->formerTypeNameDefinitions) {
+        const auto* type = Utility::ReflectionUtility::GetTypeIncludingFormerNames(definition.typeName);
+        if (!type) {
+            Log::WarningFormat("Data Service unable to load type '{0}' from former type name definition. Check '{1}'.",
+                               definition.typeName, NodeName);
+            continue;
+        }
+        // Every start of the framework registers the configured pairs again; the same pair is a no-op, and a
+        // former name already taken by another type keeps its first mapping instead of failing the start.
+        const auto result =
+            Reflection::TypeRegistry::Current().AddFormerName(definition.formerTypeName, type->ModuleQualifiedName());
+        if (result == Reflection::TypeRegistry::FormerNameResult::Conflict) {
+            Log::WarningFormat("Former type name '{0}' already names another type; '{1}' is not added. Check '{2}'.",
+                               definition.formerTypeName, definition.typeName, NodeName);
+        }
+    }
+}
+
+void DataService::OnDeinitialize(std::function<void()> done)
+{
+    properties->PropertyCreated().Remove(createdToken);
+    properties->PropertyRemoved().Remove(removedToken);
+    if (dataConfigNode && dataConfigNode->saveAllDataOnDeinitialization) {
+        dataSaveController->SaveAll(false, [this, done = std::move(done)](bool) mutable { FinishDeinitialize(std::move(done)); });
+        return;
+    }
+    FinishDeinitialize(std::move(done));
+}
+
+void DataService::FinishDeinitialize(std::function<void()> done)
+{
+    automaticSaveController->DetachSaveEvents();
+    if (auto* batcher = dataSaveController->Batcher()) batcher->Deinitialize();
+    dataContainerControllers->DeinitializeDataContainerControllers();
+    done();
+}
+
+std::string DataService::DefaultLocalContainerKey() const
+{
+    return dataConfigNode ? dataConfigNode->defaultLocalDataContainerKey : std::string();
+}
+std::string DataService::DefaultContainerKey() const
+{
+    return dataConfigNode ? dataConfigNode->defaultDataContainerKey : std::string();
+}
+std::string DataService::DefaultCloudContainerKey() const
+{
+    return dataConfigNode ? dataConfigNode->defaultCloudDataContainerKey : std::string();
+}
+std::optional<std::string> DataService::InternalContainerKey() const
+{
+    if (!dataConfigNode || !dataConfigNode->internalDataContainer) return std::nullopt;
+    return dataConfigNode->internalDataContainer->key;
+}
+
+std::string DataService::CurrentProfileIdentifier()
+{
+    if (!currentProfileIdentifierProperty) {
+        currentProfileIdentifierProperty = properties->GetProperty<std::string>(
+            CurrentProfileIdentifierPropertyKey, std::string(), ContainerKey{InternalContainerKey().value_or("")});
+    }
+    return currentProfileIdentifierProperty ? currentProfileIdentifierProperty->Value() : std::string();
+}
+
+void DataService::SetCurrentProfileIdentifier(const std::string& value)
+{
+    CurrentProfileIdentifier();
+    if (currentProfileIdentifierProperty) currentProfileIdentifierProperty->SetValue(value);
+    SaveProperty(CurrentProfileIdentifierPropertyKey);
+}
+
+std::optional<std::string> DataService::CurrentProfileKey() const
+{
+    if (!currentProfileIdentifierProperty) return std::nullopt;
+    auto profile = profiles.GetProfileByIdentifier(currentProfileIdentifierProperty->Value());
+    if (!profile) return std::nullopt;
+    return profile->Key();
+}
+
+bool DataService::IsContainerInitialized(const std::string& containerKey) const
+{
+    return dataContainerControllers->IsContainerInitialized(containerKey);
+}
+bool DataService::IsContainerInitializing(const std::string& containerKey) const
+{
+    return dataContainerControllers->IsContainerInitializing(containerKey);
+}
+
+void DataService::InitializeDataContainer(const std::string& containerKey, ResultCallback callback)
+{
+    if (!IsInitialized()) {
+        Log::WarningFormat("Cannot initialize data container '{0}'. Data module is not yet initialized.", containerKey);
+        Answer(callback, false);
+        return;
+    }
+    dataContainerControllers->InitializeDataContainer(containerKey, std::move(callback));
+}
+
+void DataService::DeinitializeDataContainer(const std::string& containerKey, ResultCallback callback)
+{
+    if (!IsInitialized()) {
+        Log::WarningFormat("Cannot deinitialize data container '{0}'. Data module is not initialized.", containerKey);
+        Answer(callback, false);
+        return;
+    }
+    dataContainerControllers->DeinitializeDataContainer(containerKey, std::move(callback));
+}
+
+bool DataService::IsContainerAvailable(const std::string& containerKey) const
+{
+    return dataContainerControllers->IsContainerAvailable(containerKey);
+}
+
+bool DataService::HasContainer(const std::string& containerKey) const
+{
+    if (!dataConfigNode) return false;
+    for (const auto& configuration : DataConfigNodeExtensions::GetAllDataContainers(dataConfigNode.get())) {
+        if (configuration->key == containerKey) return true;
+    }
+    return false;
+}
+
+bool DataService::IsDataFormatCorrect(const std::string& containerKey) const
+{
+    return dataContainerControllers->IsDataFormatCorrect(containerKey);
+}
+
+void DataService::CanSave(const std::string& containerKey, KeyCallback callback) const
+{
+    if (!IsInitialized()) {
+        Log::WarningFormat("Cannot save data of data container '{0}' until all data containers are initialized",
+                           containerKey);
+        Answer(callback, containerKey, false);
+        return;
+    }
+    dataContainerControllers->CanSave(containerKey, std::move(callback));
+}
+
+std::shared_ptr<IDataProvider> DataService::GetDataProvider(const std::string& dataContainerKey) const
+{
+    return dataContainerControllers->GetDataProvider(dataContainerKey);
+}
+
+bool DataService::RemoveProperty(const std::string& key) { return properties->RemoveProperty(key); }
+
+void DataService::SaveAllInternal(bool isImmediate, ResultCallback callback)
+{
+    if (!IsInitialized()) {
+        Log::WarningFormat("Cannot save all data until '{0}' is initialized.", ServiceName);
+        Answer(callback, false);
+        return;
+    }
+    dataSaveController->SaveAll(isImmediate, std::move(callback));
+}
+
+void DataService::Save(const std::string& containerKey, KeyCallback callback)
+{
+    SaveContainerInternal(containerKey, false, std::move(callback));
+}
+void DataService::SaveImmediately(const std::string& containerKey, KeyCallback callback)
+{
+    SaveContainerInternal(containerKey, true, std::move(callback));
+}
+
+void DataService::SaveContainerInternal(const std::string& containerKey, bool isImmediate, KeyCallback callback)
+{
+    if (!IsInitialized()) {
+        Log::WarningFormat("Cannot save data container '{0}' until '{1}' is initialized.", containerKey, ServiceName);
+        Answer(callback, containerKey, false);
+        return;
+    }
+    dataSaveController->SaveContainer(containerKey, isImmediate, std::move(callback));
+}
+
+void DataService::SaveProperty(const std::string& propertyKey, KeyCallback callback)
+{
+    SavePropertyInternal(propertyKey, false, std::move(callback));
+}
+void DataService::SavePropertyImmediately(const std::string& propertyKey, KeyCallback callback)
+{
+    SavePropertyInternal(propertyKey, true, std::move(callback));
+}
+
+void DataService::SavePropertyInternal(const std::string& propertyKey, bool isImmediate, KeyCallback callback)
+{
+    if (!IsInitialized()) {
+        Log::WarningFormat("Cannot save property '{0}' until '{1}' is initialized.", propertyKey, ServiceName);
+        Answer(callback, propertyKey, false);
+        return;
+    }
+    dataSaveController->SaveProperty(propertyKey, isImmediate, std::move(callback));
+}
+
+void DataService::MoveProperties(const std::string& sourceContainerKey, const std::string& targetContainerKey,
+                                 ResultCallback callback)
+{
+    if (!IsInitialized() || !dataContainerControllers->Controllers().Contains(targetContainerKey)) {
+        Log::WarningFormat("Cannot move properties from '{0}' to '{1}': the target container is not available.",
+                           sourceContainerKey, targetContainerKey);
+        Answer(callback, false);
+        return;
+    }
+    properties->MoveProperties(sourceContainerKey, targetContainerKey);
+    dataSaveController->SaveContainer(targetContainerKey, false,
+                                      [callback = std::move(callback)](const std::string&, bool saved) {
+                                          Answer(callback, saved);
+                                      });
+}
+
+void DataService::SwitchProfile(const std::string& profileKey)
+{
+    if (CurrentProfileKey() == profileKey) {
+        Log::WarningFormat("Profile already set to '{0}'", profileKey);
+        return;
+    }
+    auto profile = profiles.GetProfile(profileKey);
+    if (!profile) {
+        Log::WarningFormat("Profile does not exist '{0}'", profileKey);
+        return;
+    }
+    SetCurrentProfileIdentifier(profile->UniqueIdentifier());
+    if (!dataConfigNode || !dataConfigNode->reinitializeCoreOnProfileSwitch) return;
+    // The restart drops this instance; what changed since the last pause would be lost with it, so the containers
+    // that save on their own are saved now, as a pause would. The identifier's own save is queued above.
+    automaticSaveController->SaveContainer();
+    if (auto internalKey = InternalContainerKey()) dataSaveController->SaveContainer(*internalKey, true, {});
+    Core::Deinitialize([] { Core::Initialize(); });
+}
+
+std::shared_ptr<ISmartProperty> DataService::FindProperty(std::string_view key, const std::type_info& valueType)
+{
+    auto record = properties->GetPropertyData(std::string(key));
+    if (!record || !record->Property()) return nullptr;
+    if (record->Property()->UntypedValue().type() != valueType) return nullptr;
+    return record->Property();
+}
+
+std::shared_ptr<ISmartProperty> DataService::GetOrAddProperty(std::string_view key, std::shared_ptr<ISmartProperty> created,
+                                                              std::string_view dataContainerKey)
+{
+    if (!created) return nullptr;
+    const std::any value = created->UntypedValue();
+    const auto* valueType = Reflection::TypeRegistry::Current().Find(std::type_index(value.type()));
+    if (!valueType) return nullptr;
+    return properties->GetProperty(std::string(key), valueType, value, std::string(dataContainerKey));
+}
+
+} // namespace Mirvalen::Data

@@ -1,0 +1,127 @@
+// DataService: the framework's persistent-data service (Core::Data()). It owns the property registry, the profiles,
+// the container controllers, the save controller and the automatic saving of one start of the framework, wires them
+// from the "data" configuration node, and is the only data object the rest of the system talks to.
+//
+//   auto coins = Core::Data()->GetProperty<int>("coins", 0, "Local");
+//   coins->SetValue(coins->Value() + 5);                  // saved by the container's saving mode
+//   data->SaveImmediately("Local", [](const std::string& key, bool saved) { ... });
+//
+// Requests that reach storage are refused with a warning (and a false answer) until the start has called back; the
+// start always succeeds, failed containers report through the container events. A profile switch and the
+// clear-and-reinitialize operations restart the whole framework, which makes a new instance. Main thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/services/core_service.h"
+#include "core/services/data_service_interface.h"
+#include "data/automatic_save_controller.h"
+#include "data/data_container_controllers.h"
+#include "data/data_save_controller.h"
+#include "data/profiles.h"
+#include "data/properties.h"
+
+namespace Mirvalen::Data {
+
+class DataService : public AsyncCoreService, public virtual IDataService {
+public:
+    static constexpr const char* CurrentProfileIdentifierPropertyKey = "dataServiceCurrentProfileId";
+    using ResultCallback = std::function<void(bool success)>;
+    using KeyCallback = std::function<void(const std::string& key, bool success)>;
+
+    DataService();
+    ~DataService() override;
+
+    // Configuration keys; empty (none) before the start has read the node.
+    std::string DefaultLocalContainerKey() const override;
+    std::string DefaultContainerKey() const;
+    std::string DefaultCloudContainerKey() const;
+    std::optional<std::string> InternalContainerKey() const;
+    std::optional<std::string> CurrentProfileKey() const;
+    std::string CurrentProfileIdentifier();
+    void SetCurrentProfileIdentifier(const std::string& value);
+
+    bool IsContainerInitialized(const std::string& containerKey) const;
+    bool IsContainerInitializing(const std::string& containerKey) const;
+    void InitializeDataContainer(const std::string& containerKey, ResultCallback callback = {});
+    void DeinitializeDataContainer(const std::string& containerKey, ResultCallback callback = {});
+    bool IsContainerAvailable(const std::string& containerKey) const;
+    bool HasContainer(const std::string& containerKey) const;
+    bool IsDataFormatCorrect(const std::string& containerKey) const;
+    void CanSave(const std::string& containerKey, KeyCallback callback) const;
+    std::shared_ptr<IDataProvider> GetDataProvider(const std::string& dataContainerKey) const;
+
+    Properties& PropertyRegistry() { return *properties; }
+    bool RemoveProperty(const std::string& key);
+    bool ContainsPropertyKey(const std::string& key) const { return properties->ContainsPropertyKey(key); }
+
+    void SaveAll(ResultCallback callback = {}) { SaveAllInternal(false, std::move(callback)); }
+    void SaveAllImmediately(ResultCallback callback = {}) { SaveAllInternal(true, std::move(callback)); }
+    void Save(const std::string& containerKey, KeyCallback callback = {});
+    void SaveImmediately(const std::string& containerKey, KeyCallback callback = {});
+    void SaveProperty(const std::string& propertyKey, KeyCallback callback = {});
+    void SavePropertyImmediately(const std::string& propertyKey, KeyCallback callback = {});
+    // Refused (false, nothing moved) before the start or when the target has no controller: the moved records would
+    // otherwise leave the source's stored data and reach no storage at all.
+    void MoveProperties(const std::string& sourceContainerKey, const std::string& targetContainerKey,
+                        ResultCallback callback = {});
+
+    void SwitchProfile(const std::string& profileKey);
+    ProfilePtr GetProfile(const std::string& profileKey) const { return profiles.GetProfile(profileKey); }
+    std::vector<ProfilePtr> GetProfiles() const { return profiles.GetProfiles(); }
+    std::vector<std::string> GetProfilesKeys() const { return profiles.GetProfilesKeys(); }
+
+    Platform::Event<const std::string&>& WillInitializeContainer() { return dataContainerControllers->WillInitializeContainer(); }
+    Platform::Event<const std::string&>& ContainerInitializationSucceeded()
+    {
+        return dataContainerControllers->ContainerInitializationSucceeded();
+    }
+    Platform::Event<const std::string&>& ContainerInitializationFailed()
+    {
+        return dataContainerControllers->ContainerInitializationFailed();
+    }
+    Platform::Event<const std::string&>& DataFormatError() { return dataContainerControllers->DataFormatError(); }
+    Platform::Event<const std::string&>& WillSaveContainer() { return dataSaveController->WillSaveContainer(); }
+    Platform::Event<const std::string&>& SavingContainerSucceeded() { return dataSaveController->SavingContainerSucceeded(); }
+    Platform::Event<const std::string&>& SavingContainerFailed() { return dataSaveController->SavingContainerFailed(); }
+    Platform::Event<const std::string&>& WillSaveProperty() { return dataSaveController->WillSaveProperty(); }
+    Platform::Event<const std::string&>& SavingPropertySucceeded() { return dataSaveController->SavingPropertySucceeded(); }
+    Platform::Event<const std::string&>& SavingPropertyFailed() { return dataSaveController->SavingPropertyFailed(); }
+    Platform::Event<const std::string&>& DataSaveError() { return dataSaveController->DataSaveError(); }
+    Platform::Event<const std::string&>& PropertyCreated() { return propertyCreated; }
+    [[deprecated("Use PropertyDeleted")]] Platform::Event<const std::string&>& PropertyRemoved() { return propertyRemoved; }
+    Platform::Event<const std::string&>& PropertyDeleted() { return propertyDeleted; }
+
+protected:
+    void OnInitialize(std::function<void(bool result)> done) override;
+    void OnDeinitialize(std::function<void()> done) override;
+    std::shared_ptr<ISmartProperty> FindProperty(std::string_view key, const std::type_info& valueType) override;
+    std::shared_ptr<ISmartProperty> GetOrAddProperty(std::string_view key, std::shared_ptr<ISmartProperty> created,
+                                                     std::string_view dataContainerKey) override;
+
+private:
+    void RegisterFormerTypeNames() const;
+    void SaveAllInternal(bool isImmediate, ResultCallback callback);
+    void SaveContainerInternal(const std::string& containerKey, bool isImmediate, KeyCallback callback);
+    void SavePropertyInternal(const std::string& propertyKey, bool isImmediate, KeyCallback callback);
+    void FinishDeinitialize(std::function<void()> done);
+
+    std::shared_ptr<Properties> properties;
+    std::unique_ptr<DataContainerControllers> dataContainerControllers;
+    std::unique_ptr<DataSaveController> dataSaveController;
+    std::unique_ptr<AutomaticSaveController> automaticSaveController;
+    Profiles profiles;
+    std::shared_ptr<SmartProperty<std::string>> currentProfileIdentifierProperty;
+    std::shared_ptr<DataConfigNode> dataConfigNode;
+    Platform::EventToken createdToken;
+    Platform::EventToken removedToken;
+    Platform::Event<const std::string&> propertyCreated;
+    Platform::Event<const std::string&> propertyRemoved;
+    Platform::Event<const std::string&> propertyDeleted;
+};
+
+} // namespace Mirvalen::Data
