@@ -1,5 +1,6 @@
 #include "data/data_service.h"
 
+#include <algorithm>
 #include <typeindex>
 
 #include "core/log.h"
@@ -282,6 +283,125 @@ void DataService::MoveProperties(const std::string& sourceContainerKey, const st
                                       [callback = std::move(callback)](const std::string&, bool saved) {
                                           Answer(callback, saved);
                                       });
+}
+
+void DataService::DeletePropertyInternal(const std::string& key, bool isImmediate, ResultCallback callback)
+{
+    if (!IsInitialized()) {
+        Log::WarningFormat("Cannot delete property '{0}' until '{1}' is initialized.", key, ServiceName);
+        Answer(callback, false);
+        return;
+    }
+    auto record = properties->GetPropertyData(key);
+    if (!record) {
+        Log::WarningFormat("Unable to remove property '{0}'.Properties does not exist.", key);
+        Answer(callback, false);
+        return;
+    }
+    const auto containerKey = dataContainerControllers->SetupContainersToToDeletePropertyAndSave(record);
+    if (!containerKey) {
+        Answer(callback, false);
+        return;
+    }
+    std::weak_ptr<PropertyData> weak = record;
+    dataSaveController->SaveContainer(
+        *containerKey, isImmediate,
+        [this, alive = std::weak_ptr<bool>(aliveFlag), weak, callback = std::move(callback)](const std::string&, bool saved) {
+            if (!saved && !alive.expired()) {
+                if (auto live = weak.lock()) dataContainerControllers->ResetContainerPropertyToDelete(live);
+            }
+            Answer(callback, saved);
+        });
+}
+
+void DataService::DeletePropertiesInternal(const std::vector<std::string>& keys, bool isImmediate,
+                                           ResultCallback callback)
+{
+    if (!IsInitialized()) {
+        Log::WarningFormat("Cannot delete properties until '{0}' is initialized.", ServiceName);
+        Answer(callback, false);
+        return;
+    }
+    auto found = std::make_shared<std::vector<std::shared_ptr<PropertyData>>>();
+    for (const auto& [key, record] : properties->PropertyDataRecords()) {
+        if (std::find(keys.begin(), keys.end(), key) != keys.end()) found->push_back(record);
+    }
+    // A key listed twice counts as missing: the list cannot be deleted as asked.
+    if (found->size() < keys.size()) {
+        Log::Warning("Unable to remove all properties. Trying to remove properties that do not exist.");
+        Answer(callback, false);
+        return;
+    }
+    auto containers = dataContainerControllers->SetupContainersToToDeletePropertiesAndSave(*found);
+    if (!containers) {
+        Answer(callback, false);
+        return;
+    }
+    auto order = std::make_shared<std::vector<std::string>>(std::move(*containers));
+    SaveContainersSequential(std::move(order), 0, isImmediate, std::move(found), std::move(callback));
+}
+
+void DataService::SaveContainersSequential(std::shared_ptr<std::vector<std::string>> keys, std::size_t index,
+                                           bool isImmediate,
+                                           std::shared_ptr<std::vector<std::shared_ptr<PropertyData>>> found,
+                                           ResultCallback callback)
+{
+    if (index >= keys->size()) {
+        Answer(callback, true);
+        return;
+    }
+    const std::string key = (*keys)[index];
+    dataSaveController->SaveContainer(
+        key, isImmediate,
+        [this, alive = std::weak_ptr<bool>(aliveFlag), keys, index, isImmediate, found,
+         callback = std::move(callback)](const std::string&, bool saved) mutable {
+            if (alive.expired()) {
+                Answer(callback, false);
+                return;
+            }
+            if (!saved) {
+                dataContainerControllers->ResetContainerPropertiesToDelete(*found);
+                Answer(callback, false);
+                return;
+            }
+            SaveContainersSequential(std::move(keys), index + 1, isImmediate, std::move(found), std::move(callback));
+        });
+}
+
+bool DataService::CanClear(const ResultCallback& callback) const
+{
+    if (!dataConfigNode || dataConfigNode->allowClear) return true;
+    Log::WarningFormat("'{0}' clearing properties is disabled in '{1}'. Check remote config to change this.", ServiceName,
+                       NodeName);
+    Answer(callback, false);
+    return false;
+}
+
+void DataService::ClearAll(ResultCallback callback)
+{
+    if (CanClear(callback)) dataContainerControllers->ClearAll(std::move(callback));
+}
+
+void DataService::Clear(const std::string& containerKey, ResultCallback callback)
+{
+    if (CanClear(callback)) dataContainerControllers->Clear(containerKey, std::move(callback));
+}
+
+void DataService::Restart(bool result, ResultCallback callback)
+{
+    Core::Deinitialize([result, callback = std::move(callback)]() mutable {
+        Core::Initialize([result, callback = std::move(callback)](bool) { Answer(callback, result); });
+    });
+}
+
+void DataService::ClearAllAndReinitialize(ResultCallback callback)
+{
+    ClearAll([callback = std::move(callback)](bool cleared) mutable { Restart(cleared, std::move(callback)); });
+}
+
+void DataService::ClearAndReinitialize(const std::string& containerKey, ResultCallback callback)
+{
+    Clear(containerKey, [callback = std::move(callback)](bool cleared) mutable { Restart(cleared, std::move(callback)); });
 }
 
 void DataService::SwitchProfile(const std::string& profileKey)

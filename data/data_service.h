@@ -70,6 +70,35 @@ public:
     void MoveProperties(const std::string& sourceContainerKey, const std::string& targetContainerKey,
                         ResultCallback callback = {});
 
+    // A successful save of the container takes the property out of storage and the registry; a failed one leaves it.
+    void DeletePropertyAndSave(const std::string& key, ResultCallback callback = {})
+    {
+        DeletePropertyInternal(key, false, std::move(callback));
+    }
+    void DeletePropertyAndSaveImmediately(const std::string& key, ResultCallback callback = {})
+    {
+        DeletePropertyInternal(key, true, std::move(callback));
+    }
+    void DeletePropertiesAndSave(const std::vector<std::string>& keys, ResultCallback callback = {})
+    {
+        DeletePropertiesInternal(keys, false, std::move(callback));
+    }
+    void DeletePropertiesAndSaveImmediately(const std::vector<std::string>& keys, ResultCallback callback = {})
+    {
+        DeletePropertiesInternal(keys, true, std::move(callback));
+    }
+    void DeletePropertyWithoutSave(const std::string& key) { properties->RemoveProperty(key); }
+    void DeletePropertiesWithoutSave(const std::vector<std::string>& keys)
+    {
+        for (const auto& key : keys) properties->RemoveProperty(key);
+    }
+
+    void ClearAll(ResultCallback callback = {});
+    void Clear(const std::string& containerKey, ResultCallback callback = {});
+    // Clears, then restarts the framework; the callback gets the clear's result once the restart has finished.
+    void ClearAllAndReinitialize(ResultCallback callback = {});
+    void ClearAndReinitialize(const std::string& containerKey, ResultCallback callback = {});
+
     void SwitchProfile(const std::string& profileKey);
     ProfilePtr GetProfile(const std::string& profileKey) const { return profiles.GetProfile(profileKey); }
     std::vector<ProfilePtr> GetProfiles() const { return profiles.GetProfiles(); }
@@ -109,6 +138,13 @@ private:
     void SaveContainerInternal(const std::string& containerKey, bool isImmediate, KeyCallback callback);
     void SavePropertyInternal(const std::string& propertyKey, bool isImmediate, KeyCallback callback);
     void FinishDeinitialize(std::function<void()> done);
+    void DeletePropertyInternal(const std::string& key, bool isImmediate, ResultCallback callback);
+    void DeletePropertiesInternal(const std::vector<std::string>& keys, bool isImmediate, ResultCallback callback);
+    void SaveContainersSequential(std::shared_ptr<std::vector<std::string>> keys, std::size_t index, bool isImmediate,
+                                  std::shared_ptr<std::vector<std::shared_ptr<PropertyData>>> found,
+                                  ResultCallback callback);
+    bool CanClear(const ResultCallback& callback) const;
+    static void Restart(bool result, ResultCallback callback);
 
     std::shared_ptr<Properties> properties;
     std::unique_ptr<DataContainerControllers> dataContainerControllers;
@@ -122,6 +158,8 @@ private:
     Platform::Event<const std::string&> propertyCreated;
     Platform::Event<const std::string&> propertyRemoved;
     Platform::Event<const std::string&> propertyDeleted;
+    // Save answers that arrive after the service went touch nothing of it.
+    std::shared_ptr<bool> aliveFlag = std::make_shared<bool>(true);
 };
 
 } // namespace Mirvalen::Data

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/config/config_tools.h"
 #include "core/exceptions.h"
 #include "core/host/framework_frame_hooks.h"
@@ -185,6 +187,54 @@ TEST_F(DataServiceTest, SwitchToTheCurrentOrAnUnknownProfileChangesNothing)
     EXPECT_TRUE(log.Contains(LogType::Warning, "Profile does not exist 'nobody'"));
     EXPECT_EQ(saves, 0);
     EXPECT_TRUE(service->IsInitialized());
+}
+
+TEST_F(DataServiceTest, DeletesAnswerByWhetherTheStoredDataLostTheProperty)
+{
+    service->Initialize();
+    const std::string local = service->DefaultLocalContainerKey();
+    struct Case {
+        const char* name;
+        std::function<void(DataService::ResultCallback)> request;
+        bool expected;
+        std::vector<std::string> remaining;
+        const char* warning;
+    };
+    const std::vector<Case> cases{
+        {"one", [&](auto done) { service->DeletePropertyAndSaveImmediately("coins", done); }, true, {"gems", "spare"}, ""},
+        {"missing", [&](auto done) { service->DeletePropertyAndSaveImmediately("nothing", done); }, false,
+         {"coins", "gems", "spare"}, "Unable to remove property 'nothing'.Properties does not exist."},
+        {"listed twice", [&](auto done) { service->DeletePropertiesAndSaveImmediately({"coins", "coins"}, done); }, false,
+         {"coins", "gems", "spare"}, "Unable to remove all properties. Trying to remove properties that do not exist."},
+        {"several", [&](auto done) { service->DeletePropertiesAndSaveImmediately({"gems", "coins"}, done); }, true,
+         {"spare"}, ""},
+        {"temporary", [&](auto done) { service->DeletePropertyAndSaveImmediately("session", done); }, false,
+         {"coins", "gems", "spare"}, ""},
+    };
+    for (const auto& c : cases) {
+        for (const char* key : {"coins", "gems", "spare"}) service->GetProperty<int>(key, 1, local);
+        service->PropertyRegistry().GetTemporaryProperty<int>("session", 1);
+        std::vector<bool> answers;
+        c.request([&](bool ok) { answers.push_back(ok); });
+        EXPECT_EQ(answers, std::vector<bool>{c.expected}) << c.name;
+        std::vector<std::string> remaining;
+        for (const auto& [key, holder] : service->PropertyRegistry().GetProperties(local)) remaining.push_back(key);
+        std::sort(remaining.begin(), remaining.end()); // re-created records join at the end
+        EXPECT_EQ(remaining, c.remaining) << c.name;
+        if (*c.warning) {
+            EXPECT_TRUE(log.Contains(LogType::Warning, c.warning)) << c.name;
+        }
+    }
+}
+
+TEST_F(DataServiceTest, ClearAllEmptiesTheRegistry)
+{
+    service->Initialize();
+    service->GetProperty<int>("coins", 3, service->DefaultLocalContainerKey());
+    std::optional<bool> cleared;
+    service->ClearAll([&](bool ok) { cleared = ok; });
+    EXPECT_EQ(cleared, true);
+    EXPECT_FALSE(service->ContainsPropertyKey("coins"));
 }
 
 } // namespace
