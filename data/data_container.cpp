@@ -67,11 +67,53 @@ void DataContainer::SetupProvider(std::shared_ptr<IDataProvider> providerInstanc
         Exceptions::Throw(ArgumentNullException("providerInstance", "Value cannot be null."));
         return;
     }
+    UnsubscribeProvider();
     provider = std::move(providerInstance);
     formatterTypeName = typeName;
+    // `this` stays valid for the handler: the destructor and a later set-up remove it first.
+    providerConflictToken = provider->DataUpdateConflict().Add(
+        [this](const ConflictingDataProvidersMap& conflictingProviders, ConflictAction useCurrent,
+               ConflictAction useAlternative, ConflictAction failed) {
+            ProviderOnDataUpdateConflict(conflictingProviders, std::move(useCurrent), std::move(useAlternative),
+                                         std::move(failed));
+        });
     std::shared_ptr<IDictionaryProviderFormatter> formatter =
         ReflectionUtility::CreateInstance<IDictionaryProviderFormatter>(typeName);
     provider->Setup(provider->DataIdentifier(), provider->ProfileIdentifier(), serializationFormat, formatter);
+}
+
+DataContainer::~DataContainer()
+{
+    UnsubscribeProvider();
+}
+
+void DataContainer::UnsubscribeProvider()
+{
+    if (provider) provider->DataUpdateConflict().Remove(std::exchange(providerConflictToken, {}));
+}
+
+void DataContainer::ProviderOnDataUpdateConflict(const ConflictingDataProvidersMap& conflictingProviders,
+                                                 ConflictAction useCurrent, ConflictAction useAlternative,
+                                                 ConflictAction failed)
+{
+    if (dataConflict.Empty()) return;
+    const std::shared_ptr<DataContainer> self = weak_from_this().lock();
+    ConflictingDataContainersMap containers;
+    for (const auto& [profileIdentifier, providers] : conflictingProviders) {
+        if (!providers) continue;
+        ConflictingDataContainers entry;
+        const std::shared_ptr<IDataProvider> current = providers->CurrentDataProvider();
+        const std::shared_ptr<IDataProvider> alternative = providers->AlternativeDataProvider();
+        // A side the provider left empty stays empty rather than becoming a container that cannot be set up.
+        if (current == provider && self) {
+            entry.CurrentDataContainer = self;
+        } else if (current) {
+            entry.CurrentDataContainer = CreateDataContainer(current);
+        }
+        if (alternative) entry.AlternativeDataContainer = CreateDataContainer(alternative);
+        containers[profileIdentifier] = std::move(entry);
+    }
+    dataConflict(containers, std::move(useCurrent), std::move(useAlternative), std::move(failed));
 }
 
 SerializationFormat DataContainer::Format() const

@@ -17,7 +17,12 @@
 // error is answered as a failed save (false, its text), never thrown past the save.
 //
 // Unreadable stored text is logged and dumped to "DataContainerDump/" under the persistent-data root, at once or when
-// the loader fires the signal it was handed; dump names never overwrite each other. Main thread only.
+// the loader fires the signal it was handed; dump names never overwrite each other.
+//
+// Conflicts: WillCheckDataConflict, DataConflictChecked and DataConflictResolutionFinished are the provider's own
+// events (a container without provider hands out an event nobody raises). DataConflict is the container's: when the
+// provider reports a conflict, it fires with, per profile identifier, the current container (this one when the current
+// provider is its own) and a new container over the alternative provider, neither of them opened. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -45,62 +50,14 @@ public:
     using Exception::Exception;
 };
 
-class DataContainer : public std::enable_shared_from_this<DataContainer> {
+// What the application may do with a container of a data conflict: open it read-only and read values.
+class IReadonlyDataContainer {
 public:
-    static constexpr std::string_view ProviderSaveError = "Save failed becase of provider error.";
-    static constexpr std::string_view DumpDirectory = "DataContainerDump/";
-
-    // (success, the error text on failure)
-    using SaveCallback = std::function<void(bool success, std::optional<std::string> error)>;
-    using PropertySaveCallback =
-        std::function<void(const std::shared_ptr<PropertyData>& record, bool success, std::optional<std::string> error)>;
-    // Called with the reading error and a signal: signal(true) logs and dumps the text, signal(false) drops it.
-    using SignalAction = std::function<void(bool signal)>;
-    using DeserializationExceptionHandler = std::function<void(const std::exception& error, SignalAction signal)>;
-
-    virtual ~DataContainer() = default;
-
-    // The class name, for dump files and logs.
-    virtual std::string_view ClassName() const = 0;
-    // A new container of the same kind, not yet set up.
-    virtual std::shared_ptr<DataContainer> NewInstance() const = 0;
-
-    const std::shared_ptr<IDataProvider>& Provider() const { return provider; }
-    bool SerializeOnThread() const { return serializeOnThread; }
-    void SetSerializeOnThread(bool value) { serializeOnThread = value; }
-    bool IsInitialized() const { return provider && provider->IsInitialized(); }
-    bool IsAvailable() const { return provider && provider->IsAvailable(); }
-    const std::string& FormatterTypeName() const { return formatterTypeName; }
-
-    // Creates the provider from the definition and binds it. Errors go through Exceptions::Throw.
-    void SetupProvider(const std::string& uniqueDataIdentifier, const std::string& profileIdentifier,
-                       const DataContainerDefinition* dataContainerDefinition);
-    // Binds a given provider with a new formatter of `formatterTypeName` (former names accepted).
-    virtual void SetupProvider(std::shared_ptr<IDataProvider> providerInstance, const std::string& formatterTypeName,
-                               SerializationFormat serializationFormat);
-
-    void Initialize(ResultCallback callback) { Initialize(true, std::move(callback)); }
-    void Initialize(bool readOnly, ResultCallback callback);
-    // Results of saves still on the worker are dropped.
-    void Deinitialize();
-    void IsProfileEmpty(const std::string& profileIdentifier, ProfileEmptyCallback callback);
-    // Deletes the profile's stored data; clearing the provider's own profile also empties what this container holds
-    // in memory, so that later saves do not write the cleared records back.
-    void ClearProfileData(const std::string& profileIdentifier, ResultCallback callback);
-    void CanSave(ResultCallback callback);
-    // Deletes every stored entry of the current profile; on success the in-memory content is emptied as well.
-    void DeleteAll(ResultCallback callback);
-
-    virtual bool TryLoadAll(PropertyDataMap& propertiesData, const DeserializationExceptionHandler& handler) = 0;
+    virtual ~IReadonlyDataContainer() = default;
+    virtual bool IsInitialized() const = 0;
+    // Opens the container read-only.
+    virtual void Initialize(ResultCallback callback) = 0;
     virtual bool TryLoad(const std::string& key, std::shared_ptr<PropertyData>& propertyData) = 0;
-    virtual void SaveAll(PropertyDataMap propertiesData, bool forceSynchronousSerialization, SaveCallback callback) = 0;
-    virtual void SaveProperties(PropertyDataMap propertiesData, bool forceSynchronousSerialization,
-                                SaveCallback callback) = 0;
-    virtual void SaveProperty(std::shared_ptr<PropertyData> propertyData, bool forceSynchronousSerialization,
-                              PropertySaveCallback callback) = 0;
-    virtual void DeleteProperty(const std::string& key, bool forceSynchronousSerialization, ResultCallback callback) = 0;
-    virtual void DeleteProperties(const std::vector<std::string>& keys, bool forceSynchronousSerialization,
-                                  ResultCallback callback) = 0;
 
     // The stored value of `key`, or `defaultValue` (with the error "Property not found: key").
     template <typename T>
@@ -113,10 +70,92 @@ public:
         Log::Error("Property not found: " + key);
         return defaultValue;
     }
+};
+
+class DataContainer;
+
+// One profile's two copies of a container's data, as containers.
+struct ConflictingDataContainers {
+    std::shared_ptr<DataContainer> CurrentDataContainer;
+    std::shared_ptr<DataContainer> AlternativeDataContainer;
+};
+
+// Profile identifier -> its conflicting containers, in the provider's order.
+using ConflictingDataContainersMap = Reflection::OrderedDictionary<std::string, ConflictingDataContainers>;
+using DataContainerConflictEvent =
+    Platform::Event<const ConflictingDataContainersMap&, ConflictAction, ConflictAction, ConflictAction>;
+
+class DataContainer : public IReadonlyDataContainer, public std::enable_shared_from_this<DataContainer> {
+public:
+    static constexpr std::string_view ProviderSaveError = "Save failed becase of provider error.";
+    static constexpr std::string_view DumpDirectory = "DataContainerDump/";
+
+    // (success, the error text on failure)
+    using SaveCallback = std::function<void(bool success, std::optional<std::string> error)>;
+    using PropertySaveCallback =
+        std::function<void(const std::shared_ptr<PropertyData>& record, bool success, std::optional<std::string> error)>;
+    // Called with the reading error and a signal: signal(true) logs and dumps the text, signal(false) drops it.
+    using SignalAction = std::function<void(bool signal)>;
+    using DeserializationExceptionHandler = std::function<void(const std::exception& error, SignalAction signal)>;
+
+    DataContainer() = default;
+    DataContainer(const DataContainer&) = delete;
+    DataContainer& operator=(const DataContainer&) = delete;
+    ~DataContainer() override;
+
+    // The class name, for dump files and logs.
+    virtual std::string_view ClassName() const = 0;
+    // A new container of the same kind, not yet set up.
+    virtual std::shared_ptr<DataContainer> NewInstance() const = 0;
+
+    const std::shared_ptr<IDataProvider>& Provider() const { return provider; }
+    bool SerializeOnThread() const { return serializeOnThread; }
+    void SetSerializeOnThread(bool value) { serializeOnThread = value; }
+    bool IsInitialized() const override { return provider && provider->IsInitialized(); }
+    bool IsAvailable() const { return provider && provider->IsAvailable(); }
+    const std::string& FormatterTypeName() const { return formatterTypeName; }
+
+    // Creates the provider from the definition and binds it. Errors go through Exceptions::Throw.
+    void SetupProvider(const std::string& uniqueDataIdentifier, const std::string& profileIdentifier,
+                       const DataContainerDefinition* dataContainerDefinition);
+    // Binds a given provider with a new formatter of `formatterTypeName` (former names accepted).
+    virtual void SetupProvider(std::shared_ptr<IDataProvider> providerInstance, const std::string& formatterTypeName,
+                               SerializationFormat serializationFormat);
+
+    void Initialize(ResultCallback callback) override { Initialize(true, std::move(callback)); }
+    void Initialize(bool readOnly, ResultCallback callback);
+    // Results of saves still on the worker are dropped.
+    void Deinitialize();
+    void IsProfileEmpty(const std::string& profileIdentifier, ProfileEmptyCallback callback);
+    // Deletes the profile's stored data; clearing the provider's own profile also empties what this container holds
+    // in memory, so that later saves do not write the cleared records back.
+    void ClearProfileData(const std::string& profileIdentifier, ResultCallback callback);
+    void CanSave(ResultCallback callback);
+    // Deletes every stored entry of the current profile; on success the in-memory content is emptied as well.
+    void DeleteAll(ResultCallback callback);
+
+    virtual bool TryLoadAll(PropertyDataMap& propertiesData, const DeserializationExceptionHandler& handler) = 0;
+    bool TryLoad(const std::string& key, std::shared_ptr<PropertyData>& propertyData) override = 0;
+    virtual void SaveAll(PropertyDataMap propertiesData, bool forceSynchronousSerialization, SaveCallback callback) = 0;
+    virtual void SaveProperties(PropertyDataMap propertiesData, bool forceSynchronousSerialization,
+                                SaveCallback callback) = 0;
+    virtual void SaveProperty(std::shared_ptr<PropertyData> propertyData, bool forceSynchronousSerialization,
+                              PropertySaveCallback callback) = 0;
+    virtual void DeleteProperty(const std::string& key, bool forceSynchronousSerialization, ResultCallback callback) = 0;
+    virtual void DeleteProperties(const std::vector<std::string>& keys, bool forceSynchronousSerialization,
+                                  ResultCallback callback) = 0;
 
     // A new container of this kind on `dataProvider`, with this container's formatter type and format; null when it
     // cannot be made.
     std::shared_ptr<DataContainer> CreateDataContainer(std::shared_ptr<IDataProvider> dataProvider) const;
+
+    Platform::Event<>& WillCheckDataConflict() { return provider ? provider->WillCheckDataConflict() : detachedCheck; }
+    Platform::Event<>& DataConflictChecked() { return provider ? provider->DataConflictChecked() : detachedCheck; }
+    DataConflictResolutionEvent& DataConflictResolutionFinished()
+    {
+        return provider ? provider->DataConflictResolutionFinished() : detachedResolution;
+    }
+    DataContainerConflictEvent& DataConflict() { return dataConflict; }
 
     // Logs the error and dumps the text.
     void SignalSerialziationError(const std::exception& error, const std::string& serializedData);
@@ -184,11 +223,19 @@ private:
     void HandleDeserializationError(const std::exception& error, const std::string& serializedData,
                                     const DeserializationExceptionHandler& handler);
     std::string UniqueDumpPath() const;
+    void ProviderOnDataUpdateConflict(const ConflictingDataProvidersMap& conflictingProviders,
+                                      ConflictAction useCurrent, ConflictAction useAlternative, ConflictAction failed);
+    void UnsubscribeProvider();
 
     bool serializeOnThread = false;
     std::string formatterTypeName;
     SaveNumber lastStartedSave = 0;
     SaveNumber invalidatedBefore = 0;
+    Platform::EventToken providerConflictToken;
+    DataContainerConflictEvent dataConflict;
+    // Handed out while there is no provider; never raised.
+    Platform::Event<> detachedCheck;
+    DataConflictResolutionEvent detachedResolution;
 };
 
 } // namespace Mirvalen::Data

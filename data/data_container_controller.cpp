@@ -116,6 +116,30 @@ void DataContainerController::MakeDataContainer()
     }
     if (container) container->SetSerializeOnThread(configuration->serializeOnThread);
     dataContainer = std::move(container);
+    if (dataContainer) SubscribeConflictEvents();
+}
+
+void DataContainerController::SubscribeConflictEvents()
+{
+    // The container and its provider may be held past this controller (a conflict hands them out): the handlers
+    // hold the controller weakly.
+    std::weak_ptr<DataContainerController> self = weak_from_this();
+    dataContainer->WillCheckDataConflict().Add([self] {
+        if (auto controller = self.lock()) controller->willCheckDataConflict();
+    });
+    dataContainer->DataConflictChecked().Add([self] {
+        if (auto controller = self.lock()) controller->dataConflictChecked();
+    });
+    dataContainer->DataConflict().Add([self](const ConflictingDataContainersMap& containers, ConflictAction useCurrent,
+                                             ConflictAction useAlternative, ConflictAction failed) {
+        if (auto controller = self.lock()) {
+            controller->dataConflict(controller->Key(), containers, std::move(useCurrent), std::move(useAlternative),
+                                     std::move(failed));
+        }
+    });
+    dataContainer->DataConflictResolutionFinished().Add([self](bool requiresCoreRestart, const std::string& error) {
+        if (auto controller = self.lock()) controller->dataConflictResolutionFinished(controller->Key(), requiresCoreRestart, error);
+    });
 }
 
 void DataContainerController::LoadProperties(bool isSuccessful, ResultCallback callback)

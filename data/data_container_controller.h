@@ -10,7 +10,8 @@
 //
 // Events, on the main thread: WillInitialize when a start begins; InitializationSucceeded or InitializationFailed
 // before the start's callback; DataFormatError (the container key) before InitializationFailed when the stored data
-// could not be read. Unreadable data mark the controller corrupted for good: it refuses every save from then on.
+// could not be read. WillCheckDataConflict, DataConflictChecked, DataConflict and DataConflictResolutionFinished
+// re-raise the data container's events, the last two with the container key in front. Unreadable data mark the controller corrupted for good: it refuses every save from then on.
 // Main thread only.
 #pragma once
 
@@ -25,6 +26,12 @@
 #include "platform/event.h"
 
 namespace Mirvalen::Data {
+
+// (container key, conflicting containers by profile identifier, use current, use alternative, failed)
+using DataContainerControllerConflict = Platform::Event<const std::string&, const ConflictingDataContainersMap&,
+                                                        ConflictAction, ConflictAction, ConflictAction>;
+// (container key, requiresCoreRestart, error text; empty on success)
+using DataContainerControllerConflictResolution = Platform::Event<const std::string&, bool, const std::string&>;
 
 class DataContainerController : public IDataContainerController,
                                 public std::enable_shared_from_this<DataContainerController> {
@@ -89,12 +96,17 @@ public:
     Platform::Event<DataContainerController&>& InitializationSucceeded() { return initializationSucceeded; }
     Platform::Event<DataContainerController&>& InitializationFailed() { return initializationFailed; }
     Platform::Event<const std::string&>& DataFormatError() { return dataFormatError; }
+    Platform::Event<>& WillCheckDataConflict() { return willCheckDataConflict; }
+    Platform::Event<>& DataConflictChecked() { return dataConflictChecked; }
+    DataContainerControllerConflict& DataConflict() { return dataConflict; }
+    DataContainerControllerConflictResolution& DataConflictResolutionFinished() { return dataConflictResolutionFinished; }
 
 private:
     using LoadAnswer = std::function<void(bool loaded)>;
     using PreviousDataAnswer = std::function<void(bool found, PropertyDataMap records)>;
 
     void MakeDataContainer();
+    void SubscribeConflictEvents();
     void LoadProperties(bool isSuccessful, ResultCallback callback);
     void FinishStart(bool succeeded, const ResultCallback& callback);
     void TryLoadContainerDataIntoProperties(LoadAnswer answer);
@@ -125,6 +137,10 @@ private:
     Platform::Event<DataContainerController&> initializationSucceeded;
     Platform::Event<DataContainerController&> initializationFailed;
     Platform::Event<const std::string&> dataFormatError;
+    Platform::Event<> willCheckDataConflict;
+    Platform::Event<> dataConflictChecked;
+    DataContainerControllerConflict dataConflict;
+    DataContainerControllerConflictResolution dataConflictResolutionFinished;
 };
 
 } // namespace Mirvalen::Data

@@ -27,6 +27,22 @@ std::shared_ptr<DataContainer> DataContainerUtility::CreateDataContainer(std::st
     return nullptr;
 }
 
+std::vector<std::shared_ptr<DataContainer>> DataContainerUtility::SelectUninitializedDataContainers(
+    const ConflictingDataContainersMap& conflictingDataContainers)
+{
+    std::vector<std::shared_ptr<DataContainer>> closed;
+    for (const auto& [profileIdentifier, containers] : conflictingDataContainers) {
+        const auto& current = containers.CurrentDataContainer;
+        const auto& alternative = containers.AlternativeDataContainer;
+        const bool currentOpen = current && current->IsInitialized();
+        const bool alternativeOpen = alternative && alternative->IsInitialized();
+        // An empty side has nothing to open; the sequential opening skips it.
+        if (!alternativeOpen && alternative) closed.push_back(alternative);
+        if (!currentOpen && current) closed.push_back(current);
+    }
+    return closed;
+}
+
 namespace {
 
 void InitializeFrom(std::shared_ptr<std::vector<std::shared_ptr<DataContainer>>> containers, std::size_t index,

@@ -5,6 +5,12 @@
 //   provider->SaveAll([](bool saved) { Report(saved); });   // false when nothing could be written out
 //   provider->DeleteAll([](bool deleted) { ... });
 //
+// Conflicts: a provider that compares its data with another copy brackets one check with WillCheckDataConflict and
+// DataConflictChecked, raises DataUpdateConflict for each conflict found in between (per profile identifier, the
+// current and the alternative provider, then the actions use-current, use-alternative and failed, any may be empty),
+// and later DataConflictResolutionFinished (requires a framework restart, error text or empty) once the chosen
+// resolution has been carried out. All four on the main thread.
+//
 // Main thread only.
 #pragma once
 
@@ -14,13 +20,48 @@
 #include <vector>
 
 #include "data/data_enums.h"
+#include "core/reflection/ordered_dictionary.h"
 #include "data/providers/dictionary_formatters.h"
+#include "platform/event.h"
 
 namespace Mirvalen::Data {
 
 using ResultCallback = std::function<void(bool success)>;
 // (success, whether the profile holds no stored data)
 using ProfileEmptyCallback = std::function<void(bool success, bool empty)>;
+
+class IDataProvider;
+
+// The two copies of one profile's data that a provider found to disagree.
+class IConflictingDataProviders {
+public:
+    virtual ~IConflictingDataProviders() = default;
+    virtual std::shared_ptr<IDataProvider> CurrentDataProvider() const = 0;
+    virtual std::shared_ptr<IDataProvider> AlternativeDataProvider() const = 0;
+};
+
+class ConflictingDataProviders : public IConflictingDataProviders {
+public:
+    ConflictingDataProviders(std::shared_ptr<IDataProvider> current, std::shared_ptr<IDataProvider> alternative)
+        : current(std::move(current)), alternative(std::move(alternative))
+    {
+    }
+    std::shared_ptr<IDataProvider> CurrentDataProvider() const override { return current; }
+    std::shared_ptr<IDataProvider> AlternativeDataProvider() const override { return alternative; }
+
+private:
+    std::shared_ptr<IDataProvider> current;
+    std::shared_ptr<IDataProvider> alternative;
+};
+
+// Profile identifier -> the conflicting copies, in the order the provider found them.
+using ConflictingDataProvidersMap =
+    Reflection::OrderedDictionary<std::string, std::shared_ptr<const IConflictingDataProviders>>;
+using ConflictAction = std::function<void()>;
+using DataUpdateConflictEvent =
+    Platform::Event<const ConflictingDataProvidersMap&, ConflictAction, ConflictAction, ConflictAction>;
+// (requiresCoreRestart, error text; empty when the resolution succeeded)
+using DataConflictResolutionEvent = Platform::Event<bool, const std::string&>;
 
 class IDataProvider {
 public:
@@ -50,6 +91,11 @@ public:
     virtual void SaveProperties(const std::vector<std::string>& keys, ResultCallback callback) = 0;
     virtual void SaveProperty(const std::string& key, ResultCallback callback) = 0;
     virtual void DeleteAll(ResultCallback callback) = 0;
+
+    virtual Platform::Event<>& WillCheckDataConflict() = 0;
+    virtual Platform::Event<>& DataConflictChecked() = 0;
+    virtual DataUpdateConflictEvent& DataUpdateConflict() = 0;
+    virtual DataConflictResolutionEvent& DataConflictResolutionFinished() = 0;
 };
 
 } // namespace Mirvalen::Data

@@ -45,6 +45,13 @@ public:
     void LoadAll() override;
     void Load(const std::string& key) override;
 
+    // The stored settings hold one copy only, so these providers never report a conflict: the events take
+    // subscribers and are never raised.
+    Platform::Event<>& WillCheckDataConflict() override { return willCheckDataConflict; }
+    Platform::Event<>& DataConflictChecked() override { return dataConflictChecked; }
+    DataUpdateConflictEvent& DataUpdateConflict() override { return dataUpdateConflict; }
+    DataConflictResolutionEvent& DataConflictResolutionFinished() override { return dataConflictResolutionFinished; }
+
     static std::string CreateProfileString(std::string_view baseString, std::string_view profileIdentifier);
     std::string CreateProfileString(std::string_view baseString) const;
     std::string StripProfileString(std::string_view profileString) const;
@@ -63,6 +70,12 @@ protected:
     SerializationFormat serializationFormat = SerializationFormat::Binary;
     std::shared_ptr<IDictionaryProviderFormatter> formatter;
     bool initialized = false;
+
+private:
+    Platform::Event<> willCheckDataConflict;
+    Platform::Event<> dataConflictChecked;
+    DataUpdateConflictEvent dataUpdateConflict;
+    DataConflictResolutionEvent dataConflictResolutionFinished;
 };
 
 // The ordered set of a provider's entry keys and its stored key list.
