@@ -78,7 +78,7 @@ protected:
         node->dataContainers = containers;
         properties = std::make_shared<Properties>();
         properties->Initialize(node);
-        controllers = std::make_unique<DataContainerControllers>(properties);
+        controllers = std::make_unique<DataContainerControllers>(properties, conflicts);
         configurations.clear();
         for (const auto& c : containers) configurations.push_back(std::make_shared<DataContainerConfiguration>(c));
         controllers->InitializeDataContainerControllers({configurations.begin(), configurations.end()}, "");
@@ -95,6 +95,8 @@ protected:
     Testing::LogCapture log;
     std::shared_ptr<StandInHost> host = std::make_shared<StandInHost>();
     std::shared_ptr<Properties> properties;
+    Profiles profiles;
+    DataConflictController conflicts{profiles};
     std::unique_ptr<DataContainerControllers> controllers;
     std::unique_ptr<DataSaveController> saves;
     std::unique_ptr<AutomaticSaveController> automatic;

@@ -249,6 +249,9 @@ TEST_F(DataContainerControllerTest, ClearThenSavePropertyDoesNotBringClearedData
 
 class DataContainerControllersTest : public DataContainerControllerTest {
 protected:
+    Profiles profiles;
+    DataConflictController conflicts{profiles};
+
     std::shared_ptr<DataContainerConfiguration> Container(std::string key, std::string identifier, bool profiled,
                                                           const char* formatter = Chunks)
     {
@@ -267,7 +270,7 @@ protected:
         for (const auto& c : configurations) node->dataContainers.push_back(*c);
         properties = std::make_shared<Properties>();
         properties->Initialize(node);
-        auto registry = std::make_unique<DataContainerControllers>(properties);
+        auto registry = std::make_unique<DataContainerControllers>(properties, conflicts);
         registry->InitializeDataContainerControllers(configurations, profile);
         return registry;
     }

@@ -4,8 +4,9 @@
 
 namespace Mirvalen::Data {
 
-DataContainerControllers::DataContainerControllers(std::shared_ptr<Properties> properties)
-    : properties(std::move(properties))
+DataContainerControllers::DataContainerControllers(std::shared_ptr<Properties> properties,
+                                                   DataConflictController& dataConflictController)
+    : dataConflictController(dataConflictController), properties(std::move(properties))
 {
 }
 
@@ -37,10 +38,12 @@ void DataContainerControllers::InitializeDataContainerController(
     // that two controllers never serve one container.
     if (auto replaced = Find(key)) {
         Unsubscribe(*replaced);
+        dataConflictController.DeinitializeConflictResolution(*replaced);
         replaced->Deinitialize();
     }
     dataContainerControllers[key] = controller;
     Subscribe(controller);
+    dataConflictController.InitializeConflictResolution(controller);
     if (configuration->initializeAutomatically) StartController(controller, nullptr);
 }
 
@@ -77,6 +80,7 @@ void DataContainerControllers::DeinitializeDataContainerControllers()
 {
     for (const auto& [key, controller] : dataContainerControllers) {
         Unsubscribe(*controller);
+        dataConflictController.DeinitializeConflictResolution(*controller);
         controller->Deinitialize();
     }
 }

@@ -2,13 +2,14 @@
 // order keys were first added. It makes and starts them, turns their start events into events keyed by container,
 // answers container questions, and runs clears, profile walks and the set-up of deletion queues.
 //
-//   DataContainerControllers controllers(properties);
+//   DataContainerControllers controllers(properties, dataConflictController);
 //   controllers.InitializeDataContainerControllers(configurations, currentProfileIdentifier);
 //   controllers.ClearAll([](bool cleared) { ... });
 //
 // Events (container key), on the main thread, for one start: WillInitializeContainer, then
 // ContainerInitializationSucceeded or ContainerInitializationFailed (DataFormatError before a failure caused by
-// unreadable data), then the start's callback. Walks over several controllers ask them one after another, each after
+// unreadable data), then the start's callback. Every controller made is handed to the conflict controller, and taken
+// back from it when the controllers are stopped or a controller is replaced. Walks over several controllers ask them one after another, each after
 // the previous answered; ClearAll asks all at once and counts the answers. Main thread only.
 #pragma once
 
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "core/reflection/ordered_dictionary.h"
+#include "data/data_conflict_controller.h"
 #include "data/data_container_controller.h"
 #include "data/profiles.h"
 
@@ -31,7 +33,8 @@ using ProfileStatesCallback = std::function<void(bool success, std::vector<Profi
 
 class DataContainerControllers {
 public:
-    explicit DataContainerControllers(std::shared_ptr<Properties> properties);
+    // `dataConflictController` must outlive the registry.
+    DataContainerControllers(std::shared_ptr<Properties> properties, DataConflictController& dataConflictController);
     ~DataContainerControllers();
     DataContainerControllers(const DataContainerControllers&) = delete;
     DataContainerControllers& operator=(const DataContainerControllers&) = delete;
@@ -96,6 +99,7 @@ private:
                                   std::size_t index, ProfileStateCallback callback) const;
 
     ControllerMap dataContainerControllers;
+    DataConflictController& dataConflictController;
     std::shared_ptr<Properties> properties;
     std::unordered_map<const DataContainerController*, Subscriptions> subscriptions;
 

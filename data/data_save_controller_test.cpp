@@ -19,11 +19,13 @@ protected:
     void TearDown() override { Reflection::TypeRegistry::ResetCurrent(); }
 
     std::shared_ptr<Properties> properties;
+    Profiles profiles;
+    DataConflictController conflicts{profiles};
 };
 
 TEST_F(DataSaveControllerTest, SaveAllWithNothingToSaveAnswersExactlyOnce)
 {
-    DataContainerControllers controllers(properties);
+    DataContainerControllers controllers(properties, conflicts);
     DataSaveController saves(properties, controllers);
     saves.Initialize("Internal", "TaskSaveRequestBatcher");
     int answers = 0;
@@ -39,7 +41,7 @@ TEST_F(DataSaveControllerTest, SaveAllWithNothingToSaveAnswersExactlyOnce)
 
 TEST_F(DataSaveControllerTest, UnknownContainerAndPropertyRequestsFailWithoutEvents)
 {
-    DataContainerControllers controllers(properties);
+    DataContainerControllers controllers(properties, conflicts);
     DataSaveController saves(properties, controllers);
     saves.Initialize("Internal", "NoSuchBatcher");
     ASSERT_NE(saves.Batcher(), nullptr);

@@ -23,7 +23,10 @@ void Answer(const Callback& callback, Args&&... args)
 
 DataService::DataService()
     : properties(std::make_shared<Properties>()),
-      dataContainerControllers(std::make_unique<DataContainerControllers>(properties)),
+      // The conflict controller reads the current profile through the service that owns it, never through Core.
+      dataConflictController(
+          std::make_unique<DataConflictController>(profiles, [this] { return CurrentProfileKey(); })),
+      dataContainerControllers(std::make_unique<DataContainerControllers>(properties, *dataConflictController)),
       dataSaveController(std::make_unique<DataSaveController>(properties, *dataContainerControllers)),
       automaticSaveController(
           std::make_unique<AutomaticSaveController>(properties, *dataContainerControllers, *dataSaveController))
@@ -36,6 +39,7 @@ DataService::~DataService()
     automaticSaveController.reset();
     dataSaveController.reset();
     dataContainerControllers.reset();
+    dataConflictController.reset();
 }
 
 void DataService::OnInitialize(std::function<void(bool result)> done)
@@ -65,6 +69,8 @@ void DataService::OnInitialize(std::function<void(bool result)> done)
             break;
         }
     }
+    // Without the internal container: it never takes part in a conflict.
+    dataConflictController->Initialize(configurations);
     const std::string identifier = CurrentProfileIdentifier();
     const std::string profileIdentifier = profiles.ProfileExistsByIdentifier(identifier) ? identifier : std::string();
     dataContainerControllers->InitializeDataContainerControllers(configurations, profileIdentifier);

@@ -20,6 +20,7 @@
 #include "core/services/core_service.h"
 #include "core/services/data_service_interface.h"
 #include "data/automatic_save_controller.h"
+#include "data/data_conflict_controller.h"
 #include "data/data_container_controllers.h"
 #include "data/data_save_controller.h"
 #include "data/profiles.h"
@@ -125,6 +126,20 @@ public:
     [[deprecated("Use PropertyDeleted")]] Platform::Event<const std::string&>& PropertyRemoved() { return propertyRemoved; }
     Platform::Event<const std::string&>& PropertyDeleted() { return propertyDeleted; }
 
+    // Data conflicts reported by providers: the gathered conflict, the outcome once every container reported, and
+    // the older per-container form. See DataConflictController for when each fires.
+    Platform::Event<std::shared_ptr<IDataConflict>>& DataConflict() { return dataConflictController->DataConflict(); }
+    Platform::Event<std::shared_ptr<const IDataConflictResolutionStatus>>& DataConflictResolutionFinished()
+    {
+        return dataConflictController->DataConflictResolutionFinished();
+    }
+    [[deprecated("Use DataConflict")]] DataConflictLegacyEvent& DataConflictLegacy()
+    {
+        return dataConflictController->DataConflictLegacy();
+    }
+    // True while the outcome of a signalled conflict is still being counted.
+    bool IsResolvingConflict() const { return dataConflictController->IsResolvingConflict(); }
+
 protected:
     void OnInitialize(std::function<void(bool result)> done) override;
     void OnDeinitialize(std::function<void()> done) override;
@@ -147,10 +162,11 @@ private:
     static void Restart(bool result, ResultCallback callback);
 
     std::shared_ptr<Properties> properties;
+    Profiles profiles;
+    std::unique_ptr<DataConflictController> dataConflictController;
     std::unique_ptr<DataContainerControllers> dataContainerControllers;
     std::unique_ptr<DataSaveController> dataSaveController;
     std::unique_ptr<AutomaticSaveController> automaticSaveController;
-    Profiles profiles;
     std::shared_ptr<SmartProperty<std::string>> currentProfileIdentifierProperty;
     std::shared_ptr<DataConfigNode> dataConfigNode;
     Platform::EventToken createdToken;

@@ -1,0 +1,66 @@
+// DataConflictResolutionStatus: the outcome of one resolved data conflict, counted from the reports of the
+// containers' providers; handed to the application by DataService::DataConflictResolutionFinished once the number of
+// reports reaches the number of containers in the conflict.
+//
+//   data->DataConflictResolutionFinished().Add([](std::shared_ptr<const IDataConflictResolutionStatus> status) {
+//       if (!status->IsSuccessful()) ShowError(status->GetDataContainerConflictResolutionError("Local").value_or(""));
+//   });
+//
+// Reports are counted, not containers: two reports of one container count twice. Main thread only.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Mirvalen::Data {
+
+class IDataConflictResolutionStatus {
+public:
+    virtual ~IDataConflictResolutionStatus() = default;
+    // Whether a provider asked for a framework restart to take the chosen data in.
+    virtual bool IsCoreRestartRequired() const = 0;
+    // No error recorded, and as many reports as containers.
+    virtual bool IsSuccessful() const = 0;
+    virtual const std::vector<std::string>& ConflictingDataContainersKeys() const = 0;
+    virtual bool IsDataContainerConflictResolutionSuccessful(const std::string& containerKey) const = 0;
+    virtual std::optional<std::string> GetDataContainerConflictResolutionError(const std::string& containerKey) const = 0;
+};
+
+class DataConflictResolutionStatus : public IDataConflictResolutionStatus {
+public:
+    explicit DataConflictResolutionStatus(std::vector<std::string> conflictingDataContainersKeys)
+        : conflictingDataContainersKeys(std::move(conflictingDataContainersKeys))
+    {
+    }
+
+    int ResolvedConflictsCount() const { return resolvedConflictsCount; }
+    bool IsComplete() const
+    {
+        return static_cast<std::size_t>(resolvedConflictsCount) == conflictingDataContainersKeys.size();
+    }
+    // One container's report; a non-empty error replaces an earlier one of that container.
+    void AddOutcome(const std::string& containerKey, bool requiresCoreRestart, const std::string& error);
+
+    bool IsCoreRestartRequired() const override { return isCoreRestartRequired; }
+    bool IsSuccessful() const override { return conflictResolutionErrors.empty() && IsComplete(); }
+    const std::vector<std::string>& ConflictingDataContainersKeys() const override
+    {
+        return conflictingDataContainersKeys;
+    }
+    bool IsDataContainerConflictResolutionSuccessful(const std::string& containerKey) const override
+    {
+        return !conflictResolutionErrors.contains(containerKey);
+    }
+    std::optional<std::string> GetDataContainerConflictResolutionError(const std::string& containerKey) const override;
+
+private:
+    std::unordered_map<std::string, std::string> conflictResolutionErrors;
+    int resolvedConflictsCount = 0;
+    bool isCoreRestartRequired = false;
+    std::vector<std::string> conflictingDataContainersKeys;
+};
+
+} // namespace Mirvalen::Data
