@@ -264,6 +264,21 @@ TEST_F(DataSaveControllerTest, SaveAllAnswersExactlyOnceInEveryCase)
     }
 }
 
+TEST_F(DataSaveControllerTest, GroupedSaveWithAMissingContainerAnswersOnceAfterTheOtherGroups)
+{
+    Start({Container("Local")});
+    auto coins = Property("coins", "Local");
+    // A record whose container went away after it was made.
+    auto lost = Property("lost", "Local");
+    lost->RequestDataContainerKey = "Gone";
+    saves->SavePropertiesExplicit({lost, coins}, true, AnswerAll("group"));
+    EXPECT_EQ(Take(), (Trace{"will save property coins", "saved property coins", "answer group false"}));
+    EXPECT_TRUE(log.Contains(LogType::Error, "Data container with key 'Gone' does not exist."));
+    // Nothing of the missing group stays counted, so its container's requests are not held back.
+    EXPECT_FALSE(saves->IsSavingProperty(lost));
+    EXPECT_FALSE(saves->IsSavingPropertyInContainer("Gone"));
+}
+
 // --- event order ---
 
 TEST_F(DataSaveControllerTest, EachRequestKindRaisesItsEventsInOrderOnSuccessAndFailure)
