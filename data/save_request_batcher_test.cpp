@@ -83,10 +83,12 @@ TEST_P(SaveRequestBatcherTest, ImmediateRequestEndsTheWindowAndSavesTheQueueAtOn
     StartBatching({Container("Local", true, Window)});
     Property("coins", "Local");
     saves->SaveProperty("coins", false, Answer());
+    log.Clear();
     saves->SaveContainer("Local", true, Answer());
     EXPECT_EQ(Writes(), Trace{"Local"});
     EXPECT_EQ(Take(), (Trace{"will save Local", "saved Local", "answer coins true", "answer Local true"}));
     EXPECT_FALSE(saves->Batcher()->IsBatchInProgress("Local"));
+    EXPECT_EQ(log.Count(LogType::Warning), IsTaskBatcher() ? 1u : 0u);
     EXPECT_EQ(log.Contains(LogType::Warning, CancelWarning), IsTaskBatcher());
 
     // The cancelled wait flushes nothing when its time would have come.
