@@ -312,17 +312,21 @@ void DataSaveController::SaveAll(bool isImmediate, ResultCallback callback)
     for (const auto& [key, controller] : dataContainerControllers.Controllers()) {
         if (key != internalContainerKey) list.push_back(controller);
     }
+    // The request is answered once, after every counted save and the moved-properties save have ended: a batched
+    // save that answers at once must neither answer before the moved containers are written nor leave the answer
+    // to a count that is lowered afterwards.
     struct Progress {
         std::size_t pending = 0;
         std::size_t done = 0;
         bool result = true;
+        bool movedSaveRunning = false;
         bool answered = false;
         ResultCallback callback;
-        void Answer(bool success)
+        void AnswerWhenDone()
         {
-            if (answered) return;
+            if (answered || movedSaveRunning || done < pending) return;
             answered = true;
-            if (callback) callback(success);
+            if (callback) callback(result);
         }
     };
     auto progress = std::make_shared<Progress>();
@@ -331,7 +335,8 @@ void DataSaveController::SaveAll(bool isImmediate, ResultCallback callback)
     auto completion = [this, guard, progress, isImmediate](const std::string& key, bool success) {
         if (guard.expired()) return;
         progress->result = progress->result && success;
-        if (++progress->done == progress->pending) progress->Answer(progress->result);
+        ++progress->done;
+        progress->AnswerWhenDone();
         FlushBatched(key, isImmediate);
     };
     std::vector<std::shared_ptr<DataContainerController>> batched;
@@ -343,16 +348,9 @@ void DataSaveController::SaveAll(bool isImmediate, ResultCallback callback)
     for (const auto& controller : list) {
         if (properties && properties->WasPropertyMovedToOrFromContainer(controller->Key())) moved.push_back(controller);
     }
-    progress->pending = batched.size() + list.size() - moved.size();
-    auto saveRest = [this, progress, completion, isImmediate](std::vector<std::shared_ptr<DataContainerController>> rest) {
-        if (progress->pending == 0) {
-            // Nothing is counted (no container, or all of them written with the moved properties): answer anyway.
-            progress->Answer(progress->result);
-            return;
-        }
-        Log::Info("Save all properties");
-        for (const auto& controller : rest) SaveAllContainerProperties(controller, isImmediate, completion);
-    };
+    std::erase_if(list, [&](const auto& c) { return std::find(moved.begin(), moved.end(), c) != moved.end(); });
+    progress->pending = batched.size() + list.size();
+    progress->movedSaveRunning = !moved.empty();
     for (const auto& controller : batched) {
         if (isImmediate) {
             saveRequestBatcher->SaveContainerImmediate(*controller, completion);
@@ -360,19 +358,27 @@ void DataSaveController::SaveAll(bool isImmediate, ResultCallback callback)
             saveRequestBatcher->BatchContainerSave(*controller, completion);
         }
     }
+    auto saveRest = [this, progress, completion, isImmediate](const std::vector<std::shared_ptr<DataContainerController>>& rest) {
+        Log::Info("Save all properties");
+        for (const auto& controller : rest) SaveAllContainerProperties(controller, isImmediate, completion);
+        // Nothing counted (no container, or all of them written with the moved properties): answer anyway.
+        progress->AnswerWhenDone();
+    };
     if (moved.empty()) {
         saveRest(list);
         return;
     }
-    PerformMovedPropertiesSave(isImmediate, [guard, progress, list, moved, saveRest](bool success) {
+    PerformMovedPropertiesSave(isImmediate, [guard, progress, list, saveRest](bool success) {
         if (guard.expired()) return;
+        progress->movedSaveRunning = false;
         if (!success) {
-            progress->Answer(false);
+            // The rest is not saved after a failed moved-properties save, so only the batched saves are awaited.
+            progress->result = false;
+            progress->pending -= list.size();
+            progress->AnswerWhenDone();
             return;
         }
-        auto rest = list;
-        std::erase_if(rest, [&](const auto& c) { return std::find(moved.begin(), moved.end(), c) != moved.end(); });
-        saveRest(rest);
+        saveRest(list);
     });
 }
 

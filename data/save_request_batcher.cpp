@@ -274,7 +274,8 @@ std::unique_ptr<SaveRequestBatcher::ContainerBatchInfo> TaskSaveRequestBatcher::
 void TaskSaveRequestBatcher::BeginBatch(const std::string& containerKey, ContainerBatchInfo& state)
 {
     auto host = Core::ScriptletHost();
-    if (!host) {
+    // A stopped host schedules nothing: a batch marked as waiting would then keep its requests until Deinitialize.
+    if (!host || !host->IsInitialized()) {
         Log::Error("Exception while starting data save batch:\nThe host object is not running.");
         return;
     }
