@@ -147,10 +147,10 @@ TEST_F(DataServiceTest, RemovalRaisesPropertyRemovedThenPropertyDeleted)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     service->PropertyRemoved().Add([&](const std::string& key) { events.push_back("removed " + key); });
-#pragma GCC diagnostic pop
     service->PropertyDeleted().Add([&](const std::string& key) { events.push_back("deleted " + key); });
     service->GetProperty<int>("coins", 3, service->DefaultLocalContainerKey());
     EXPECT_TRUE(service->RemoveProperty("coins"));
+#pragma GCC diagnostic pop
     EXPECT_EQ(events, (std::vector<std::string>{"created coins", "removed coins", "deleted coins"}));
 }
 
