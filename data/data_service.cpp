@@ -499,7 +499,16 @@ std::shared_ptr<ISmartProperty> DataService::GetOrAddProperty(std::string_view k
     if (!valueType) return nullptr;
     std::optional<std::string> container;
     if (dataContainerKey) container.emplace(*dataContainerKey);
-    return properties->GetProperty(std::string(key), valueType, value, std::move(container));
+    const std::string name(key);
+    auto holder = properties->GetProperty(name, valueType, value, std::move(container));
+    // The core's view is typed for its callers: a holder of another type is reported as the typed forms report it.
+    if (holder && holder->ValueType() != created->ValueType()) {
+        const auto* holderType = properties->GetPropertyType(name);
+        Log::ErrorFormat("Property with Key '{0}' was already created with different type '{1}'.", name,
+                         holderType ? holderType->FullName() : std::string());
+        return nullptr;
+    }
+    return holder;
 }
 
 } // namespace Mirvalen::Data

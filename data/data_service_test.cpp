@@ -282,9 +282,12 @@ TEST_F(DataServiceTest, EveryPropertyFormMakesItsPropertyInItsContainerWithItsDe
                                                   "key, default, container", "untyped",
                                                   "core, key, default, container"}));
 
-    EXPECT_EQ(service->GetProperty<std::string>("key"), nullptr);
-    EXPECT_EQ(core->GetProperty<std::string>("key"), nullptr);
-    EXPECT_TRUE(log.Contains(LogType::Error, "Property with Key 'key' was already created with different type"));
+    for (const auto& other : std::vector<Get>{[&](const std::string& k) { return service->GetProperty<std::string>(k); },
+                                             [&](const std::string& k) { return core->GetProperty<std::string>(k); }}) {
+        log.Clear();
+        EXPECT_EQ(other("key"), nullptr);
+        EXPECT_TRUE(log.Contains(LogType::Error, "Property with Key 'key' was already created with different type"));
+    }
     EXPECT_EQ(service->GetPropertyValueType("absent"), nullptr);
     EXPECT_FALSE(service->ContainsPropertyKey("absent"));
 }
