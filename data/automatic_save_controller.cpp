@@ -25,7 +25,7 @@ void AutomaticSaveController::AttachSaveEvents()
     minimalDataContainerControllers.clear();
     aggressiveDataContainerControllers.Clear();
     for (const auto& [key, controller] : dataContainerControllers.Controllers()) {
-        switch (controller->Configuration().savingMode) {
+        switch (SavingModeOf(*controller)) {
         case SavingMode::Minimal:
             minimalDataContainerControllers.push_back(controller);
             break;
@@ -90,7 +90,7 @@ void AutomaticSaveController::UpdateConfigSettings()
         const bool listed = std::find(minimalDataContainerControllers.begin(), minimalDataContainerControllers.end(),
                                       controller) != minimalDataContainerControllers.end();
         const bool mapped = aggressiveDataContainerControllers.Contains(key);
-        switch (controller->Configuration().savingMode) {
+        switch (SavingModeOf(*controller)) {
         case SavingMode::ManualOnly:
             changed = changed || listed || mapped;
             break;
@@ -170,6 +170,22 @@ std::vector<std::string> AutomaticSaveController::AggressiveContainerKeys() cons
     std::vector<std::string> keys;
     for (const auto& [key, controller] : aggressiveDataContainerControllers) keys.push_back(key);
     return keys;
+}
+
+SavingMode AutomaticSaveController::SavingModeOf(const DataContainerController& controller) const
+{
+    // Controllers keep the copy of their configuration they were made with; the mode is the one value that follows
+    // the live node. The last configuration of a key is the one whose controller the registry holds.
+    const DataConfigNode* node = properties ? properties->DataConfiguration().get() : nullptr;
+    if (!node) return controller.Configuration().savingMode;
+    const DataContainerConfiguration* found = nullptr;
+    const auto consider = [&](const DataContainerConfiguration& configuration) {
+        if (configuration.key == controller.Key()) found = &configuration;
+    };
+    if (node->internalDataContainer) consider(*node->internalDataContainer);
+    for (const auto& configuration : node->dataContainers) consider(configuration);
+    for (const auto& configuration : node->generatedDataContainers) consider(configuration);
+    return found ? found->savingMode : controller.Configuration().savingMode;
 }
 
 bool AutomaticSaveController::IsAggressive(const PropertyData& propertyData) const

@@ -6,8 +6,11 @@
 //   automatic.AttachSaveEvents();     // after the save controller started
 //   automatic.DetachSaveEvents();     // before the data service stops its parts
 //
-// The collections reflect the modes at the last attachment; a property moved into or out of an Aggresive container
-// keeps its watch state until the next attachment. Every save is immediate and has no callback. Main thread only.
+// Each container's mode is read from the live data configuration (the node the property registry holds), so a
+// configuration update followed by UpdateConfigSettings moves containers between the collections; a container the
+// node no longer lists keeps the mode it was made with. The collections reflect the modes at the last attachment; a
+// property moved into or out of an Aggresive container keeps its watch state until the next attachment. Every save
+// is immediate and has no callback. Main thread only.
 #pragma once
 
 #include <memory>
@@ -51,6 +54,7 @@ public:
     std::vector<std::string> AggressiveContainerKeys() const;
 
 private:
+    SavingMode SavingModeOf(const DataContainerController& controller) const;
     bool IsAggressive(const PropertyData& propertyData) const;
     void WatchProperty(const std::shared_ptr<PropertyData>& propertyData);
     void UnwatchProperty(const PropertyData& propertyData);

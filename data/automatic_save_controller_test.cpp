@@ -74,7 +74,7 @@ protected:
     // Starts the containers, the save controller and the automatic saving, and records every save by key.
     void Start(std::vector<DataContainerConfiguration> containers)
     {
-        auto node = std::make_shared<DataConfigNode>();
+        node = std::make_shared<DataConfigNode>();
         node->dataContainers = containers;
         properties = std::make_shared<Properties>();
         properties->Initialize(node);
@@ -94,6 +94,7 @@ protected:
     Testing::TemporaryDirectory directory;
     Testing::LogCapture log;
     std::shared_ptr<StandInHost> host = std::make_shared<StandInHost>();
+    std::shared_ptr<DataConfigNode> node;
     std::shared_ptr<Properties> properties;
     Profiles profiles;
     DataConflictController conflicts{profiles};
@@ -176,8 +177,8 @@ TEST_F(AutomaticSaveControllerTest, ModeChangeReattachesAndChangedContainerSaves
     coins->SetValue(2);
     EXPECT_EQ(TakeSaved(), std::vector<std::string>{"property coins"});
 
-    // A configuration patch changes the live configuration in place.
-    auto& configuration = *configurations.front();
+    // A configuration patch changes the live configuration in place; the controller keeps its own copy.
+    auto& configuration = node->dataContainers.front();
     configuration.savingMode = SavingMode::Minimal;
     automatic->UpdateConfigSettings();
     coins->SetValue(3);

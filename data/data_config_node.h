@@ -7,8 +7,9 @@
 //   const DataContainerDefinition* stored = node.dataContainers[0].CurrentDataContainerDefinition();
 //   if (node.UpgradeVersion()) Log::Info("data configuration upgraded");
 //
-// Plain values: the configuration reader fills the fields by their names (registered in RegisterDataTypes), and the
-// data service reads them on the main thread.
+// A configuration node: the configuration reader fills the fields by their names (registered in RegisterDataTypes),
+// readers of the key "data" share one node, and a live patch of that subtree writes into it and then raises
+// UpdatedExternally (main thread), after which the automatic saving re-reads the containers' saving modes.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/config/config_node.h"
 #include "data/data_enums.h"
 
 namespace Mirvalen::Data {
@@ -102,7 +104,7 @@ struct FormerTypeNameDefinition {
     friend bool operator==(const FormerTypeNameDefinition&, const FormerTypeNameDefinition&) = default;
 };
 
-class DataConfigNode {
+class DataConfigNode : public ConfigNode {
 public:
     static constexpr std::string_view ConfigKey = "data";
     static constexpr std::int32_t CurrentVersion = 1;
@@ -112,9 +114,9 @@ public:
 
     // The built-in containers; the default container keys are taken from the first of them, once.
     DataConfigNode();
-    virtual ~DataConfigNode() = default;
+    ~DataConfigNode() override = default;
 
-    std::string_view Key() const { return ConfigKey; }
+    std::string Key() const override { return std::string(ConfigKey); }
     bool SupportsGoogleSheets() const { return false; }
 
     const std::string& DefaultContainerKey() const { return defaultDataContainerKey; }

@@ -35,6 +35,8 @@ DataService::DataService()
 
 DataService::~DataService()
 {
+    // The node is shared with the configuration and outlives this instance.
+    if (dataConfigNode) dataConfigNode->UpdatedExternally.Remove(configUpdatedToken);
     // The parts refer to one another: the watchers go before what they watch.
     automaticSaveController.reset();
     dataSaveController.reset();
@@ -57,6 +59,8 @@ void DataService::OnInitialize(std::function<void(bool result)> done)
     });
     properties->Initialize(dataConfigNode);
     profiles.Initialize(dataConfigNode->profiles);
+    // A live update of the "data" subtree may change the containers' saving modes.
+    configUpdatedToken = dataConfigNode->UpdatedExternally.Add([this] { automaticSaveController->UpdateConfigSettings(); });
 
     DataContainerConfigurations configurations = DataConfigNodeExtensions::GetAllDataContainers(dataConfigNode.get());
     const std::optional<std::string> internalKey = InternalContainerKey();
@@ -115,6 +119,8 @@ void DataService::FinishDeinitialize(std::function<void()> done)
 {
     automaticSaveController->DetachSaveEvents();
     if (auto* batcher = dataSaveController->Batcher()) batcher->Deinitialize();
+    dataConfigNode->UpdatedExternally.Remove(configUpdatedToken);
+    configUpdatedToken = {};
     dataContainerControllers->DeinitializeDataContainerControllers();
     done();
 }
@@ -400,12 +406,12 @@ void DataService::Restart(bool result, ResultCallback callback)
     });
 }
 
-void DataService::ClearAllAndReinitialize(ResultCallback callback)
+void DataService::ClearAllThenRestart(ResultCallback callback)
 {
     ClearAll([callback = std::move(callback)](bool cleared) mutable { Restart(cleared, std::move(callback)); });
 }
 
-void DataService::ClearAndReinitialize(const std::string& containerKey, ResultCallback callback)
+void DataService::ClearThenRestart(const std::string& containerKey, ResultCallback callback)
 {
     Clear(containerKey, [callback = std::move(callback)](bool cleared) mutable { Restart(cleared, std::move(callback)); });
 }
@@ -416,11 +422,8 @@ void DataService::SwitchProfile(const std::string& profileKey)
         Log::WarningFormat("Profile already set to '{0}'", profileKey);
         return;
     }
-    auto profile = profiles.GetProfile(profileKey);
-    if (!profile) {
-        Log::WarningFormat("Profile does not exist '{0}'", profileKey);
-        return;
-    }
+    auto profile = FindProfile(profileKey);
+    if (!profile) return;
     SetCurrentProfileIdentifier(profile->UniqueIdentifier());
     if (!dataConfigNode || !dataConfigNode->reinitializeCoreOnProfileSwitch) return;
     // The restart drops this instance; what changed since the last pause would be lost with it, so the containers
@@ -430,22 +433,88 @@ void DataService::SwitchProfile(const std::string& profileKey)
     Core::Deinitialize([] { Core::Initialize(); });
 }
 
-std::shared_ptr<ISmartProperty> DataService::FindProperty(std::string_view key, const std::type_info& valueType)
+ProfilePtr DataService::FindProfile(const std::string& profileKey) const
 {
-    auto record = properties->GetPropertyData(std::string(key));
-    if (!record || !record->Property()) return nullptr;
-    if (record->Property()->UntypedValue().type() != valueType) return nullptr;
-    return record->Property();
+    auto profile = profiles.GetProfile(profileKey);
+    if (!profile) Log::WarningFormat("Profile does not exist '{0}'", profileKey);
+    return profile;
+}
+
+void DataService::GetProfileState(const std::string& profileKey, ProfileStateCallback callback) const
+{
+    auto profile = FindProfile(profileKey);
+    if (!profile) {
+        Answer(callback, false, std::make_shared<ProfileState>(profileKey, false));
+        return;
+    }
+    dataContainerControllers->GetProfileState(profile, std::move(callback));
+}
+
+void DataService::GetProfileState(const std::string& profileKey, const std::string& containerKey,
+                                  ProfileStateCallback callback) const
+{
+    auto profile = FindProfile(profileKey);
+    if (!profile) {
+        Answer(callback, false, std::make_shared<ProfileState>(profileKey, true));
+        return;
+    }
+    dataContainerControllers->GetProfileState(profile, containerKey, std::move(callback));
+}
+
+void DataService::GetProfilesStates(ProfileStatesCallback callback) const
+{
+    dataContainerControllers->CheckProfilesStatesSequential(profiles.GetProfiles(), std::move(callback));
+}
+
+void DataService::ClearProfileData(const std::string& profileKey, ResultCallback callback)
+{
+    auto profile = FindProfile(profileKey);
+    if (!profile) {
+        Answer(callback, false);
+        return;
+    }
+    dataContainerControllers->ClearProfileData(profile, std::move(callback));
+}
+
+void DataService::ClearProfileData(const std::string& profileKey, const std::string& containerKey,
+                                   ResultCallback callback)
+{
+    auto profile = FindProfile(profileKey);
+    if (!profile) {
+        Answer(callback, false);
+        return;
+    }
+    // Asked by name, a container without profile support is still shared by all profiles: nothing of this profile
+    // alone lies there, as the walk over all containers also finds.
+    if (const auto* controller = dataContainerControllers->Controllers().Find(containerKey)) {
+        const DataContainerDefinition* definition = (*controller)->Configuration().CurrentDataContainerDefinition();
+        if (definition && !definition->enableProfileSupport) {
+            Answer(callback, true);
+            return;
+        }
+    }
+    dataContainerControllers->ClearProfileData(profile, containerKey, std::move(callback));
 }
 
 std::shared_ptr<ISmartProperty> DataService::GetOrAddProperty(std::string_view key, std::shared_ptr<ISmartProperty> created,
-                                                              std::string_view dataContainerKey)
+                                                              std::optional<std::string_view> dataContainerKey)
 {
     if (!created) return nullptr;
     const std::any value = created->UntypedValue();
     const auto* valueType = Reflection::TypeRegistry::Current().Find(std::type_index(value.type()));
     if (!valueType) return nullptr;
-    return properties->GetProperty(std::string(key), valueType, value, std::string(dataContainerKey));
+    std::optional<std::string> container;
+    if (dataContainerKey) container.emplace(*dataContainerKey);
+    const std::string name(key);
+    auto holder = properties->GetProperty(name, valueType, value, std::move(container));
+    // The core's view is typed for its callers: a holder of another type is reported as the typed forms report it.
+    if (holder && holder->ValueType() != created->ValueType()) {
+        const auto* holderType = properties->GetPropertyType(name);
+        Log::ErrorFormat("Property with Key '{0}' was already created with different type '{1}'.", name,
+                         holderType ? holderType->FullName() : std::string());
+        return nullptr;
+    }
+    return holder;
 }
 
 } // namespace Mirvalen::Data

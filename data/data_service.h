@@ -11,6 +11,7 @@
 // clear-and-reinitialize operations restart the whole framework, which makes a new instance. Main thread only.
 #pragma once
 
+#include <any>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -57,8 +58,73 @@ public:
     std::shared_ptr<IDataProvider> GetDataProvider(const std::string& dataContainerKey) const;
 
     Properties& PropertyRegistry() { return *properties; }
+    [[deprecated("Use DeletePropertyAndSave: removing from the registry alone leaves the stored value")]]
     bool RemoveProperty(const std::string& key);
     bool ContainsPropertyKey(const std::string& key) const { return properties->ContainsPropertyKey(key); }
+
+    // The property under `key`, made when absent in the container the configuration assigns, else the requested one,
+    // else the configuration's default container; a missing default is T's own. Null (logged) when the key holds
+    // another value type. The container forms take a ContainerKey so that a string default is never read as one.
+    template <typename T>
+    std::shared_ptr<SmartProperty<T>> GetProperty(const std::string& key)
+    {
+        return properties->GetProperty<T>(key);
+    }
+    template <typename T>
+    std::shared_ptr<SmartProperty<T>> GetProperty(const std::string& key, ContainerKey dataContainerKey)
+    {
+        return properties->GetProperty<T>(key, std::move(dataContainerKey));
+    }
+    template <typename T>
+    std::shared_ptr<SmartProperty<T>> GetProperty(const std::string& key, T defaultValue)
+    {
+        return properties->GetProperty<T>(key, std::move(defaultValue));
+    }
+    template <typename T>
+    std::shared_ptr<SmartProperty<T>> GetProperty(const std::string& key, T defaultValue,
+                                                  const std::string& dataContainerKey)
+    {
+        return properties->GetProperty<T>(key, std::move(defaultValue), ContainerKey{dataContainerKey});
+    }
+    // The untyped form: a SmartProperty of `propertyType`, returned without a type check; null (reported) when it
+    // cannot be made or `defaultValue` is not exactly of that type. No container: the default container.
+    std::shared_ptr<ISmartProperty> GetProperty(const std::string& key, const Reflection::TypeInfo* propertyType,
+                                                const std::any& defaultValue,
+                                                std::optional<std::string> dataContainerKey = std::nullopt)
+    {
+        return properties->GetProperty(key, propertyType, defaultValue, std::move(dataContainerKey));
+    }
+    // The properties whose current container is `dataContainerKey`, in registry order.
+    Reflection::OrderedDictionary<std::string, std::shared_ptr<ISmartProperty>>
+    GetProperties(const std::string& dataContainerKey) const
+    {
+        return properties->GetProperties(dataContainerKey);
+    }
+    // A property of no container: never saved.
+    template <typename T>
+    std::shared_ptr<SmartProperty<T>> GetTemporaryProperty(const std::string& key, T defaultValue = T{})
+    {
+        return properties->GetTemporaryProperty<T>(key, std::move(defaultValue));
+    }
+    template <typename T>
+    [[deprecated("Use GetProperty and the holder's Value")]] void
+    SetPropertyValue(const std::string& key, T value, const std::string& dataContainerKey)
+    {
+        if (auto property = GetProperty<T>(key, ContainerKey{dataContainerKey})) property->SetValue(std::move(value));
+    }
+    // The holder's registered type (SmartProperty`1[[T]]) and its value type; null without a record.
+    [[deprecated("Use GetPropertyValueType")]] const Reflection::TypeInfo* GetPropertyType(const std::string& key) const
+    {
+        return properties->GetPropertyType(key);
+    }
+    const Reflection::TypeInfo* GetPropertyValueType(const std::string& key) const
+    {
+        return properties->GetPropertyValueType(key);
+    }
+    [[deprecated("Use IsContainerAvailable")]] bool IsPersistanceSupported(const std::string& persistence) const
+    {
+        return IsContainerAvailable(persistence);
+    }
 
     void SaveAll(ResultCallback callback = {}) { SaveAllInternal(false, std::move(callback)); }
     void SaveAllImmediately(ResultCallback callback = {}) { SaveAllInternal(true, std::move(callback)); }
@@ -88,6 +154,15 @@ public:
     {
         DeletePropertiesInternal(keys, true, std::move(callback));
     }
+    [[deprecated("Use DeletePropertyAndSave")]] void DeleteProperty(const std::string& key, ResultCallback callback = {})
+    {
+        DeletePropertyInternal(key, false, std::move(callback));
+    }
+    [[deprecated("Use DeletePropertiesAndSave")]] void DeleteProperties(const std::vector<std::string>& keys,
+                                                                          ResultCallback callback = {})
+    {
+        DeletePropertiesInternal(keys, false, std::move(callback));
+    }
     void DeletePropertyWithoutSave(const std::string& key) { properties->RemoveProperty(key); }
     void DeletePropertiesWithoutSave(const std::vector<std::string>& keys)
     {
@@ -97,13 +172,39 @@ public:
     void ClearAll(ResultCallback callback = {});
     void Clear(const std::string& containerKey, ResultCallback callback = {});
     // Clears, then restarts the framework; the callback gets the clear's result once the restart has finished.
-    void ClearAllAndReinitialize(ResultCallback callback = {});
-    void ClearAndReinitialize(const std::string& containerKey, ResultCallback callback = {});
+    [[deprecated("Use ClearAll, then restart the framework")]] void ClearAllAndReinitialize(ResultCallback callback = {})
+    {
+        ClearAllThenRestart(std::move(callback));
+    }
+    [[deprecated("Use Clear, then restart the framework")]] void ClearAndReinitialize(const std::string& containerKey,
+                                                                                      ResultCallback callback = {})
+    {
+        ClearThenRestart(containerKey, std::move(callback));
+    }
+    // The same restart: the application is not quit.
+    [[deprecated("Use ClearAllAndReinitialize")]] void ClearAllAndQuit() { ClearAllThenRestart({}); }
+    [[deprecated("Use ClearAndReinitialize")]] void ClearAndQuit(const std::string& containerKey)
+    {
+        ClearThenRestart(containerKey, {});
+    }
 
     void SwitchProfile(const std::string& profileKey);
     ProfilePtr GetProfile(const std::string& profileKey) const { return profiles.GetProfile(profileKey); }
     std::vector<ProfilePtr> GetProfiles() const { return profiles.GetProfiles(); }
     std::vector<std::string> GetProfilesKeys() const { return profiles.GetProfilesKeys(); }
+    // Whether the profile has stored data, in every container (stopping at the first that has) or in one. An unknown
+    // profile answers false with IsEmpty false for all containers, IsEmpty true for one; an unknown container false.
+    // The answers come once the containers answered, on the main thread.
+    void GetProfileState(const std::string& profileKey, ProfileStateCallback callback) const;
+    void GetProfileState(const std::string& profileKey, const std::string& containerKey,
+                         ProfileStateCallback callback) const;
+    // Every profile's state, in configured order; false and no states when one check fails. An empty callback
+    // throws ArgumentNullException.
+    void GetProfilesStates(ProfileStatesCallback callback) const;
+    // Deletes the profile's stored data (values in memory stay until the next start). Containers without profile
+    // support hold what all profiles share, the current profile's identifier among it, and are left alone.
+    void ClearProfileData(const std::string& profileKey, ResultCallback callback = {});
+    void ClearProfileData(const std::string& profileKey, const std::string& containerKey, ResultCallback callback = {});
 
     Platform::Event<const std::string&>& WillInitializeContainer() { return dataContainerControllers->WillInitializeContainer(); }
     Platform::Event<const std::string&>& ContainerInitializationSucceeded()
@@ -143,9 +244,8 @@ public:
 protected:
     void OnInitialize(std::function<void(bool result)> done) override;
     void OnDeinitialize(std::function<void()> done) override;
-    std::shared_ptr<ISmartProperty> FindProperty(std::string_view key, const std::type_info& valueType) override;
     std::shared_ptr<ISmartProperty> GetOrAddProperty(std::string_view key, std::shared_ptr<ISmartProperty> created,
-                                                     std::string_view dataContainerKey) override;
+                                                     std::optional<std::string_view> dataContainerKey) override;
 
 private:
     void RegisterFormerTypeNames() const;
@@ -159,7 +259,11 @@ private:
                                   std::shared_ptr<std::vector<std::shared_ptr<PropertyData>>> found,
                                   ResultCallback callback);
     bool CanClear(const ResultCallback& callback) const;
+    void ClearAllThenRestart(ResultCallback callback);
+    void ClearThenRestart(const std::string& containerKey, ResultCallback callback);
     static void Restart(bool result, ResultCallback callback);
+    // The profile under `profileKey`, or null with the warning that it does not exist.
+    ProfilePtr FindProfile(const std::string& profileKey) const;
 
     std::shared_ptr<Properties> properties;
     Profiles profiles;
@@ -171,6 +275,8 @@ private:
     std::shared_ptr<DataConfigNode> dataConfigNode;
     Platform::EventToken createdToken;
     Platform::EventToken removedToken;
+    // The automatic saving's subscription to updates of the live configuration node.
+    Platform::EventToken configUpdatedToken;
     Platform::Event<const std::string&> propertyCreated;
     Platform::Event<const std::string&> propertyRemoved;
     Platform::Event<const std::string&> propertyDeleted;

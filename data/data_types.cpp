@@ -66,8 +66,11 @@ void RegisterConfigurationTypes(TypeRegistry& registry)
         .Field<&FormerTypeNameDefinition::formerTypeName>("formerTypeName");
 
     // The node's former namespace: stored nodes of that type still load as the data configuration.
-    registry.Class<DataConfigNode>("Mirvalen.Data.DataConfigNode", module)
-        .FormerlyKnownAs("Mirvalen.Data.Config.DataConfigNode")
+    auto node = registry.Class<DataConfigNode>("Mirvalen.Data.DataConfigNode", module);
+    // As a configuration node it takes live patches; registries without the core's types (the storage types' own
+    // tests) know it as a plain object.
+    if (registry.Find(typeid(ConfigNode))) node.Base<ConfigNode>();
+    node.FormerlyKnownAs("Mirvalen.Data.Config.DataConfigNode")
         .Field<&DataConfigNode::version>("version")
         .Field<&DataConfigNode::allowClear>("allowClear")
         .Field<&DataConfigNode::defaultDataContainerKey>("defaultDataContainerKey")

@@ -3,13 +3,13 @@
 //
 //   auto language = Core::Data()->GetProperty<std::string>("localeLang", "English", data->DefaultLocalContainerKey());
 //   language->SetValue("German");                      // persisted by the data service
-//   auto sound = Core::Data()->GetProperty<bool>("soundOn");  // null when no such property of that type exists
+//   auto sound = Core::Data()->GetProperty<bool>("soundOn");  // made as false in the default container if absent
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <typeinfo>
 
 #include "core/services/core_service.h"
 #include "core/smart_property.h"
@@ -21,11 +21,14 @@ public:
     // The key of the default local data container.
     virtual std::string DefaultLocalContainerKey() const = 0;
 
-    // The property kept under `key`; null when none exists or it holds another type. Main thread.
+    // The property kept under `key`, made with T's default value in the default container (or the one a property
+    // definition of the data configuration names) when none exists yet. Null when the key holds another type. Main
+    // thread.
     template <typename T>
     std::shared_ptr<SmartProperty<T>> GetProperty(std::string_view key)
     {
-        return std::dynamic_pointer_cast<SmartProperty<T>>(FindProperty(key, typeid(T)));
+        auto created = std::make_shared<SmartProperty<T>>(T{});
+        return std::dynamic_pointer_cast<SmartProperty<T>>(GetOrAddProperty(key, std::move(created), std::nullopt));
     }
     // The property kept under `key`, made with `defaultValue` in `dataContainerKey` when none exists yet (a property
     // definition of the data configuration may name another container). Null when the key holds another type.
@@ -37,11 +40,11 @@ public:
     }
 
 protected:
-    // The type-erased forms behind GetProperty: `created` is stored when the key holds nothing yet.
-    virtual std::shared_ptr<ISmartProperty> FindProperty(std::string_view key, const std::type_info& valueType) = 0;
+    // The type-erased form behind GetProperty: `created` is stored when the key holds nothing yet; no container key
+    // stands for the default container.
     virtual std::shared_ptr<ISmartProperty> GetOrAddProperty(std::string_view key,
                                                              std::shared_ptr<ISmartProperty> created,
-                                                             std::string_view dataContainerKey) = 0;
+                                                             std::optional<std::string_view> dataContainerKey) = 0;
 };
 
 } // namespace Mirvalen::Data
