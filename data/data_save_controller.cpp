@@ -30,9 +30,8 @@ void DataSaveController::Initialize(const std::string& internalKey, const std::s
     internalContainerKey = internalKey;
     saveRequestBatcher = SaveRequestBatcher::Create(batcherTypeName, dataContainerControllers, *this);
     if (!saveRequestBatcher) {
-        Log::Error("Could not find type '" + batcherTypeName + "'.");
         // Without a batcher no queued request could ever be answered; the default one keeps saving working.
-        saveRequestBatcher = SaveRequestBatcher::Create("TaskSaveRequestBatcher", dataContainerControllers, *this);
+        saveRequestBatcher = std::make_shared<TaskSaveRequestBatcher>(dataContainerControllers, *this);
     }
     saveRequestBatcher->Initialize();
 }

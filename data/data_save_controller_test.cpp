@@ -34,8 +34,24 @@ TEST_F(DataSaveControllerTest, UnknownContainerAndPropertyRequestsFailWithoutEve
     EXPECT_TRUE(log.Contains(LogType::Warning, "Property 'scratch' is a temporary property"));
 }
 
+TEST_F(DataSaveControllerTest, BatcherIsChosenByAnyOfItsRegisteredNames)
+{
+    Start({Container("Local")});
+    for (const char* name : {"StepletSaveRequestBatcher", "Mirvalen.Data.StepletSaveRequestBatcher"}) {
+        DataSaveController chosen(properties, *controllers);
+        chosen.Initialize("Internal", name);
+        EXPECT_NE(dynamic_cast<StepletSaveRequestBatcher*>(chosen.Batcher()), nullptr) << name;
+        chosen.Deinitialize();
+    }
+}
+
 TEST_F(DataSaveControllerTest, UnknownBatcherTypeFallsBackToTheDefaultBatcher)
 {
+    Start({Container("Local", true)}, "Mirvalen.Data.DataConfigNode");
+    EXPECT_TRUE(log.Contains(LogType::Error,
+                             "Could not create instance of save request batcher of type 'Mirvalen.Data.DataConfigNode'."));
+    EXPECT_NE(dynamic_cast<TaskSaveRequestBatcher*>(saves->Batcher()), nullptr);
+    saves->Deinitialize();
     Start({Container("Local", true)}, "NoSuchBatcher");
     EXPECT_TRUE(log.Contains(LogType::Error, "Could not find type 'NoSuchBatcher'."));
     EXPECT_NE(dynamic_cast<TaskSaveRequestBatcher*>(saves->Batcher()), nullptr);

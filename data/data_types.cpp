@@ -10,6 +10,7 @@
 #include "data/data_config_node.h"
 #include "data/data_storage_types.h"
 #include "data/property_data.h"
+#include "data/save_request_batcher.h"
 
 namespace Mirvalen::Data {
 
@@ -113,6 +114,19 @@ void RegisterPropertyRecord(TypeRegistry& registry)
         .NonPublicField<PropertyDataFields::Version>("version", Reflection::SerializeFieldAttribute{});
 }
 
+// The configured default names the batcher without its namespace.
+void RegisterSaveRequestBatchers(TypeRegistry& registry)
+{
+    const std::string module(DataModuleName);
+    registry.Class<SaveRequestBatcher>("Mirvalen.Data.SaveRequestBatcher", module);
+    registry.Class<TaskSaveRequestBatcher>("Mirvalen.Data.TaskSaveRequestBatcher", module)
+        .Base<SaveRequestBatcher>()
+        .FormerlyKnownAs("TaskSaveRequestBatcher");
+    registry.Class<StepletSaveRequestBatcher>("Mirvalen.Data.StepletSaveRequestBatcher", module)
+        .Base<SaveRequestBatcher>()
+        .FormerlyKnownAs("StepletSaveRequestBatcher");
+}
+
 // Needs the core's service types; a registry without them (the storage types' own tests) takes the rest only.
 void RegisterDataService(TypeRegistry& registry)
 {
@@ -139,6 +153,7 @@ void RegisterDataTypes(TypeRegistry& registry)
     RegisterConfigurationTypes(registry);
     RegisterValueHolders(registry);
     RegisterPropertyRecord(registry);
+    RegisterSaveRequestBatchers(registry);
     RegisterDataStorageTypes(registry);
     RegisterDataService(registry);
 }

@@ -5,6 +5,7 @@
 
 #include "core/host/scriptlet_host_service_interface.h"
 #include "core/log.h"
+#include "core/reflection/reflection_utility.h"
 #include "core/services/core.h"
 #include "data/data_save_controller.h"
 
@@ -39,12 +40,21 @@ std::shared_ptr<SaveRequestBatcher> SaveRequestBatcher::Create(const std::string
                                                                DataContainerControllers& dataContainerControllers,
                                                                DataSaveController& dataSaveController)
 {
-    if (typeName == "TaskSaveRequestBatcher" || typeName == "Mirvalen.Data.TaskSaveRequestBatcher") {
+    // Resolved like every configured type name (short, full and former names); the registered batchers need the
+    // registry and the save controller, so they are made here rather than by the registry's default factory.
+    const Reflection::TypeInfo* type = Utility::ReflectionUtility::GetTypeIncludingFormerNames(typeName);
+    if (!type) {
+        Log::Error("Could not find type '" + typeName + "'.");
+        return nullptr;
+    }
+    const auto& registry = Reflection::TypeRegistry::Current();
+    if (type == registry.Find(typeid(TaskSaveRequestBatcher))) {
         return std::make_shared<TaskSaveRequestBatcher>(dataContainerControllers, dataSaveController);
     }
-    if (typeName == "StepletSaveRequestBatcher" || typeName == "Mirvalen.Data.StepletSaveRequestBatcher") {
+    if (type == registry.Find(typeid(StepletSaveRequestBatcher))) {
         return std::make_shared<StepletSaveRequestBatcher>(dataContainerControllers, dataSaveController);
     }
+    Log::Error("Could not create instance of save request batcher of type '" + type->FullName() + "'.");
     return nullptr;
 }
 

@@ -43,7 +43,8 @@ public:
     SaveRequestBatcher(const SaveRequestBatcher&) = delete;
     SaveRequestBatcher& operator=(const SaveRequestBatcher&) = delete;
 
-    // The batcher named `typeName` (short or full name), or null when there is none of that name.
+    // The batcher named `typeName` (a registered short, full or former name); null, with an error log, when the name
+    // names no registered batcher.
     static std::shared_ptr<SaveRequestBatcher> Create(const std::string& typeName,
                                                       DataContainerControllers& dataContainerControllers,
                                                       DataSaveController& dataSaveController);
