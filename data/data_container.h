@@ -149,6 +149,11 @@ public:
     // cannot be made.
     std::shared_ptr<DataContainer> CreateDataContainer(std::shared_ptr<IDataProvider> dataProvider) const;
 
+    Platform::Event<>& DataUpdated() { return provider ? provider->DataUpdated() : detachedCheck; }
+    Platform::Event<const std::string&>& PropertyDataUpdated()
+    {
+        return provider ? provider->PropertyDataUpdated() : detachedPropertyUpdate;
+    }
     Platform::Event<>& WillCheckDataConflict() { return provider ? provider->WillCheckDataConflict() : detachedCheck; }
     Platform::Event<>& DataConflictChecked() { return provider ? provider->DataConflictChecked() : detachedCheck; }
     DataConflictResolutionEvent& DataConflictResolutionFinished()
@@ -236,6 +241,7 @@ private:
     // Handed out while there is no provider; never raised.
     Platform::Event<> detachedCheck;
     DataConflictResolutionEvent detachedResolution;
+    Platform::Event<const std::string&> detachedPropertyUpdate;
 };
 
 } // namespace Mirvalen::Data

@@ -162,6 +162,7 @@ void DataContainerController::LoadProperties(bool isSuccessful, ResultCallback c
 void DataContainerController::FinishStart(bool succeeded, const ResultCallback& callback)
 {
     if (succeeded) {
+        SubscribeUpdateEvents();
         Log::InfoFormat("Data container controller '{0}' initialization succeeded", Key());
         initializationSucceeded(*this);
     } else {
@@ -301,7 +302,27 @@ void DataContainerController::MarkCorrupted()
 void DataContainerController::Deinitialize()
 {
     if (isInitializing || !IsInitialized()) return;
+    UnsubscribeUpdateEvents();
     dataContainer->Deinitialize();
+}
+
+void DataContainerController::SubscribeUpdateEvents()
+{
+    UnsubscribeUpdateEvents();
+    std::weak_ptr<DataContainerController> self = weak_from_this();
+    dataUpdatedToken = dataContainer->DataUpdated().Add([self] {
+        if (auto controller = self.lock()) controller->DataContainerOnDataUpdated();
+    });
+    propertyDataUpdatedToken = dataContainer->PropertyDataUpdated().Add([self](const std::string& propertyKey) {
+        if (auto controller = self.lock()) controller->DataContainerOnPropertyDataUpdated(propertyKey);
+    });
+}
+
+void DataContainerController::UnsubscribeUpdateEvents()
+{
+    if (!dataContainer) return;
+    dataContainer->DataUpdated().Remove(std::exchange(dataUpdatedToken, {}));
+    dataContainer->PropertyDataUpdated().Remove(std::exchange(propertyDataUpdatedToken, {}));
 }
 
 void DataContainerController::IsProfileEmpty(const std::string& identifier, ProfileEmptyCallback callback)

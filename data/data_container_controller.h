@@ -119,6 +119,9 @@ private:
     void RemoveProperties();
     bool CanSaveProperties(std::string& error) const;
     void MarkCorrupted();
+    // A provider's outside updates reach the registry only while the container is running.
+    void SubscribeUpdateEvents();
+    void UnsubscribeUpdateEvents();
 
     std::shared_ptr<DataContainer> dataContainer;
     std::shared_ptr<Properties> properties;
@@ -132,6 +135,8 @@ private:
     std::string profileIdentifier;
     bool isInitializing = false;
     bool isFallbackProvider = false;
+    Platform::EventToken dataUpdatedToken;
+    Platform::EventToken propertyDataUpdatedToken;
 
     Platform::Event<DataContainerController&> willInitialize;
     Platform::Event<DataContainerController&> initializationSucceeded;

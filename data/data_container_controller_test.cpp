@@ -154,6 +154,38 @@ TEST_F(DataContainerControllerTest, LoadPathFollowsTheDefinitionHistory)
     }
 }
 
+TEST_F(DataContainerControllerTest, OutsideUpdatesReachTheRegistryOnlyWhileRunning)
+{
+    // One stored entry per property, so that a provider can announce the update of a single one.
+    Store(older, 6);
+    auto controller = Controller(Configuration({older}));
+    ASSERT_TRUE(Start(*controller));
+    std::vector<std::string> errors;
+    controller->DataFormatError().Add([&](const std::string& key) { errors.push_back(key); });
+    const auto provider = controller->DataProvider();
+
+    // A provider announces an update after it has read the new stored data.
+    Store(older, 7);
+    provider->LoadAll();
+    provider->DataUpdated()();
+    EXPECT_EQ(Coins(), 7);
+    Store(older, 8);
+    provider->Load("coins");
+    provider->PropertyDataUpdated()("coins");
+    EXPECT_EQ(Coins(), 8);
+
+    EXPECT_TRUE(errors.empty());
+
+    Store(older, 9);
+    auto restarted = Controller(Configuration({older}));
+    ASSERT_TRUE(Start(*restarted));
+    restarted->Deinitialize();
+    Store(older, 10);
+    restarted->DataProvider()->LoadAll();
+    restarted->DataProvider()->DataUpdated()();
+    EXPECT_EQ(Coins(), 9);
+}
+
 TEST_F(DataContainerControllerTest, CorruptedContainerRefusesEverySave)
 {
     Settings()->SetString("chunk_0_0", "AAAA");

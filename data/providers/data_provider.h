@@ -92,6 +92,9 @@ public:
     virtual void SaveProperty(const std::string& key, ResultCallback callback) = 0;
     virtual void DeleteAll(ResultCallback callback) = 0;
 
+    // The stored data changed from outside this process's saves: all of it, or the entry of one property key.
+    virtual Platform::Event<>& DataUpdated() = 0;
+    virtual Platform::Event<const std::string&>& PropertyDataUpdated() = 0;
     virtual Platform::Event<>& WillCheckDataConflict() = 0;
     virtual Platform::Event<>& DataConflictChecked() = 0;
     virtual DataUpdateConflictEvent& DataUpdateConflict() = 0;

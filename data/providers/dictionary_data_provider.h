@@ -45,8 +45,10 @@ public:
     void LoadAll() override;
     void Load(const std::string& key) override;
 
-    // The stored settings hold one copy only, so these providers never report a conflict: the events take
-    // subscribers and are never raised.
+    // The stored settings hold one copy, written only by this process, so these providers never report an outside
+    // update or a conflict: the events take subscribers and are never raised.
+    Platform::Event<>& DataUpdated() override { return dataUpdated; }
+    Platform::Event<const std::string&>& PropertyDataUpdated() override { return propertyDataUpdated; }
     Platform::Event<>& WillCheckDataConflict() override { return willCheckDataConflict; }
     Platform::Event<>& DataConflictChecked() override { return dataConflictChecked; }
     DataUpdateConflictEvent& DataUpdateConflict() override { return dataUpdateConflict; }
@@ -72,6 +74,8 @@ protected:
     bool initialized = false;
 
 private:
+    Platform::Event<> dataUpdated;
+    Platform::Event<const std::string&> propertyDataUpdated;
     Platform::Event<> willCheckDataConflict;
     Platform::Event<> dataConflictChecked;
     DataUpdateConflictEvent dataUpdateConflict;
