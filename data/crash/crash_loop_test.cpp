@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <map>
 #include <optional>
@@ -51,10 +52,11 @@ constexpr unsigned Seed = 1226;
 // Only a child that hangs gets near this; a working one answers within milliseconds.
 constexpr int HangGuardMilliseconds = 60000;
 
-// The child program, which forks the killed children on request, on two pipes. It ends when this goes.
+// The child program, which forks the killed children on request, on two pipes. It ends when this goes. Meanwhile a
+// request to a program that died fails instead of ending this process with SIGPIPE.
 class ChildProgram {
 public:
-    explicit ChildProgram(const std::filesystem::path& root)
+    explicit ChildProgram(const std::filesystem::path& root) : previousPipeHandler(std::signal(SIGPIPE, SIG_IGN))
     {
         int in[2];
         int out[2];
@@ -81,6 +83,7 @@ public:
         close(output);
         while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
         }
+        std::signal(SIGPIPE, previousPipeHandler);
     }
     ChildProgram(const ChildProgram&) = delete;
     ChildProgram& operator=(const ChildProgram&) = delete;
@@ -115,6 +118,8 @@ public:
     }
 
 private:
+    using SignalHandler = void (*)(int);
+    SignalHandler previousPipeHandler;
     pid_t pid = -1;
     int requests = -1;
     int output = -1;
@@ -134,6 +139,14 @@ std::optional<Generations> ParseLoaded(const std::string& line)
         generations[word.substr(0, equals)] = std::stoi(word.substr(equals + 1));
     }
     return generations;
+}
+
+// Where a child that loaded `loaded` starts saving.
+int FirstGeneration(const Generations& loaded)
+{
+    int first = 1;
+    for (const auto& [key, generation] : loaded) first = std::max(first, generation + 1);
+    return first;
 }
 
 std::string Describe(const Generations& generations)
@@ -170,8 +183,7 @@ public:
     // may be written without its report; without a report each container keeps what it held or has the first one.
     void AfterKill(const Generations& loaded, std::optional<int> reported)
     {
-        int first = 1;
-        for (const auto& [key, generation] : loaded) first = std::max(first, generation + 1);
+        const int first = FirstGeneration(loaded);
         for (auto& [key, generations] : allowed) {
             generations = reported ? std::set<int>{*reported, *reported + 1} : std::set<int>{loaded.at(key), first};
         }
@@ -263,10 +275,9 @@ TEST_F(DataCrashLoopTest, KilledSavingNeverLeavesDataThatFailsToLoadOrIsTorn)
                 ASSERT_EQ(expectation.Check(*loaded), "") << context << ", loaded" << Describe(*loaded);
                 return;
             }
-            int first = 1;
-            for (const auto& [key, generation] : *loaded) first = std::max(first, generation + 1);
-            ASSERT_EQ(line, "saved " + std::to_string(reported ? *reported + 1 : first)) << context;
-            reported = reported ? *reported + 1 : first;
+            const int next = reported ? *reported + 1 : FirstGeneration(*loaded);
+            ASSERT_EQ(line, "saved " + std::to_string(next)) << context;
+            reported = next;
         };
 
         program.Request("run " + std::to_string(random()));

@@ -42,6 +42,12 @@ std::string ReadContainer(DataService& data, const Container& container, int& ge
     const std::string& key = container.key;
     if (!data.IsContainerInitialized(key)) return "did not load";
     if (!data.IsDataFormatCorrect(key)) return "has a data format error";
+    // A configuration read otherwise than meant would leave a kind or format untested without failing anything.
+    const std::shared_ptr<IDataProvider> provider = data.GetDataProvider(key);
+    const bool binary = provider && provider->GetSerializationFormat() == SerializationFormat::Binary;
+    const bool chunked =
+        provider && std::dynamic_pointer_cast<IStringContainerFormatter>(provider->FormatterObject()) != nullptr;
+    if (!provider || binary != container.binary || chunked != container.chunked) return "is not stored as configured";
     const auto stored = data.PropertyRegistry().GetProperties(key);
     const std::vector<std::string> keys{CountKey(key), LabelKey(key), LongTextKey(key), ListKey(key)};
     const auto present = std::count_if(keys.begin(), keys.end(), [&](const auto& k) { return stored.Contains(k); });
