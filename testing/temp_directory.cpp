@@ -17,6 +17,12 @@ TemporaryDirectory::TemporaryDirectory()
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
     root = pattern;
 
+    UseLayout(root);
+    previousSettings = Platform::StoredSettings::Install(nullptr);
+}
+
+void TemporaryDirectory::UseLayout(const std::filesystem::path& root)
+{
     Platform::ApplicationDirectories directories;
     directories.dataPath = root / "data";
     directories.resourcesPath = directories.dataPath / "Resources";
@@ -28,7 +34,6 @@ TemporaryDirectory::TemporaryDirectory()
         std::filesystem::create_directories(folder);
     }
     Platform::Application::SetDirectories(directories);
-    previousSettings = Platform::StoredSettings::Install(nullptr);
 }
 
 TemporaryDirectory::~TemporaryDirectory()

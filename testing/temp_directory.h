@@ -27,6 +27,9 @@ public:
     TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
 
     const std::filesystem::path& Root() const { return root; }
+    // Points the application directories at this layout under `root`, creating the folders: how another process
+    // works in a TemporaryDirectory's Root(). Nothing is restored afterwards.
+    static void UseLayout(const std::filesystem::path& root);
 
     // Writes `content` to `file` (absolute, or relative to Root()), creating missing parent folders; returns the path.
     std::filesystem::path Write(const std::filesystem::path& file, std::string_view content) const;
