@@ -8,13 +8,15 @@
 //
 // Small maps (the common case in documents) are searched linearly; a hash index of slot numbers is built once a map
 // grows past a few entries and kept up to date from then on. Slots, not pointers, are indexed, so the index survives
-// the slot vector growing.
+// the slot vector growing. The index and the list of vacated slots live apart and are made only when needed, so a
+// small map that never lost an entry is its slot vector and little more.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -79,6 +81,18 @@ public:
     };
 
     InsertionOrderedMap() = default;
+    InsertionOrderedMap(const InsertionOrderedMap& other)
+        : slots(other.slots), count(other.count),
+          spare(other.spare ? std::make_unique<Spare>(*other.spare) : nullptr)
+    {
+    }
+    InsertionOrderedMap& operator=(const InsertionOrderedMap& other)
+    {
+        if (this != &other) *this = InsertionOrderedMap(other);
+        return *this;
+    }
+    InsertionOrderedMap(InsertionOrderedMap&&) noexcept = default;
+    InsertionOrderedMap& operator=(InsertionOrderedMap&&) noexcept = default;
 
     std::size_t Size() const { return count; }
     bool Empty() const { return count == 0; }
@@ -106,19 +120,18 @@ public:
         const std::uint32_t hash = Hash(key);
         if (FindSlot(key, hash) != NoSlot) return false;
         std::uint32_t slot;
-        if (!freeSlots.empty()) {
-            slot = freeSlots.back();
-            freeSlots.pop_back();
+        if (spare && !spare->freeSlots.empty()) {
+            slot = spare->freeSlots.back();
+            spare->freeSlots.pop_back();
             slots[slot] = Slot{Entry{std::move(key), std::move(value)}, hash, true};
         } else {
-            // Most nodes of a document hold a handful of entries: start with room for a few, and grow by half
-            // rather than double so that a node read from a document wastes little room.
+            // Most nodes of a document hold a handful of entries: start with room for a few.
             if (slots.empty()) slots.reserve(4);
             slot = static_cast<std::uint32_t>(slots.size());
             slots.push_back(Slot{Entry{std::move(key), std::move(value)}, hash, true});
         }
         ++count;
-        if (!buckets.empty()) {
+        if (Indexed()) {
             IndexSlot(slot);
         } else if (count > LinearLimit) {
             Rebuild(count * 2);
@@ -131,9 +144,9 @@ public:
     {
         const auto slot = FindSlot(key, Hash(key));
         if (slot == NoSlot) return false;
-        if (!buckets.empty()) UnindexSlot(slot);
+        if (Indexed()) UnindexSlot(slot);
         slots[slot] = Slot{};
-        freeSlots.push_back(slot);
+        Spares().freeSlots.push_back(slot);
         --count;
         return true;
     }
@@ -141,8 +154,7 @@ public:
     void Clear()
     {
         slots.clear();
-        freeSlots.clear();
-        buckets.clear();
+        spare.reset();
         count = 0;
     }
 
@@ -157,6 +169,18 @@ private:
     };
     static constexpr std::size_t LinearLimit = 8;
 
+    struct Spare {
+        std::vector<std::uint32_t> freeSlots;
+        std::vector<Bucket> buckets; // empty while the map is searched linearly
+    };
+
+    bool Indexed() const { return spare && !spare->buckets.empty(); }
+    Spare& Spares()
+    {
+        if (!spare) spare = std::make_unique<Spare>();
+        return *spare;
+    }
+
     static std::uint32_t Hash(std::string_view key)
     {
         return static_cast<std::uint32_t>(std::hash<std::string_view>{}(key));
@@ -164,13 +188,14 @@ private:
 
     std::uint32_t FindSlot(std::string_view key, std::uint32_t hash) const
     {
-        if (buckets.empty()) {
+        if (!Indexed()) {
             for (std::size_t i = 0; i < slots.size(); ++i) {
                 const Slot& s = slots[i];
                 if (s.used && s.hash == hash && s.entry.key == key) return static_cast<std::uint32_t>(i);
             }
             return NoSlot;
         }
+        const auto& buckets = spare->buckets;
         const std::size_t mask = buckets.size() - 1;
         for (std::size_t b = hash & mask;; b = (b + 1) & mask) {
             const Bucket bucket = buckets[b];
@@ -181,6 +206,7 @@ private:
 
     void IndexSlot(std::uint32_t slot)
     {
+        auto& buckets = spare->buckets;
         // Keep the load factor at or below one half so probes stay short and an empty bucket always exists.
         if ((count * 2) > buckets.size()) {
             Rebuild(buckets.size() * 2);
@@ -196,6 +222,7 @@ private:
     // Linear probing with backward-shift deletion: no tombstones, so lookups never slow down after removals.
     void UnindexSlot(std::uint32_t slot)
     {
+        auto& buckets = spare->buckets;
         const std::size_t mask = buckets.size() - 1;
         std::size_t hole = slots[slot].hash & mask;
         while (buckets[hole].slot != slot) hole = (hole + 1) & mask;
@@ -215,6 +242,7 @@ private:
     {
         std::size_t size = 16;
         while (size < minimumBuckets) size *= 2;
+        auto& buckets = Spares().buckets;
         buckets.assign(size, Bucket{});
         const std::size_t mask = size - 1;
         for (std::size_t i = 0; i < slots.size(); ++i) {
@@ -227,8 +255,7 @@ private:
 
     std::vector<Slot> slots; // first: walking the map reads little else
     std::size_t count = 0;
-    std::vector<std::uint32_t> freeSlots;
-    std::vector<Bucket> buckets;
+    std::unique_ptr<Spare> spare; // made at the first removal or when the map outgrows linear search
 };
 
 } // namespace Mirvalen
