@@ -41,6 +41,28 @@ TEST(InsertionOrderedMapTest, InsertRefusesExistingKeyAndKeepsOldValue)
     EXPECT_EQ(map.Size(), 1u);
 }
 
+// A vacated place holds no key at all, not an empty one: the empty key stays a key like any other beside it.
+TEST(InsertionOrderedMapTest, EmptyKeyIsAKeyBesideVacatedPlaces)
+{
+    for (const int size : {3, 20}) { // searched linearly, and indexed
+        InsertionOrderedMap<int> map;
+        for (int i = 0; i < size; ++i) map.Insert("k" + std::to_string(i), int(i));
+        map.Erase("k0");
+        EXPECT_EQ(map.Find(""), nullptr) << size;
+        EXPECT_FALSE(map.Erase("")) << size;
+        EXPECT_TRUE(map.Insert("", 42)) << size; // takes k0's place
+        map.Erase("k1");
+        ASSERT_NE(map.Find(""), nullptr) << size;
+        EXPECT_EQ(*map.Find(""), 42) << size;
+        EXPECT_FALSE(map.Insert("", 7)) << size;
+        EXPECT_EQ(Keys(map)[0], "") << size;
+        EXPECT_EQ(map.Size(), static_cast<std::size_t>(size - 1)) << size;
+        EXPECT_TRUE(map.Erase("")) << size;
+        EXPECT_EQ(map.Find(""), nullptr) << size;
+        EXPECT_EQ(map.Size(), static_cast<std::size_t>(size - 2)) << size;
+    }
+}
+
 // A copy owns its own index and vacated places: changing either map after the copy leaves the other as it was.
 TEST(InsertionOrderedMapTest, CopyIsIndependentAndKeepsOrderAndVacatedPlaces)
 {
