@@ -95,17 +95,17 @@ public:
         __builtin_prefetch(bytes + 64);
     }
 
-    bool Contains(std::string_view key) const { return FindSlot(key, Hash(key)) != NoSlot; }
+    bool Contains(std::string_view key) const { return FindSlot(key, HashIfIndexed(key)) != NoSlot; }
 
     // The value stored under `key`, or nullptr.
     V* Find(std::string_view key)
     {
-        const auto slot = FindSlot(key, Hash(key));
+        const auto slot = FindSlot(key, HashIfIndexed(key));
         return slot == NoSlot ? nullptr : &slots[slot].value;
     }
     const V* Find(std::string_view key) const
     {
-        const auto slot = FindSlot(key, Hash(key));
+        const auto slot = FindSlot(key, HashIfIndexed(key));
         return slot == NoSlot ? nullptr : &slots[slot].value;
     }
 
@@ -113,7 +113,7 @@ public:
     // when they are stored.
     bool Insert(std::string&& key, V&& value)
     {
-        const std::uint32_t hash = Hash(key);
+        const std::uint32_t hash = HashIfIndexed(key);
         if (FindSlot(key, hash) != NoSlot) return false;
         std::uint32_t slot;
         if (spare && !spare->freeSlots.empty()) {
@@ -138,7 +138,7 @@ public:
     // Removes `key`; answers whether something was removed.
     bool Erase(std::string_view key)
     {
-        const std::uint32_t hash = Hash(key);
+        const std::uint32_t hash = HashIfIndexed(key);
         const auto slot = FindSlot(key, hash);
         if (slot == NoSlot) return false;
         if (Indexed()) UnindexSlot(slot, hash);
@@ -188,6 +188,9 @@ private:
     {
         return static_cast<std::uint32_t>(std::hash<std::string_view>{}(key));
     }
+
+    // Small maps are searched without hashing: the hash is needed, and made, only once the index exists.
+    std::uint32_t HashIfIndexed(std::string_view key) const { return Indexed() ? Hash(key) : 0; }
 
     std::uint32_t FindSlot(std::string_view key, std::uint32_t hash) const
     {
