@@ -36,7 +36,7 @@ void WriteValue(std::string& out, const PropertyTree::PropertyPointer& property)
 }
 
 // Asks for the cache lines the writer reads of `object`: its start (type and value) and its end (a JsonProperty's
-// own fields come after the observable value's events).
+// own fields come after the observable value, and the object seldom starts on a cache line).
 template <typename T>
 void Prefetch(const T* object)
 {
