@@ -12,6 +12,8 @@
 #pragma once
 
 #include <any>
+#include <atomic>
+#include <memory>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -31,6 +33,7 @@ public:
     explicit SmartProperty(T value) : storedValue(std::move(value)) {}
     SmartProperty(const SmartProperty&) = delete;
     SmartProperty& operator=(const SmartProperty&) = delete;
+    ~SmartProperty() override { delete events.load(std::memory_order_acquire); }
 
     const T& Value() const override { return storedValue; }
 
@@ -53,16 +56,22 @@ public:
     void SendUpdateEvent(const T& previousValue)
     {
         ValueChange();
+        // Read after the hook, which may subscribe. Nobody has ever listened when there are no events.
+        Events* const listeners = events.load(std::memory_order_acquire);
+        if (!listeners) return;
         // Handlers may change the value; each event of this round still reports the value it was raised for.
         const T current = storedValue;
-        valueChanged.Invoke(current);
-        valueChangedFrom.Invoke(current, previousValue);
-        smartPropertyValueChanged.Invoke(*this);
+        listeners->valueChanged.Invoke(current);
+        listeners->valueChangedFrom.Invoke(current, previousValue);
+        listeners->smartPropertyValueChanged.Invoke(*this);
     }
 
-    Platform::Event<const T&>& ValueChanged() override { return valueChanged; }
-    Platform::Event<const T&, const T&>& ValueChangedFrom() override { return valueChangedFrom; }
-    Platform::Event<ISmartProperty&>& SmartPropertyValueChanged() override { return smartPropertyValueChanged; }
+    Platform::Event<const T&>& ValueChanged() override { return GetEvents().valueChanged; }
+    Platform::Event<const T&, const T&>& ValueChangedFrom() override { return GetEvents().valueChangedFrom; }
+    Platform::Event<ISmartProperty&>& SmartPropertyValueChanged() override
+    {
+        return GetEvents().smartPropertyValueChanged;
+    }
 
     std::any UntypedValue() const override { return storedValue; }
     // Reading gives the value; the content of a property is never replaced through this view.
@@ -88,10 +97,29 @@ protected:
     virtual void ValueChange() {}
 
 private:
+    struct Events {
+        Platform::Event<const T&> valueChanged;
+        Platform::Event<const T&, const T&> valueChangedFrom;
+        Platform::Event<ISmartProperty&> smartPropertyValueChanged;
+    };
+
+    Events& GetEvents()
+    {
+        if (auto* existing = events.load(std::memory_order_acquire)) return *existing;
+        // Subscribing is safe from any thread, so two first subscribers may race: one set of events is published and
+        // the other thread's is dropped before anyone could have used it.
+        auto created = std::make_unique<Events>();
+        Events* expected = nullptr;
+        if (events.compare_exchange_strong(expected, created.get(), std::memory_order_acq_rel)) {
+            return *created.release();
+        }
+        return *expected;
+    }
+
     T storedValue{};
-    Platform::Event<const T&> valueChanged;
-    Platform::Event<const T&, const T&> valueChangedFrom;
-    Platform::Event<ISmartProperty&> smartPropertyValueChanged;
+    // Made on the first access to an event: most properties (every leaf of a document read from text) are never
+    // watched, and three events each would make them several times their value's size.
+    std::atomic<Events*> events{nullptr};
 };
 
 } // namespace Mirvalen

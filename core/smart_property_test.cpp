@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/exception_types.h"
@@ -147,6 +149,31 @@ TEST(SmartPropertyTest, UntypedSetConvertsOrReportsAConversionError)
             EXPECT_THROW(untyped.SetUntypedValue(c.value), InvalidCastException);
         }
         Exceptions::Reset();
+    }
+}
+
+// The events of a property are made at the first subscription; subscribers racing to be first must all be kept.
+TEST(SmartPropertyTest, ConcurrentFirstSubscribersAreAllNotified)
+{
+    constexpr int Threads = 8;
+    for (int round = 0; round < 20; ++round) {
+        SmartProperty<int> property(0);
+        std::atomic<int> typed{0};
+        std::atomic<int> untyped{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < Threads; ++t) {
+            threads.emplace_back([&, t] {
+                if (t % 2 == 0) {
+                    property.ValueChanged().Add([&](const int&) { ++typed; });
+                } else {
+                    property.SmartPropertyValueChanged().Add([&](ISmartProperty&) { ++untyped; });
+                }
+            });
+        }
+        for (auto& thread : threads) thread.join();
+        property.SetValue(1);
+        ASSERT_EQ(typed.load(), Threads / 2) << "round " << round;
+        ASSERT_EQ(untyped.load(), Threads / 2) << "round " << round;
     }
 }
 

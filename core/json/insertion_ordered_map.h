@@ -8,13 +8,15 @@
 //
 // Small maps (the common case in documents) are searched linearly; a hash index of slot numbers is built once a map
 // grows past a few entries and kept up to date from then on. Slots, not pointers, are indexed, so the index survives
-// the slot vector growing.
+// the slot vector growing. The index and the record of vacated slots live apart and are made only when needed, so a
+// small map that never lost an entry is its slot vector and one pointer; a slot is just its entry.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,14 +32,6 @@ public:
         V value;
     };
 
-private:
-    struct Slot {
-        Entry entry;
-        std::uint32_t hash = 0;
-        bool used = false;
-    };
-
-public:
     class ConstIterator {
     public:
         using iterator_category = std::forward_iterator_tag;
@@ -47,8 +41,8 @@ public:
         using reference = const Entry&;
 
         ConstIterator() = default;
-        reference operator*() const { return (*slots)[index].entry; }
-        pointer operator->() const { return &(*slots)[index].entry; }
+        reference operator*() const { return map->slots[index]; }
+        pointer operator->() const { return &map->slots[index]; }
         ConstIterator& operator++()
         {
             ++index;
@@ -65,63 +59,78 @@ public:
 
     private:
         friend class InsertionOrderedMap;
-        ConstIterator(const std::vector<Slot>* slots, std::size_t index)
-            : slots(slots), index(index)
-        {
-            SkipFree();
-        }
+        ConstIterator(const InsertionOrderedMap* map, std::size_t index) : map(map), index(index) { SkipFree(); }
         void SkipFree()
         {
-            while (index < slots->size() && !(*slots)[index].used) ++index;
+            while (index < map->slots.size() && map->IsVacant(index)) ++index;
         }
-        const std::vector<Slot>* slots = nullptr;
+        const InsertionOrderedMap* map = nullptr;
         std::size_t index = 0;
     };
 
     InsertionOrderedMap() = default;
+    InsertionOrderedMap(const InsertionOrderedMap& other)
+        : slots(other.slots), spare(other.spare ? std::make_unique<Spare>(*other.spare) : nullptr)
+    {
+    }
+    InsertionOrderedMap& operator=(const InsertionOrderedMap& other)
+    {
+        if (this != &other) *this = InsertionOrderedMap(other);
+        return *this;
+    }
+    InsertionOrderedMap(InsertionOrderedMap&&) noexcept = default;
+    InsertionOrderedMap& operator=(InsertionOrderedMap&&) noexcept = default;
 
-    std::size_t Size() const { return count; }
-    bool Empty() const { return count == 0; }
-    ConstIterator begin() const { return ConstIterator(&slots, 0); }
-    ConstIterator end() const { return ConstIterator(&slots, slots.size()); }
+    std::size_t Size() const { return slots.size() - (spare ? spare->freeSlots.size() : 0); }
+    bool Empty() const { return Size() == 0; }
+    ConstIterator begin() const { return ConstIterator(this, 0); }
+    ConstIterator end() const { return ConstIterator(this, slots.size()); }
 
-    bool Contains(std::string_view key) const { return FindSlot(key, Hash(key)) != NoSlot; }
+    // Asks for the first entries to be loaded, for code that will walk the map shortly; changes nothing.
+    void PrefetchEntries() const
+    {
+        if (slots.empty()) return;
+        const auto* bytes = reinterpret_cast<const char*>(slots.data());
+        __builtin_prefetch(bytes);
+        __builtin_prefetch(bytes + 64);
+    }
+
+    bool Contains(std::string_view key) const { return FindSlot(key, HashIfIndexed(key)) != NoSlot; }
 
     // The value stored under `key`, or nullptr.
     V* Find(std::string_view key)
     {
-        const auto slot = FindSlot(key, Hash(key));
-        return slot == NoSlot ? nullptr : &slots[slot].entry.value;
+        const auto slot = FindSlot(key, HashIfIndexed(key));
+        return slot == NoSlot ? nullptr : &slots[slot].value;
     }
     const V* Find(std::string_view key) const
     {
-        const auto slot = FindSlot(key, Hash(key));
-        return slot == NoSlot ? nullptr : &slots[slot].entry.value;
+        const auto slot = FindSlot(key, HashIfIndexed(key));
+        return slot == NoSlot ? nullptr : &slots[slot].value;
     }
 
     // Adds `value` under `key`; answers false when the key is already there. Key and value are moved from only
     // when they are stored.
     bool Insert(std::string&& key, V&& value)
     {
-        const std::uint32_t hash = Hash(key);
+        const std::uint32_t hash = HashIfIndexed(key);
         if (FindSlot(key, hash) != NoSlot) return false;
         std::uint32_t slot;
-        if (!freeSlots.empty()) {
-            slot = freeSlots.back();
-            freeSlots.pop_back();
-            slots[slot] = Slot{Entry{std::move(key), std::move(value)}, hash, true};
+        if (spare && !spare->freeSlots.empty()) {
+            slot = spare->freeSlots.back();
+            spare->freeSlots.pop_back();
+            spare->vacant[slot] = false;
+            slots[slot] = Entry{std::move(key), std::move(value)};
         } else {
-            // Most nodes of a document hold a handful of entries: start with room for a few, and grow by half
-            // rather than double so that a node read from a document wastes little room.
+            // Most nodes of a document hold a handful of entries: start with room for a few.
             if (slots.empty()) slots.reserve(4);
             slot = static_cast<std::uint32_t>(slots.size());
-            slots.push_back(Slot{Entry{std::move(key), std::move(value)}, hash, true});
+            slots.push_back(Entry{std::move(key), std::move(value)});
         }
-        ++count;
-        if (!buckets.empty()) {
-            IndexSlot(slot);
-        } else if (count > LinearLimit) {
-            Rebuild(count * 2);
+        if (Indexed()) {
+            IndexSlot(slot, hash);
+        } else if (Size() > LinearLimit) {
+            Rebuild(Size() * 2);
         }
         return true;
     }
@@ -129,21 +138,22 @@ public:
     // Removes `key`; answers whether something was removed.
     bool Erase(std::string_view key)
     {
-        const auto slot = FindSlot(key, Hash(key));
+        const std::uint32_t hash = HashIfIndexed(key);
+        const auto slot = FindSlot(key, hash);
         if (slot == NoSlot) return false;
-        if (!buckets.empty()) UnindexSlot(slot);
-        slots[slot] = Slot{};
-        freeSlots.push_back(slot);
-        --count;
+        if (Indexed()) UnindexSlot(slot, hash);
+        slots[slot] = Entry{};
+        Spare& vacated = Spares();
+        if (vacated.vacant.size() < slots.size()) vacated.vacant.resize(slots.size());
+        vacated.vacant[slot] = true;
+        vacated.freeSlots.push_back(slot);
         return true;
     }
 
     void Clear()
     {
         slots.clear();
-        freeSlots.clear();
-        buckets.clear();
-        count = 0;
+        spare.reset();
     }
 
 private:
@@ -157,47 +167,67 @@ private:
     };
     static constexpr std::size_t LinearLimit = 8;
 
+    struct Spare {
+        std::vector<std::uint32_t> freeSlots;
+        std::vector<bool> vacant;    // per slot, as far as any slot was ever vacated
+        std::vector<Bucket> buckets; // empty while the map is searched linearly
+    };
+
+    bool Indexed() const { return spare && !spare->buckets.empty(); }
+    bool IsVacant(std::size_t slot) const
+    {
+        return spare && !spare->freeSlots.empty() && slot < spare->vacant.size() && spare->vacant[slot];
+    }
+    Spare& Spares()
+    {
+        if (!spare) spare = std::make_unique<Spare>();
+        return *spare;
+    }
+
     static std::uint32_t Hash(std::string_view key)
     {
         return static_cast<std::uint32_t>(std::hash<std::string_view>{}(key));
     }
 
+    // Small maps are searched without hashing: the hash is needed, and made, only once the index exists.
+    std::uint32_t HashIfIndexed(std::string_view key) const { return Indexed() ? Hash(key) : 0; }
+
     std::uint32_t FindSlot(std::string_view key, std::uint32_t hash) const
     {
-        if (buckets.empty()) {
+        if (!Indexed()) {
+            // A vacated slot holds an empty key, so only a match needs the vacancy check.
             for (std::size_t i = 0; i < slots.size(); ++i) {
-                const Slot& s = slots[i];
-                if (s.used && s.hash == hash && s.entry.key == key) return static_cast<std::uint32_t>(i);
+                if (slots[i].key == key && !IsVacant(i)) return static_cast<std::uint32_t>(i);
             }
             return NoSlot;
         }
+        const auto& buckets = spare->buckets;
         const std::size_t mask = buckets.size() - 1;
         for (std::size_t b = hash & mask;; b = (b + 1) & mask) {
             const Bucket bucket = buckets[b];
             if (bucket.Empty()) return NoSlot;
-            if (bucket.hash == hash && slots[bucket.slot].entry.key == key) return bucket.slot;
+            if (bucket.hash == hash && slots[bucket.slot].key == key) return bucket.slot;
         }
     }
 
-    void IndexSlot(std::uint32_t slot)
+    void IndexSlot(std::uint32_t slot, std::uint32_t hash)
     {
-        // Keep the load factor at or below one half so probes stay short and an empty bucket always exists.
-        if ((count * 2) > buckets.size()) {
-            Rebuild(buckets.size() * 2);
-            return;
-        }
+        // Keep the load factor at or below one half so probes stay short and an empty bucket always exists. The
+        // grown index is made from the current one, which does not hold `slot` yet.
+        if ((Size() * 2) > spare->buckets.size()) Rebuild(spare->buckets.size() * 2);
+        auto& buckets = spare->buckets;
         const std::size_t mask = buckets.size() - 1;
-        const std::uint32_t hash = slots[slot].hash;
         std::size_t b = hash & mask;
         while (!buckets[b].Empty()) b = (b + 1) & mask;
         buckets[b] = Bucket{slot, hash};
     }
 
     // Linear probing with backward-shift deletion: no tombstones, so lookups never slow down after removals.
-    void UnindexSlot(std::uint32_t slot)
+    void UnindexSlot(std::uint32_t slot, std::uint32_t hash)
     {
+        auto& buckets = spare->buckets;
         const std::size_t mask = buckets.size() - 1;
-        std::size_t hole = slots[slot].hash & mask;
+        std::size_t hole = hash & mask;
         while (buckets[hole].slot != slot) hole = (hole + 1) & mask;
         for (std::size_t next = (hole + 1) & mask; !buckets[next].Empty(); next = (next + 1) & mask) {
             const std::size_t home = buckets[next].hash & mask;
@@ -211,24 +241,33 @@ private:
         buckets[hole] = Bucket{};
     }
 
+    // Slots keep no hash, which keeps them small: a grown index takes the hashes from the index it replaces, and only
+    // the first one hashes the keys.
     void Rebuild(std::size_t minimumBuckets)
     {
         std::size_t size = 16;
         while (size < minimumBuckets) size *= 2;
-        buckets.assign(size, Bucket{});
+        auto& buckets = Spares().buckets;
+        std::vector<Bucket> previous = std::exchange(buckets, std::vector<Bucket>(size));
         const std::size_t mask = size - 1;
-        for (std::size_t i = 0; i < slots.size(); ++i) {
-            if (!slots[i].used) continue;
-            std::size_t b = slots[i].hash & mask;
+        const auto place = [&](Bucket bucket) {
+            std::size_t b = bucket.hash & mask;
             while (!buckets[b].Empty()) b = (b + 1) & mask;
-            buckets[b] = Bucket{static_cast<std::uint32_t>(i), slots[i].hash};
+            buckets[b] = bucket;
+        };
+        if (!previous.empty()) {
+            for (const Bucket bucket : previous) {
+                if (!bucket.Empty()) place(bucket);
+            }
+            return;
+        }
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            if (!IsVacant(i)) place(Bucket{static_cast<std::uint32_t>(i), Hash(slots[i].key)});
         }
     }
 
-    std::vector<Slot> slots; // first: walking the map reads little else
-    std::size_t count = 0;
-    std::vector<std::uint32_t> freeSlots;
-    std::vector<Bucket> buckets;
+    std::vector<Entry> slots;     // first: walking the map reads little else
+    std::unique_ptr<Spare> spare; // made at the first removal or when the map outgrows linear search
 };
 
 } // namespace Mirvalen

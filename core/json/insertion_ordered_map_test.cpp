@@ -41,6 +41,55 @@ TEST(InsertionOrderedMapTest, InsertRefusesExistingKeyAndKeepsOldValue)
     EXPECT_EQ(map.Size(), 1u);
 }
 
+// A vacated place holds no key at all, not an empty one: the empty key stays a key like any other beside it.
+TEST(InsertionOrderedMapTest, EmptyKeyIsAKeyBesideVacatedPlaces)
+{
+    for (const int size : {3, 20}) { // searched linearly, and indexed
+        InsertionOrderedMap<int> map;
+        for (int i = 0; i < size; ++i) map.Insert("k" + std::to_string(i), int(i));
+        map.Erase("k0");
+        EXPECT_EQ(map.Find(""), nullptr) << size;
+        EXPECT_FALSE(map.Erase("")) << size;
+        EXPECT_TRUE(map.Insert("", 42)) << size; // takes k0's place
+        map.Erase("k1");
+        ASSERT_NE(map.Find(""), nullptr) << size;
+        EXPECT_EQ(*map.Find(""), 42) << size;
+        EXPECT_FALSE(map.Insert("", 7)) << size;
+        EXPECT_EQ(Keys(map)[0], "") << size;
+        EXPECT_EQ(map.Size(), static_cast<std::size_t>(size - 1)) << size;
+        EXPECT_TRUE(map.Erase("")) << size;
+        EXPECT_EQ(map.Find(""), nullptr) << size;
+        EXPECT_EQ(map.Size(), static_cast<std::size_t>(size - 2)) << size;
+    }
+}
+
+// A copy owns its own index and vacated places: changing either map after the copy leaves the other as it was.
+TEST(InsertionOrderedMapTest, CopyIsIndependentAndKeepsOrderAndVacatedPlaces)
+{
+    for (const int size : {3, 20}) { // searched linearly, and indexed
+        InsertionOrderedMap<int> map;
+        for (int i = 0; i < size; ++i) map.Insert("k" + std::to_string(i), int(i));
+        map.Erase("k1");
+        InsertionOrderedMap<int> copy(map);
+        const auto keys = Keys(map);
+        ASSERT_EQ(Keys(copy), keys) << size;
+
+        copy.Insert("new", -1); // takes k1's place in the copy only
+        EXPECT_EQ(Keys(copy)[1], "new") << size;
+        EXPECT_EQ(Keys(map), keys) << size;
+        EXPECT_EQ(map.Find("new"), nullptr) << size;
+
+        map.Erase("k0");
+        ASSERT_NE(copy.Find("k0"), nullptr) << size;
+        ASSERT_NE(copy.Find("k" + std::to_string(size - 1)), nullptr) << size;
+        copy = map;
+        EXPECT_EQ(Keys(copy), Keys(map)) << size;
+        EXPECT_EQ(copy.Find("new"), nullptr) << size;
+        EXPECT_TRUE(copy.Insert("k0", 0)) << size;
+        EXPECT_EQ(Keys(copy)[0], "k0") << size;
+    }
+}
+
 // Drives the map through random inserts and removals, small and large, against a plain model of the same order
 // rule, so that the hash index (and its backward-shift deletion) is checked against linear truth.
 TEST(InsertionOrderedMapTest, MatchesOrderModelUnderRandomInsertsAndRemovals)

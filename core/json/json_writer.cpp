@@ -36,7 +36,7 @@ void WriteValue(std::string& out, const PropertyTree::PropertyPointer& property)
 }
 
 // Asks for the cache lines the writer reads of `object`: its start (type and value) and its end (a JsonProperty's
-// own fields come after the observable value's events).
+// own fields come after the observable value, and the object seldom starts on a cache line).
 template <typename T>
 void Prefetch(const T* object)
 {
@@ -45,18 +45,40 @@ void Prefetch(const T* object)
     if constexpr (std::is_same_v<T, PropertyTree::Property>) __builtin_prefetch(bytes + sizeof(JsonProperty) - 1);
 }
 
-// Walks `map` calling `write` for each entry, asking for the entry a few places ahead to be loaded meanwhile: the
-// leaves and nodes of a tree are separate objects, and the writer would otherwise wait for each in turn.
+// A node's own entries are stored apart from it: once the node itself has arrived, ask for those too.
+template <typename T>
+void PrefetchContent(const T* object)
+{
+    if constexpr (std::is_same_v<T, PropertyTree>) {
+        if (!object) return;
+        object->Properties().PrefetchEntries();
+        object->PropertyTrees().PrefetchEntries();
+    }
+}
+
+// Walks `map` calling `write` for each entry, asking for the entry a few places ahead to be loaded meanwhile (and,
+// for a node, its entries once it is nearer): the leaves and nodes of a tree are separate objects, and the writer
+// would otherwise wait for each in turn.
 template <typename Map, typename Write>
 void ForEachPrefetched(const Map& map, Write&& write)
 {
     constexpr int Ahead = 4;
+    constexpr int Near = 2;
     auto ahead = map.begin();
-    for (int i = 0; i < Ahead && ahead != map.end(); ++i, ++ahead) Prefetch(ahead->value.get());
+    auto near = map.begin();
+    for (int i = 0; i < Ahead && ahead != map.end(); ++i, ++ahead) {
+        Prefetch(ahead->value.get());
+        if (i < Near) PrefetchContent(ahead->value.get());
+    }
+    for (int i = 0; i < Near && near != map.end(); ++i) ++near;
     for (const auto& entry : map) {
         if (ahead != map.end()) {
             Prefetch(ahead->value.get());
             ++ahead;
+        }
+        if (near != map.end()) {
+            PrefetchContent(near->value.get());
+            ++near;
         }
         write(entry);
     }
