@@ -54,10 +54,12 @@ std::string ReadContainer(DataService& data, const Container& container, int& ge
     if (present == 0) return "";
     if (present != static_cast<long>(keys.size())) return "holds only some of its properties";
 
-    auto count = data.GetProperty<int>(keys[0]);
-    auto label = data.GetProperty<std::string>(keys[1]);
-    auto longText = data.GetProperty<std::string>(keys[2]);
-    auto list = data.GetProperty<std::vector<int>>(keys[3]);
+    // Asked from their own container: a key asked for without one means the default container, which would move a
+    // record stored without its container keys (Json) there.
+    auto count = data.GetProperty<int>(keys[0], ContainerKey{key});
+    auto label = data.GetProperty<std::string>(keys[1], ContainerKey{key});
+    auto longText = data.GetProperty<std::string>(keys[2], ContainerKey{key});
+    auto list = data.GetProperty<std::vector<int>>(keys[3], ContainerKey{key});
     if (!count || !label || !longText || !list) return "holds a property of another type";
     generation = count->Value();
     std::string torn;
