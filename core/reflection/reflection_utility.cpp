@@ -125,8 +125,10 @@ const TypeInfo* ReflectionUtility::TryMappingGenericType(std::string_view defini
         if (!list.empty()) list += ',';
         list += '[' + StripAssemblyFullyQualifiedTypeName(resolved->ModuleQualifiedName()) + ']';
     }
-    const std::string rebuilt = TypeNames::CreateGenericTypeName(
-        definitionWithModule, "`" + std::to_string(arguments.size()) + "[" + list + "]");
+    // Appended piecewise: "`" + std::to_string(...) draws a false -Wrestrict from GCC 12 at -O2.
+    std::string arity("`");
+    arity.append(std::to_string(arguments.size())).append("[").append(list).append("]");
+    const std::string rebuilt = TypeNames::CreateGenericTypeName(definitionWithModule, arity);
     return Resolve(rebuilt, depth + 1);
 }
 
@@ -152,7 +154,7 @@ std::vector<std::string> ReflectionUtility::ParseGenericArguments(std::string_vi
             } else if (hasCurrent && depth > 2) {
                 current += c;
             } else if (depth >= 2) {
-                Log::Error("'" + std::string(text) + "' is not a valid generic arguments format.");
+                Log::ErrorFormat("'{0}' is not a valid generic arguments format.", std::string(text));
             }
             --depth;
         } else if (hasCurrent) {

@@ -55,12 +55,13 @@ std::vector<const FieldInfo*> AllFields(const TypeInfo* type)
     return fields;
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// Appended piecewise: "x" + std::string(...) draws a false -Wrestrict from GCC 12 at -O2.
+std::string Quoted(std::string_view text) { return std::string("'").append(text).append("'"); }
 
 std::string ValueText(Value value)
 {
     if (value.tree) return value.tree->HasSequentialLayout() ? "an array" : "an object";
-    return "\"" + std::string(value.Text()) + "\"";
+    return std::string("\"").append(value.Text()).append("\"");
 }
 
 } // namespace
