@@ -18,6 +18,7 @@
 #include "data/data_container_controllers.h"
 #include "data/data_container_utility.h"
 #include "data/data_service.h"
+#include "data/data_service_test_support.h"
 #include "data/data_types.h"
 #include "data/dictionary_data_container.h"
 #include "data/providers/keepbox_data_provider.h"
@@ -507,18 +508,12 @@ TEST(DataContainerUtilityTest, SelectUninitializedDataContainersTakesTheClosedSi
 }
 
 // The data service started over two reporting containers, with the conflict seen only through its surface.
-class DataServiceConflictTest : public ::testing::Test {
+class DataServiceConflictTest : public DataServiceFixture {
 protected:
     void SetUp() override
     {
-        TypeRegistry::ResetCurrent();
-        Exceptions::Reset();
-        Core::Reset();
-        Utility::ThreadUtility::SetMainThreadId();
-        RegisterServiceTypes(TypeRegistry::Current());
-        RegisterDataTypes(TypeRegistry::Current());
+        DataServiceFixture::SetUp();
         RegisterReportingProvider(TypeRegistry::Current());
-        DataConfigNodeExtensions::ResetAllDataContainersCache();
         const auto tree = ::Mirvalen::Serialization::Json::GetPropertyTreeFromJson(R"({"data": {"dataContainers": [
             {"key": "Local", "uniqueDataIdentifier": "1", "serializeOnThread": false,
              "initializeConflictingContainers": true,
@@ -530,22 +525,9 @@ protected:
                  "formatterTypeName": "Mirvalen.Data.DictionaryContainerFormatter", "serializationFormat": 1,
                  "enableProfileSupport": true}]}]}})");
         Core::SetConfig(std::make_shared<::Mirvalen::Config>(std::move(*tree)));
-        service = std::make_shared<DataService>();
-        Core::SetData(service);
-    }
-    void TearDown() override
-    {
-        if (service->IsInitialized()) service->Deinitialize();
-        service.reset();
-        Core::Reset();
-        DataConfigNodeExtensions::ResetAllDataContainersCache();
-        Exceptions::Reset();
-        TypeRegistry::ResetCurrent();
+        MakeService();
     }
 
-    ::Testing::TemporaryDirectory directory;
-    ::Testing::LogCapture log;
-    std::shared_ptr<DataService> service;
     ConflictScript script{[this](const std::string& key) { return service->GetDataProvider(key); }};
 };
 

@@ -14,6 +14,7 @@
 #include "core/services/core.h"
 #include "core/services/register_service_types.h"
 #include "core/utility/thread_utility.h"
+#include "data/data_service_test_support.h"
 #include "data/data_types.h"
 #include "testing/engine_fixture.h"
 #include "testing/log_capture.h"
@@ -25,28 +26,12 @@ namespace {
 using Platform::LogType;
 using Reflection::TypeRegistry;
 
-class DataServiceTest : public ::testing::Test {
+class DataServiceTest : public DataServiceFixture {
 protected:
     void SetUp() override
     {
-        TypeRegistry::ResetCurrent();
-        Exceptions::Reset();
-        Core::Reset();
-        Utility::ThreadUtility::SetMainThreadId();
-        RegisterServiceTypes(TypeRegistry::Current());
-        RegisterDataTypes(TypeRegistry::Current());
-        DataConfigNodeExtensions::ResetAllDataContainersCache();
-        service = std::make_shared<DataService>();
-        Core::SetData(service);
-    }
-    void TearDown() override
-    {
-        if (service->IsInitialized()) service->Deinitialize();
-        service.reset();
-        Core::Reset();
-        DataConfigNodeExtensions::ResetAllDataContainersCache();
-        Exceptions::Reset();
-        TypeRegistry::ResetCurrent();
+        DataServiceFixture::SetUp();
+        MakeService();
     }
 
     // A new instance over the same stored data, as the next start of the framework makes.
@@ -67,9 +52,6 @@ protected:
         }
     }
 
-    ::Testing::TemporaryDirectory directory;
-    ::Testing::LogCapture log;
-    std::shared_ptr<DataService> service;
 };
 
 TEST_F(DataServiceTest, RegisteredUnderItsNameAndItsFormerName)
