@@ -68,6 +68,9 @@ public:
         std::size_t index = 0;
     };
 
+    // Maps of up to this many entries are searched linearly, without an index.
+    static constexpr std::size_t LinearLimit = 8;
+
     InsertionOrderedMap() = default;
     InsertionOrderedMap(const InsertionOrderedMap& other)
         : slots(other.slots), spare(other.spare ? std::make_unique<Spare>(*other.spare) : nullptr)
@@ -80,6 +83,16 @@ public:
     }
     InsertionOrderedMap(InsertionOrderedMap&&) noexcept = default;
     InsertionOrderedMap& operator=(InsertionOrderedMap&&) noexcept = default;
+
+    // A map of `entries` in their order, for keys already known to be distinct (not checked): a reader that has
+    // collected a node's members makes its map at once, in a vector of exactly their size.
+    static InsertionOrderedMap FromDistinctEntries(std::vector<Entry> entries)
+    {
+        InsertionOrderedMap map;
+        map.slots = std::move(entries);
+        if (map.slots.size() > LinearLimit) map.Rebuild(map.slots.size() * 2);
+        return map;
+    }
 
     std::size_t Size() const { return slots.size() - (spare ? spare->freeSlots.size() : 0); }
     bool Empty() const { return Size() == 0; }
@@ -165,7 +178,6 @@ private:
         std::uint32_t hash = 0;
         bool Empty() const { return slot == NoSlot; }
     };
-    static constexpr std::size_t LinearLimit = 8;
 
     struct Spare {
         std::vector<std::uint32_t> freeSlots;

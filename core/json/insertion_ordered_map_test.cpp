@@ -92,6 +92,34 @@ TEST(InsertionOrderedMapTest, CopyIsIndependentAndKeepsOrderAndVacatedPlaces)
 
 // Drives the map through random inserts and removals, small and large, against a plain model of the same order
 // rule, so that the hash index (and its backward-shift deletion) is checked against linear truth.
+// Around the size where lookups switch to the hash index: a map made whole must find, refuse and remove like one
+// filled entry by entry.
+TEST(InsertionOrderedMapTest, MapMadeFromDistinctEntriesBehavesLikeInsertedOne)
+{
+    for (const int count : {0, 1, 8, 9, 40}) {
+        std::vector<InsertionOrderedMap<int>::Entry> entries;
+        for (int i = 0; i < count; ++i) entries.push_back({"k" + std::to_string(i), i});
+        auto map = InsertionOrderedMap<int>::FromDistinctEntries(std::move(entries));
+        ASSERT_EQ(map.Size(), static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            const std::string key = "k" + std::to_string(i);
+            ASSERT_NE(map.Find(key), nullptr) << count << " " << key;
+            EXPECT_EQ(*map.Find(key), i);
+            EXPECT_FALSE(map.Insert(std::string(key), -1)) << count << " " << key;
+        }
+        EXPECT_EQ(map.Find("missing"), nullptr);
+        for (int i = count; i < count + 20; ++i) ASSERT_TRUE(map.Insert("k" + std::to_string(i), int(i)));
+        if (count > 0) {
+            EXPECT_TRUE(map.Erase("k0"));
+            EXPECT_TRUE(map.Insert("again", 0)); // takes k0's place
+            EXPECT_EQ(map.begin()->key, "again");
+        }
+        for (int i = 1; i < count + 20; ++i) {
+            ASSERT_NE(map.Find("k" + std::to_string(i)), nullptr) << count << " k" << i;
+        }
+    }
+}
+
 TEST(InsertionOrderedMapTest, MatchesOrderModelUnderRandomInsertsAndRemovals)
 {
     std::mt19937 random(7);

@@ -8,7 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "core/json/internal/utf8.h"
 #include "core/json/invalid_json_format_exception.h"
@@ -45,6 +47,19 @@ public:
 
 private:
     struct Node;
+    using PropertyEntry = PropertyTree::PropertyMap::Entry;
+    using TreeEntry = PropertyTree::TreeMap::Entry;
+
+    // Stores `member` under the node's key, as the tree's Add form `add` would.
+    template <typename Entry, typename Pointer>
+    void AddMember(Node& node, std::vector<Entry>& collected, Pointer member,
+                   bool (PropertyTree::*add)(std::string, Pointer));
+    bool CanCollect(const Node& node) const;
+    void Spill(Node& node);
+    template <typename Map>
+    static void HandOver(std::vector<typename Map::Entry>& collected, std::size_t start, PropertyTree& tree,
+                         void (PropertyTree::*set)(Map));
+    void Discard(const Node& node);
 
     void ReadEscape(Node& node, std::size_t& p);
     std::uint32_t ReadCodeUnit(std::size_t at);
@@ -55,14 +70,29 @@ private:
     std::string CharacterAt(std::size_t p) const;
 
     std::string_view json;
+    // The members of the nodes being read, innermost node's last: a node's members are gathered here and become its
+    // maps when it ends, each in one allocation of its exact size instead of growing entry by entry.
+    std::vector<PropertyEntry> collectedProperties;
+    std::vector<TreeEntry> collectedTrees;
 };
 
 // The state of one call: one object or array being read.
 struct Reader::Node {
-    explicit Node(std::shared_ptr<PropertyTree> tree) : tree(std::move(tree)) {}
+    Node(std::shared_ptr<PropertyTree> tree, std::size_t propertiesStart, std::size_t treesStart)
+        : tree(std::move(tree)), propertiesStart(propertiesStart), treesStart(treesStart)
+    {
+    }
     std::shared_ptr<PropertyTree> tree;
+    // Where this node's gathered members start; once spilled, its members go straight into its maps.
+    std::size_t propertiesStart;
+    std::size_t treesStart;
+    bool spilled = false;
     bool isArray = false;
     std::string key; // empty: no key
+    // Whether `key` is an array index the node made itself, and whether every member so far had one: those are all
+    // different, so such a member needs no search for its key.
+    bool keyIsIndex = false;
+    bool onlyIndexKeys = true;
     std::size_t counter = 0;
     bool keyMode = false;
     bool valueMode = false;
@@ -92,7 +122,7 @@ std::shared_ptr<PropertyTree> Reader::ReadNode(std::size_t start, std::size_t& e
     if (depth > MaxDepth) {
         Fail(std::min(start, n), "Objects and arrays are nested deeper than " + std::to_string(MaxDepth) + " levels.");
     }
-    Node node(std::make_shared<PropertyTree>());
+    Node node(std::make_shared<PropertyTree>(), collectedProperties.size(), collectedTrees.size());
     node.isArray = start >= 1 && start <= n && json[start - 1] == '[';
     if (n == 0 || start >= n) {
         if (node.isArray) node.tree->SetHasSequentialLayout(true);
@@ -100,6 +130,7 @@ std::shared_ptr<PropertyTree> Reader::ReadNode(std::size_t start, std::size_t& e
     }
     if (node.isArray) {
         node.key = "0";
+        node.keyIsIndex = true;
         node.valueMode = true;
     }
 
@@ -157,6 +188,7 @@ std::shared_ptr<PropertyTree> Reader::ReadNode(std::size_t start, std::size_t& e
                 } else {
                     node.key.assign(json.substr(node.tokenStart, p - node.tokenStart));
                 }
+                node.keyIsIndex = false;
                 node.ClearToken();
                 node.inQuotes = false;
                 node.keyMode = false;
@@ -174,6 +206,7 @@ std::shared_ptr<PropertyTree> Reader::ReadNode(std::size_t start, std::size_t& e
         case ',':
             if (node.isArray) {
                 node.key = std::to_string(++node.counter);
+                node.keyIsIndex = true;
                 node.valueMode = true;
             }
             break;
@@ -182,21 +215,24 @@ std::shared_ptr<PropertyTree> Reader::ReadNode(std::size_t start, std::size_t& e
             std::size_t childEnd = p + 1;
             auto child = ReadNode(p + 1, childEnd, depth + 1);
             if (node.key.empty()) {
+                Discard(node);
                 end = childEnd;
                 return child;
             }
             p = childEnd;
-            node.tree->AddPropertyTree(std::move(node.key), std::move(child));
+            AddMember(node, collectedTrees, std::move(child), &PropertyTree::AddPropertyTree);
             node.key.clear();
             node.valueMode = false;
             break;
         }
         case ']':
             end = p;
+            Spill(node);
             node.tree->SetHasSequentialLayout(true);
             return node.tree;
         case '}':
             end = p;
+            Spill(node);
             return node.tree;
         default: {
             if (!node.keyMode && !node.valueMode) {
@@ -216,8 +252,73 @@ std::shared_ptr<PropertyTree> Reader::ReadNode(std::size_t start, std::size_t& e
     // The text ended before this node's closing bracket: keep what was completed (an array staying an array) and let
     // every caller stop too.
     end = n;
+    Spill(node);
     if (node.isArray) node.tree->SetHasSequentialLayout(true);
     return node.tree;
+}
+
+// A member goes to the gathered ones only where the tree's own Add would surely take it; anything else (a taken key,
+// a key holding a path separator, a node too big to search linearly) spills the node and lets the tree decide, so that
+// keys are refused, errors raised and paths resolved exactly as by the tree. The node is not reachable yet, so
+// nobody can be watching its changes.
+bool Reader::CanCollect(const Node& node) const
+{
+    if (node.spilled) return false;
+    if (node.keyIsIndex && node.onlyIndexKeys) return true;
+    const std::size_t count =
+        (collectedProperties.size() - node.propertiesStart) + (collectedTrees.size() - node.treesStart);
+    if (count >= PropertyTree::PropertyMap::LinearLimit ||
+        node.key.find(PropertyTree::ConfigTreeSeparatorChar) != std::string::npos) {
+        return false;
+    }
+    const auto matches = [&](const auto& entry) { return entry.key == node.key; };
+    return std::none_of(collectedProperties.begin() + static_cast<std::ptrdiff_t>(node.propertiesStart),
+                        collectedProperties.end(), matches) &&
+           std::none_of(collectedTrees.begin() + static_cast<std::ptrdiff_t>(node.treesStart), collectedTrees.end(),
+                        matches);
+}
+
+template <typename Entry, typename Pointer>
+void Reader::AddMember(Node& node, std::vector<Entry>& collected, Pointer member,
+                       bool (PropertyTree::*add)(std::string, Pointer))
+{
+    if (CanCollect(node)) {
+        node.onlyIndexKeys = node.onlyIndexKeys && node.keyIsIndex;
+        collected.push_back({std::move(node.key), std::move(member)});
+        return;
+    }
+    Spill(node);
+    ((*node.tree).*add)(std::move(node.key), std::move(member));
+}
+
+// Hands the gathered members to the node's maps, which hold nothing before: from then on its members are added to
+// them directly.
+void Reader::Spill(Node& node)
+{
+    if (node.spilled) return;
+    node.spilled = true;
+    HandOver(collectedProperties, node.propertiesStart, *node.tree, &PropertyTree::SetProperties);
+    HandOver(collectedTrees, node.treesStart, *node.tree, &PropertyTree::SetPropertyTrees);
+}
+
+template <typename Map>
+void Reader::HandOver(std::vector<typename Map::Entry>& collected, std::size_t start, PropertyTree& tree,
+                      void (PropertyTree::*set)(Map))
+{
+    const auto from = collected.begin() + static_cast<std::ptrdiff_t>(start);
+    if (from == collected.end()) return;
+    (tree.*set)(Map::FromDistinctEntries(
+        std::vector<typename Map::Entry>(std::make_move_iterator(from), std::make_move_iterator(collected.end()))));
+    collected.erase(from, collected.end());
+}
+
+// Drops the members gathered for a node whose reading ends in a nested node standing for it.
+void Reader::Discard(const Node& node)
+{
+    if (node.spilled) return;
+    collectedProperties.erase(collectedProperties.begin() + static_cast<std::ptrdiff_t>(node.propertiesStart),
+                              collectedProperties.end());
+    collectedTrees.erase(collectedTrees.begin() + static_cast<std::ptrdiff_t>(node.treesStart), collectedTrees.end());
 }
 
 void Reader::EndValue(Node& node, std::size_t p)
@@ -247,7 +348,8 @@ void Reader::EndValue(Node& node, std::size_t p)
             });
         }
     }
-    node.tree->AddProperty(std::move(node.key), std::make_shared<JsonProperty>(std::move(text), kind));
+    PropertyTree::PropertyPointer leaf = std::make_shared<JsonProperty>(std::move(text), kind);
+    AddMember(node, collectedProperties, std::move(leaf), &PropertyTree::AddProperty);
     node.valueQuoted = false;
     node.valueMode = false;
     node.ClearToken();

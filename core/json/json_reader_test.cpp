@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/exception_types.h"
+#include "core/exceptions.h"
 #include "core/json/json.h"
 #include "core/json/json_parser.h"
 #include "testing/log_capture.h"
@@ -106,6 +108,78 @@ TEST(JsonReaderTest, EndIsClosingBracketOfTheNodeRead)
     EXPECT_EQ(inner->GetProperty("b")->Value(), "1");
     JsonParser::ParseJsonToPropertyTree(text, text.size(), end);
     EXPECT_EQ(end, text.size());
+}
+
+// Members are refused exactly as the tree's own Add forms refuse them, wherever in the node and however big it is.
+// Errors are only reported here (the policy before any configuration), so reading goes on and keeps the first member.
+struct Conflict {
+    const char* name;
+    std::string input;
+    std::string output;
+    std::vector<std::string> reported; // the refused keys, in order: "leaf k" or "tree k"
+    friend void PrintTo(const Conflict& c, std::ostream* out) { *out << c.input.substr(0, 60); }
+};
+
+std::string Members(int from, int to)
+{
+    std::string text;
+    for (int i = from; i < to; ++i) text += (text.empty() ? "\"k" : ",\"k") + std::to_string(i) + "\":" + std::to_string(i);
+    return text;
+}
+
+std::string Numbers(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) text += (i ? "," : "") + std::to_string(i);
+    return text;
+}
+
+class JsonConflictTest : public testing::TestWithParam<Conflict> {};
+
+TEST_P(JsonConflictTest, RefusesTakenKeysLikeTheTree)
+{
+    Testing::LogCapture log;
+    std::vector<std::string> reported;
+    const Platform::ScopedSubscription subscription(Exceptions::WouldThrow(), [&](const std::exception& error) {
+        const std::string text = error.what();
+        const auto from = text.find('\'') + 1;
+        const std::string key = text.substr(from, text.find('\'', from) - from);
+        reported.push_back((text.starts_with("A property tree") ? "tree " : "leaf ") + key);
+    });
+    EXPECT_EQ(ReadAndWrite(GetParam().input), GetParam().output);
+    EXPECT_EQ(reported, GetParam().reported);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, JsonConflictTest,
+    testing::Values(
+        Conflict{"SameLeafKey", R"({"a":1,"b":2,"a":3,"c":4})", R"({"a":1,"b":2,"c":4})", {"leaf a"}},
+        Conflict{"LeafOverSubtree", R"({"a":{"x":1},"a":2})", R"({"a":{"x":1}})", {"leaf a"}},
+        Conflict{"SubtreeOverLeaf", R"({"a":1,"a":[2],"a":{}})", R"({"a":1})", {"tree a", "tree a"}},
+        Conflict{"EveryRepeatIsReported", R"({"a":1,"a":2,"b":{},"b":3,"a":4})", R"({"a":1,"b":{}})",
+                 {"leaf a", "leaf b", "leaf a"}},
+        Conflict{"RepeatPastTheLinearSearch", "{" + Members(0, 12) + ",\"k3\":{},\"k11\":0," + Members(12, 14) + "}",
+                 "{" + Members(0, 14) + "}", {"tree k3", "leaf k11"}},
+        Conflict{"RepeatAfterPathKey", R"({"a":1,"x/y":2,"a":3,"x/y":4})", R"({"a":1,"x/y":2})", {"leaf a", "leaf x/y"}},
+        Conflict{"PathKeyReachingALeafRefusesSubtree", R"({"a":{"b":1},"a/b":{}})", R"({"a":{"b":1}})", {"tree a/b"}},
+        Conflict{"PathKeyReachingASubtreeRefusesLeaf", R"({"a":{"b":{}},"a/b":1})", R"({"a":{"b":{}}})", {"leaf a/b"}},
+        Conflict{"PathKeyBesideItsFirstSegmentIsKept", R"({"a/b":1,"a":2})", R"({"a/b":1,"a":2})", {}},
+        Conflict{"QuotedKeyTakingAnArrayIndex", R"([{}"1":5,6,7])", R"([5,7,{}])", {"leaf 1"}},
+        Conflict{"LongArrayOfNumbers", "[" + Numbers(40) + "]", "[" + Numbers(40) + "]", {}},
+        Conflict{"NestedNodeStandsForItsParent", R"({"a":1,"b":{"c":2} {"d":3}})", R"({"d":3})", {}}),
+    [](const testing::TestParamInfo<Conflict>& info) { return info.param.name; });
+
+TEST(JsonReaderTest, TakenKeyIsThrownWhenErrorsThrow)
+{
+    Exceptions::Initialize(std::make_shared<SmartProperty<std::string>>("true"));
+    try {
+        GetPropertyTreeFromJson(R"({"a":{"b":1},"c":[{"d":1,"d":2}]})");
+        ADD_FAILURE() << "no error";
+    } catch (const ArgumentException& error) {
+        EXPECT_STREQ(error.what(), "A property with the same key 'd' already exists in the property tree. Consider "
+                                   "using AddOrUpdateProperty method if you want different behaviour.");
+    }
+    Exceptions::Reset();
 }
 
 struct Malformed {
