@@ -93,6 +93,12 @@ public:
     std::string ToString() const override { return ValueTraits<T>::ToString(storedValue); }
 
 protected:
+    // Makes the value in place from `args`: derived properties pass their value down without moving it once more.
+    template <typename... Args>
+    explicit SmartProperty(std::in_place_t, Args&&... args) : storedValue(std::forward<Args>(args)...)
+    {
+    }
+
     // Called on every change before the events; derived properties hook their own work in here.
     virtual void ValueChange() {}
 

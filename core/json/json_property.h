@@ -22,7 +22,7 @@ public:
     JsonProperty() = default;
     explicit JsonProperty(std::string value) : JsonProperty(std::move(value), JsonObjectType::String) {}
     JsonProperty(std::string value, JsonObjectType objectType)
-        : SmartProperty<std::string>(std::move(value)), objectType(objectType),
+        : SmartProperty<std::string>(std::in_place, std::move(value)), objectType(objectType),
           enquoteValue(objectType == JsonObjectType::String)
     {
     }

@@ -326,12 +326,13 @@ void Reader::EndValue(Node& node, std::size_t p)
     if (!node.hasBuffer && node.tokenStart == None) {
         Fail(p, "Read a '" + CharacterAt(p) + "' character, but there is no value before it.");
     }
-    std::string text;
+    // The text is judged where it stands and copied once, into the leaf itself.
+    std::string_view text;
     if (node.hasBuffer) {
-        text = std::move(node.buffer);
+        text = node.buffer;
     } else {
         const std::size_t stop = node.valueEnd != None ? node.valueEnd : p;
-        text.assign(json.substr(node.tokenStart, stop - node.tokenStart));
+        text = json.substr(node.tokenStart, stop - node.tokenStart);
     }
     JsonObjectType kind = JsonObjectType::String;
     if (!node.valueQuoted) {
@@ -343,12 +344,14 @@ void Reader::EndValue(Node& node, std::size_t p)
             kind = JsonObjectType::Number;
         } else {
             Log::Error([&] {
-                return "The value " + text +
+                return "The value " + std::string(text) +
                        " is not a proper unescaped value in JSON. This will throw exceptions in future updates";
             });
         }
     }
-    PropertyTree::PropertyPointer leaf = std::make_shared<JsonProperty>(std::move(text), kind);
+    PropertyTree::PropertyPointer leaf = node.hasBuffer
+                                             ? std::make_shared<JsonProperty>(std::move(node.buffer), kind)
+                                             : std::make_shared<JsonProperty>(std::string(text), kind);
     AddMember(node, collectedProperties, std::move(leaf), &PropertyTree::AddProperty);
     node.valueQuoted = false;
     node.valueMode = false;
