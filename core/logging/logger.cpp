@@ -30,6 +30,13 @@ std::string DottedTypeName(const std::type_info& type)
     return dotted;
 }
 
+// The dynamic type of an object: taken by reference, so that no dereference is evaluated inside typeid.
+template <typename T>
+std::string DottedTypeName(const T& object)
+{
+    return DottedTypeName(typeid(object));
+}
+
 std::size_t Depth(const std::string& category) { return 1 + std::count(category.begin(), category.end(), '.'); }
 
 // Deepest first and one entry per text; the texts met more than once go to `duplicates`, in order of first sight.
@@ -197,7 +204,7 @@ Logger::Entry Logger::Process(const std::shared_ptr<ILoggerOutputConfig>& config
     if (!entry->output && entry->outputProviderType.create) entry->output = entry->outputProviderType.create();
     if (!entry->output) {
         // Taking such a configuration in would switch the built-in output off and lose every message.
-        Log("Output config '" + DottedTypeName(typeid(*config)) + "' names the output class '" +
+        Log("Output config '" + DottedTypeName(*config) + "' names the output class '" +
                 entry->outputProviderType.fullName + "', which cannot be created. The config is not loaded.",
             DefaultPriority, Severity::Warning);
         return nullptr;
@@ -208,7 +215,7 @@ Logger::Entry Logger::Process(const std::shared_ptr<ILoggerOutputConfig>& config
         entry->sortedCategories = SortCategories(std::move(*categories), duplicates);
         if (!duplicates.empty()) {
             std::string warning =
-                "Output config '" + DottedTypeName(typeid(*config)) + "' contains duplicate categories:\n";
+                "Output config '" + DottedTypeName(*config) + "' contains duplicate categories:\n";
             for (const auto& duplicate : duplicates) warning += duplicate + "\n";
             warning += "First found category will be used and duplicates will be removed. "
                        "Remove duplicates from config to get rid of this warning.";

@@ -28,12 +28,15 @@ public:
 
 template <typename T>
 class Ref {
-    static_assert(std::is_base_of_v<Object, T>, "Ref<T> holds engine objects only");
-
 public:
+    // T may still be incomplete where a Ref is only declared (a member beside a forward declaration); it is checked
+    // where a Ref is made from an object.
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* object) : liveness(object ? static_cast<const Object*>(object)->liveness : nullptr), pointer(object) {}
+    Ref(T* object) : liveness(object ? static_cast<const Object*>(object)->liveness : nullptr), pointer(object)
+    {
+        static_assert(std::is_base_of_v<Object, T>, "Ref<T> holds engine objects only");
+    }
     Ref(T& object) : Ref(&object) {}
     template <typename U>
         requires std::convertible_to<U*, T*>

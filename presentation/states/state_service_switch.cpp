@@ -1,12 +1,23 @@
 // The state machine's routines: the plain switch, the shutdown switch, substate entry, unload and preload, and the
 // stack changes they end in.
 #include <algorithm>
+#include <typeinfo>
 
 #include "platform/engine/engine.h"
 #include "presentation/states/internal/scene_set.h"
 #include "presentation/states/state_service.h"
 
 namespace Mirvalen::States {
+
+namespace {
+// Exactly the core's init state, not a state derived from it.
+bool IsCoreInitState(const State* state)
+{
+    if (!state) return false;
+    const State& current = *state;
+    return typeid(current) == typeid(CoreInitState);
+}
+} // namespace
 
 // Lives in the frame of a switch or substate-entry routine. When the routine ends without reaching its last step
 // (a hook or a state's own routine threw, or the host stopped it), the machine is put back to its last stable
@@ -85,7 +96,7 @@ Platform::Routine StateService::ProcessStateSwitch(std::shared_ptr<State> newSta
     }
     if (showWindow) {
         Log::InfoFormat("Will show loading window '{0}' from ProcessStateSwitch.", window->Key());
-        if (currentState && typeid(*currentState) == typeid(CoreInitState)) {
+        if (IsCoreInitState(currentState.get())) {
             window->ShowWithoutTransition();
         } else {
             co_await ShowLoadingWindow();
@@ -133,7 +144,7 @@ Platform::Routine StateService::ProcessStateSwitch(std::shared_ptr<State> newSta
     co_await scenes->LoadNewScenes(newScenes, newData.activeSceneIndex);
 
     if (last && !unloadedEarly) last->NotifyUnloaded();
-    const bool lastIsInit = last && typeid(*last) == typeid(CoreInitState);
+    const bool lastIsInit = IsCoreInitState(last.get());
     if (lastIsInit) disableFreeMemory = true;
     co_await ProcessStateLoad(newState, !disableFreeMemory);
 
