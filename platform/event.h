@@ -15,6 +15,8 @@
 //   toolchain is invisible to ThreadSanitizer.) Invoke may run on any thread too, but the system raises its events on
 //   the main thread unless a type documents otherwise.
 // - An exception thrown by a handler leaves Invoke at once; the frame loop catches it.
+// - A subscriber that can die before the event holds a ScopedSubscription; one that can outlive the event too (the
+//   event's owner is destroyed first) needs nothing more: the subscription notices and does nothing.
 #pragma once
 
 #include <algorithm>
@@ -28,6 +30,19 @@
 #include <vector>
 
 namespace Platform {
+
+template <typename... Args>
+class Event;
+
+namespace Internal {
+// Lets a ScopedSubscription reach its event only while the event exists. Made at the first scoped subscription; the
+// event clears `event` (under `mutex`) when it is destroyed, and a subscription removes itself under the same mutex.
+struct EventAnchor {
+    std::mutex mutex;
+    void* event = nullptr;
+    bool (*remove)(void* event, std::uint64_t token) = nullptr;
+};
+} // namespace Internal
 
 // Names one subscription. Tokens are unique across all events of the process; the empty token names nothing.
 class EventToken {
@@ -57,6 +72,12 @@ public:
     Event() = default;
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
+    ~Event()
+    {
+        if (!anchor) return;
+        std::lock_guard lock(anchor->mutex);
+        anchor->event = nullptr;
+    }
 
     // Subscribes `handler`; an empty function subscribes nothing and gives the empty token.
     EventToken Add(Handler handler)
@@ -114,6 +135,8 @@ public:
     bool Empty() const { return Count() == 0; }
 
 private:
+    friend class ScopedSubscription;
+
     struct Entry {
         Entry(EventToken t, Handler h) : token(t), handler(std::move(h)) {}
         EventToken token;
@@ -137,38 +160,76 @@ private:
         handlers = std::move(next);
     }
 
+    // The anchor scoped subscriptions hold weakly; made on first use.
+    std::shared_ptr<Internal::EventAnchor> Anchor()
+    {
+        std::lock_guard lock(mutex);
+        if (!anchor) {
+            anchor = std::make_shared<Internal::EventAnchor>();
+            anchor->event = this;
+            anchor->remove = [](void* event, std::uint64_t token) {
+                return static_cast<Event*>(event)->Remove(EventToken(token));
+            };
+        }
+        return anchor;
+    }
+
     mutable std::mutex mutex;
     std::shared_ptr<const List> handlers; // null until the first handler: an unused event allocates nothing
+    std::shared_ptr<Internal::EventAnchor> anchor; // null until the first scoped subscription
 };
 
-// Owns one subscription and removes it when destroyed; move-only. It refers to the event itself, so the event must
-// outlive it: hold it in the subscriber only for events of objects that live longer (or use a token and a Ref).
+// Owns one subscription and removes it when destroyed or reset; move-only. The event may go first (its owner
+// destroyed, a scene unloaded): the subscription then does nothing. Made, moved and destroyed on any thread, like Add
+// and Remove.
+//
+//   class Hud { Platform::ScopedSubscription changed; };
+//   hud.changed = Platform::ScopedSubscription(wallet.Changed(), [this](int coins) { Show(coins); });
 class ScopedSubscription {
 public:
     ScopedSubscription() = default;
     template <typename... Args>
     ScopedSubscription(Event<Args...>& event, typename Event<Args...>::Handler handler)
-        : remover([&event, token = event.Add(std::move(handler))] { event.Remove(token); })
+        : anchor(event.Anchor()), token(event.Add(std::move(handler)))
     {
     }
-    ScopedSubscription(ScopedSubscription&& other) noexcept : remover(std::exchange(other.remover, {})) {}
+    ScopedSubscription(ScopedSubscription&& other) noexcept
+        : anchor(std::move(other.anchor)), token(std::exchange(other.token, {}))
+    {
+    }
     ScopedSubscription& operator=(ScopedSubscription&& other) noexcept
     {
         if (this != &other) {
             Reset();
-            remover = std::exchange(other.remover, {});
+            anchor = std::move(other.anchor);
+            token = std::exchange(other.token, {});
         }
         return *this;
     }
     ~ScopedSubscription() { Reset(); }
 
+    // Removes the subscription now (when its event still exists); the holder is empty afterwards.
     void Reset()
     {
-        if (auto r = std::exchange(remover, {})) r();
+        const EventToken held = std::exchange(token, {});
+        const auto target = std::exchange(anchor, {}).lock();
+        if (!held || !target) return;
+        std::lock_guard lock(target->mutex);
+        if (target->event) target->remove(target->event, held.Id());
+    }
+
+    // Holds a subscription whose event still exists.
+    explicit operator bool() const
+    {
+        const auto target = anchor.lock();
+        if (!token || !target) return false;
+        std::lock_guard lock(target->mutex);
+        return target->event != nullptr;
     }
 
 private:
-    std::function<void()> remover;
+    std::weak_ptr<Internal::EventAnchor> anchor;
+    EventToken token;
 };
 
 } // namespace Platform

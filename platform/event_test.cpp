@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,6 +83,36 @@ TEST(EventTest, ScopedSubscriptionUnsubscribesOnDestruction)
     }
     event.Invoke(1);
     EXPECT_EQ(calls, 1);
+}
+
+TEST(EventTest, ScopedSubscriptionOutlivesItsEvent)
+{
+    ScopedSubscription outliving;
+    ScopedSubscription reset;
+    {
+        auto event = std::make_unique<Event<int>>();
+        outliving = ScopedSubscription(*event, [](int) {});
+        reset = ScopedSubscription(*event, [](int) {});
+        EXPECT_TRUE(outliving);
+        reset.Reset();
+        EXPECT_FALSE(reset);
+        EXPECT_EQ(event->Count(), 1u);
+    }
+    // The event is gone: the holder reads as empty, and resetting or destroying it touches nothing.
+    EXPECT_FALSE(outliving);
+    outliving.Reset();
+}
+
+TEST(EventTest, ConcurrentScopedSubscriptionsEndWhileTheirEventIsDestroyed)
+{
+    for (int round = 0; round < 50; ++round) {
+        auto event = std::make_unique<Event<>>();
+        std::vector<ScopedSubscription> subscriptions;
+        for (int i = 0; i < 8; ++i) subscriptions.emplace_back(*event, [] {});
+        std::thread ending([&] { subscriptions.clear(); });
+        event.reset();
+        ending.join();
+    }
 }
 
 TEST(EventTest, ConcurrentAddRemoveAndRaiseStayConsistent)

@@ -36,11 +36,6 @@ public:
 
 protected:
     void Awake() override { ++awakened; }
-    void RemapReferences(const Platform::ObjectRemap& remap) override
-    {
-        remap(pivot);
-        for (auto& point : points) remap(point);
-    }
 };
 
 class ContentLoaderTest : public Testing::EngineTest {

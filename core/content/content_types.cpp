@@ -11,6 +11,7 @@ namespace Mirvalen::Content {
 void RegisterContentTypes(Reflection::TypeRegistry& registry)
 {
     using namespace Platform;
+    SetCloneRemapper(&RemapRegisteredReferences);
     registry.Struct<Vector3>("Platform.Vector3", "Platform")
         .Field<&Vector3::x>("x")
         .Field<&Vector3::y>("y")

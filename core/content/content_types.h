@@ -1,7 +1,9 @@
 // Content types: the declarations that let scene and template files name components, refer to other objects and
 // to template assets. A module registers each component it lets content create with RegisterComponent (fields from
 // the component itself) or RegisterConfiguredComponent (fields decoded into a settings value, then Configure), and
-// each Ref<T> field type with RegisterObjectReference.
+// each Ref<T> field type with RegisterObjectReference. The same fields drive Instantiate: every registered Ref field
+// of a copied component (also inside registered structs, lists and dictionaries held by value) that named an object
+// of the copied tree names that object's copy.
 //
 //   auto& registry = Mirvalen::Reflection::TypeRegistry::Current();
 //   Content::RegisterComponent<Coin>(registry, "Rovanta.Coin", "Rovanta").Field<&Coin::value>("value");
@@ -27,10 +29,12 @@ struct ComponentTypeAttribute {
     void (*configure)(Platform::Component& component, const void* settings) = nullptr;
 };
 
-// On a Ref<T> type: points the handle at `object` (or its T component); false when the object has no T.
+// On a Ref<T> type: points the handle at `object` (or its T component); false when the object has no T. `remap`
+// points a handle that names an object of a copied tree at its copy.
 struct ObjectReferenceAttribute {
     bool (*assign)(void* storage, Platform::GameObject* object) = nullptr;
     const Reflection::TypeInfo* target = nullptr;
+    void (*remap)(void* storage, const Platform::ObjectRemap& remap) = nullptr;
 };
 
 // On Platform.Template: a std::shared_ptr<Platform::Template> field names a template file by asset path.
@@ -40,8 +44,14 @@ struct TemplateAssetAttribute {};
 struct RequiredAttribute {};
 
 // Registers the engine types content is built from: Component, GameObject, Transform, Template, the math values and
-// the physics components with their settings. Call once, before the modules that register components.
+// the physics components with their settings, and installs RemapRegisteredReferences as the engine's clone remapper.
+// Call once, before the modules that register components.
 void RegisterContentTypes(Reflection::TypeRegistry& registry);
+
+// Retargets the registered Ref fields of a fresh copy (found through the current registry; a component of an
+// unregistered type keeps its Refs). Objects held through shared pointers are shared with the original, so their
+// Refs are left alone.
+void RemapRegisteredReferences(Platform::Component& clone, const Platform::ObjectRemap& remap);
 
 template <typename T>
 Reflection::ClassBuilder<T> RegisterComponent(Reflection::TypeRegistry& registry, std::string fullName,
@@ -92,7 +102,8 @@ void RegisterObjectReference(Reflection::TypeRegistry& registry)
             }
             return true;
         },
-        registry.TypeOf<T>()});
+        registry.TypeOf<T>(),
+        [](void* storage, const Platform::ObjectRemap& remap) { remap(*static_cast<Platform::Ref<T>*>(storage)); }});
 }
 
 } // namespace Mirvalen::Content

@@ -13,6 +13,7 @@
 
 #include "core/log.h"
 #include "core/utility/string_format.h"
+#include "platform/main_thread.h"
 
 namespace Mirvalen::Utility {
 
@@ -213,7 +214,12 @@ void ThreadHandle::Join() const
     state->finishedChanged.wait(lock, [this] { return state->finished; });
 }
 
-void ThreadUtility::SetMainThreadId() { mainThreadId.store(std::this_thread::get_id(), std::memory_order_release); }
+void ThreadUtility::SetMainThreadId()
+{
+    mainThreadId.store(std::this_thread::get_id(), std::memory_order_release);
+    // The debug checks of main-thread-only objects follow the same thread.
+    Platform::SetMainThread();
+}
 
 bool ThreadUtility::IsMainThread()
 {

@@ -7,9 +7,10 @@
 //
 // A component is enabled or disabled on its own (SetEnabled), separately from its object's active flag; it receives
 // OnEnable, Start and the update calls only while both are on. A component type is clonable (Instantiate copies it)
-// when it is copy-constructible; the copy takes the fields, never the engine's bookkeeping. Override
-// RemapReferences when the component holds Refs to objects of its own template, so that a clone points into the clone.
-// Main thread only.
+// when it is copy-constructible; the copy takes the fields, never the engine's bookkeeping. Keep what the component
+// builds while it runs in a RuntimeState member (runtime_state.h), which a copy does not take, rather than writing a
+// copy constructor. Refs into the copied tree are retargeted after the copy from the component's registered fields
+// (see SetCloneRemapper in instantiate.h), so no component remaps by hand. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,7 @@
 
 namespace Platform {
 
-// Maps the objects of a template to their clones while Instantiate runs; see Component::RemapReferences.
+// Maps the objects of a template to their clones while Instantiate runs; see SetCloneRemapper.
 class ObjectRemap {
 public:
     // Points `ref` at the clone of its target when the target was part of the cloned tree; leaves it otherwise.
@@ -96,7 +97,7 @@ protected:
     virtual void OnApplicationFocus(bool focused) { (void)focused; }
     virtual void OnApplicationQuit() {}
 
-    // Called on a fresh clone after the whole tree is copied and before Awake; retarget internal Refs with `remap`.
+    // TRANSITIONAL: hand remapping, after the clone remapper; goes once every component's Refs are registered fields.
     virtual void RemapReferences(const ObjectRemap& remap) { (void)remap; }
 
 private:

@@ -5,6 +5,7 @@
 #include "platform/engine/internal/guard.h"
 #include "platform/engine/internal/routine_scheduler.h"
 #include "platform/engine/internal/time_state.h"
+#include "platform/main_thread.h"
 
 namespace Platform {
 namespace {
@@ -37,6 +38,7 @@ Engine::Engine(Clock& clock) : clock(clock)
 {
     if (current) throw std::logic_error("another Engine is current; destroy it before making a new one");
     current = this;
+    SetMainThread();
     time = std::make_unique<Internal::TimeState>();
     time->startClock = time->lastClock = clock.Now();
     routines = std::make_unique<Internal::RoutineScheduler>();
@@ -69,6 +71,7 @@ Engine* Engine::TryCurrent() { return current; }
 
 void Engine::Tick()
 {
+    PLATFORM_CHECK_MAIN_THREAD("Engine::Tick");
     if (inFrame) {
         EngineLog::Error("Engine::Tick was called from inside a frame; the nested call is ignored.");
         return;

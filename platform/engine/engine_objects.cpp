@@ -5,6 +5,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/internal/guard.h"
 #include "platform/engine/internal/routine_scheduler.h"
+#include "platform/main_thread.h"
 
 namespace Platform {
 namespace {
@@ -16,6 +17,7 @@ constexpr int kMaxDestroyRounds = 16;
 
 GameObject& Engine::NewObject(std::string name, Internal::SceneRecord* scene, Transform* parent)
 {
+    PLATFORM_CHECK_MAIN_THREAD("making a GameObject");
     auto object = std::unique_ptr<GameObject>(new GameObject(std::move(name), scene));
     auto transform = std::unique_ptr<Transform>(new Transform());
     transform->gameObject = object.get();

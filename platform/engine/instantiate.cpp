@@ -1,9 +1,17 @@
 #include "platform/engine/instantiate.h"
 
+#include <atomic>
+
 #include "platform/engine/engine.h"
 #include "platform/engine/internal/guard.h"
 
 namespace Platform {
+
+namespace {
+std::atomic<CloneRemapper> cloneRemapper{nullptr};
+}
+
+void SetCloneRemapper(CloneRemapper remapper) { cloneRemapper.store(remapper); }
 
 Template::Template(std::string name)
     : root(Engine::Current().NewObject(std::move(name), nullptr, nullptr))
@@ -61,6 +69,11 @@ GameObject& Engine::Clone(const GameObject& original, Transform* parent, const P
     } else if (placement.worldPositionStays) {
         t.SetPosition(original.transform->Position());
         t.SetRotation(original.transform->Rotation());
+    }
+    if (const CloneRemapper remapper = cloneRemapper.load()) {
+        for (const Ref<Component>& c : added) {
+            if (c) Invoke(*c.Get(), "remapping references", [&] { remapper(*c.Get(), remap); });
+        }
     }
     for (const Ref<Component>& c : added) {
         if (c) Invoke(*c.Get(), "RemapReferences", [&] { c->RemapReferences(remap); });

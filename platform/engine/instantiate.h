@@ -7,8 +7,9 @@
 //
 // The copy keeps the original's names, layers, tags, active flags, local placements and component fields; it lands
 // in the parent's scene, or the active scene without a parent. Components that are not copy-constructible are left
-// out with an error. After copying, RemapReferences runs on every new component, then Awake and OnEnable (for
-// active objects), all before Instantiate returns; Start follows before their first Update. Main thread only.
+// out with an error. After copying, the clone remapper runs on every new component (a Ref that named an object of the
+// copied tree names its copy), then Awake and OnEnable (for active objects), all before Instantiate returns; Start
+// follows before their first Update. Main thread only.
 #pragma once
 
 #include <string>
@@ -33,6 +34,12 @@ public:
 private:
     Ref<GameObject> root;
 };
+
+// Retargets the Refs of one freshly copied component with `remap`. The platform does not know which members of a
+// component are Refs; whoever holds the components' field descriptions installs the remapper once at start-up (the
+// framework's content types do). Without one, copies keep the original's targets.
+using CloneRemapper = void (*)(Component& clone, const ObjectRemap& remap);
+void SetCloneRemapper(CloneRemapper remapper);
 
 // At the original's local placement, as a root of the active scene.
 GameObject& Instantiate(const GameObject& original);

@@ -27,19 +27,27 @@ struct Car : Component {
 
 protected:
     void Awake() override { positionAtAwake = GetTransform().Position(); }
-    void RemapReferences(const ObjectRemap& remap) override
-    {
-        remap(frontWheel);
-        remap(target);
-    }
 };
+
+// Stands in for the framework's remapper, which reads the Refs from the registered fields.
+void RemapCar(Component& clone, const ObjectRemap& remap)
+{
+    if (auto* car = dynamic_cast<Car*>(&clone)) {
+        remap(car->frontWheel);
+        remap(car->target);
+    }
+}
 
 struct Unclonable : Component {
     Unclonable() = default;
     Unclonable(const Unclonable&) = delete;
 };
 
-class InstantiateTest : public ::Testing::EngineTest {};
+class InstantiateTest : public ::Testing::EngineTest {
+protected:
+    InstantiateTest() { SetCloneRemapper(&RemapCar); }
+    ~InstantiateTest() override { SetCloneRemapper(nullptr); }
+};
 
 TEST_F(InstantiateTest, TemplateObjectsGetNoCallbacksAndCopiesWakeInsideInstantiate)
 {

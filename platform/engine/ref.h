@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "platform/engine/object.h"
+#include "platform/main_thread.h"
 
 namespace Platform {
 
@@ -45,7 +46,11 @@ public:
     }
 
     // The object, or nullptr once it is destroyed.
-    T* Get() const { return liveness && liveness->object ? pointer : nullptr; }
+    T* Get() const
+    {
+        PLATFORM_CHECK_MAIN_THREAD("Ref::Get");
+        return liveness && liveness->object ? pointer : nullptr;
+    }
     explicit operator bool() const { return Get() != nullptr; }
     T* operator->() const { return &Checked(); }
     T& operator*() const { return Checked(); }
