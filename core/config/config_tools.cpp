@@ -5,13 +5,13 @@
 #include "core/config/config_hash.h"
 #include "core/config/internal/config_log.h"
 #include "core/config/internal/gzip.h"
-#include "core/utility/cryptography_utility.h"
 #include "core/config/internal/patch_store.h"
 #include "core/files/file_utility.h"
 #include "core/json/json.h"
 #include "core/json/json_parser.h"
 #include "core/services/core.h"
-#include "core/utility/string_format.h"
+#include "core/string_format.h"
+#include "core/utility/cryptography_utility.h"
 #include "platform/resources/resources.h"
 
 namespace Mirvalen {

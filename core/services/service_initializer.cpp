@@ -7,7 +7,7 @@
 #include "core/log.h"
 #include "core/reflection/reflection_utility.h"
 #include "core/reflection/type_registry.h"
-#include "core/utility/string_format.h"
+#include "core/string_format.h"
 
 namespace Mirvalen {
 

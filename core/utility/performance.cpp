@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "core/log.h"
-#include "core/utility/string_format.h"
+#include "core/string_format.h"
 
 namespace Mirvalen::Diagnostics {
 namespace {

@@ -13,7 +13,7 @@
 #include <unicode/utf8.h>
 
 #include "core/log.h"
-#include "core/utility/string_format.h"
+#include "core/string_format.h"
 
 namespace Mirvalen::Utility {
 namespace {

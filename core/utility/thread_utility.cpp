@@ -12,7 +12,7 @@
 #endif
 
 #include "core/log.h"
-#include "core/utility/string_format.h"
+#include "core/string_format.h"
 #include "platform/main_thread.h"
 
 namespace Mirvalen::Utility {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/log.h"
-#include "core/utility/string_format.h"
+#include "core/string_format.h"
 
 namespace Mirvalen::Data {
 
