@@ -6,7 +6,7 @@
 #include "core/content/content_types.h"
 #include "core/host/register_host_types.h"
 #include "core/json/serializer/json_type_marker.h"
-#include "core/log.h"
+#include "core/logging/log.h"
 #include "core/reflection/type_registry.h"
 #include "core/services/core.h"
 #include "core/services/register_service_types.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/host/scriptlet_host_service_interface.h"
-#include "core/log.h"
+#include "core/logging/log.h"
 #include "core/reflection/reflection_utility.h"
 #include "core/services/core.h"
 #include "data/data_save_controller.h"

@@ -13,7 +13,7 @@
 #include "core/files/internal/path_rules.h"
 #include "core/files/internal/worker_pool.h"
 #include "core/files/package_reader.h"
-#include "core/log.h"
+#include "core/logging/log.h"
 #include "platform/resources/application.h"
 
 namespace Mirvalen::Utility {

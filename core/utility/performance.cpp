@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "core/log.h"
+#include "core/logging/log.h"
 #include "core/string_format.h"
 
 namespace Mirvalen::Diagnostics {

@@ -12,7 +12,7 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
-#include "core/log.h"
+#include "core/logging/log.h"
 #include "core/string_format.h"
 
 namespace Mirvalen::Utility {

@@ -11,7 +11,7 @@
 #include <pthread.h>
 #endif
 
-#include "core/log.h"
+#include "core/logging/log.h"
 #include "core/string_format.h"
 #include "platform/main_thread.h"
 

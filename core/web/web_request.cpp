@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "core/files/internal/worker_pool.h"
-#include "core/log.h"
+#include "core/logging/log.h"
 #include "core/web/internal/event_dispatch.h"
 #include "core/web/internal/http_transfer.h"
 

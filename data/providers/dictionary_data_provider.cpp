@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/log.h"
+#include "core/logging/log.h"
 #include "core/string_format.h"
 
 namespace Mirvalen::Data {

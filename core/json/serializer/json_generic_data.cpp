@@ -6,7 +6,7 @@
 #include "core/json/serializer/json_scalar_text.h"
 #include "core/json/serializer/json_serializer.h"
 #include "core/json/serializer/json_type_marker.h"
-#include "core/log.h"
+#include "core/logging/log.h"
 #include "core/reflection/reflection_utility.h"
 
 namespace Mirvalen::Serialization::Json {
