@@ -5,7 +5,7 @@
 #include "core/config/config_tools.h"
 #include "core/content/content_types.h"
 #include "core/host/register_host_types.h"
-#include "core/json/serializer/json_type_marker.h"
+#include "core/json/serializer/register_json_types.h"
 #include "core/logging/log.h"
 #include "core/reflection/type_registry.h"
 #include "core/services/core.h"

@@ -9,7 +9,7 @@
 #include "core/json/serializer/json_objects.h"
 #include "core/json/serializer/json_payload.h"
 #include "core/json/serializer/json_scalar_text.h"
-#include "core/json/serializer/json_type_marker.h"
+#include "core/json/serializer/register_json_types.h"
 #include "core/json/serializer/round_trip_walk.h"
 #include "core/reflection/date_time.h"
 #include "testing/log_capture.h"
