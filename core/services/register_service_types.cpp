@@ -3,7 +3,6 @@
 #include <string>
 
 #include "core/config/register_config_types.h"
-#include "core/host/scriptlet_host_service_interface.h"
 #include "core/services/core_service.h"
 #include "core/services/data_service_interface.h"
 #include "core/services/firebase_remote_config_handler.h"
@@ -11,6 +10,7 @@
 #include "core/services/platform_service_interfaces.h"
 #include "core/services/plugins_service_interface.h"
 #include "core/services/remote_config_service_interface.h"
+#include "core/services/scriptlet_host_service_interface.h"
 #include "core/services/service_attributes.h"
 #include "core/services/service_interfaces.h"
 #include "core/services/state_service_interface.h"
