@@ -19,7 +19,7 @@
 #include <memory>
 
 #include "core/config/config.h"
-#include "core/config/remote/remote_config_handler.h"
+#include "core/config/remote_config_handler.h"
 #include "core/services/core_initializer.h"
 #include "core/services/data_service_interface.h"
 #include "core/services/localization_service_interface.h"
