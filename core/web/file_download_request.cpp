@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "core/files/file_utility.h"
-#include "core/files/internal/file_writer.h"
-#include "core/files/internal/worker_pool.h"
+#include "core/files/file_writer.h"
+#include "core/files/worker_pool.h"
 #include "core/logging/log.h"
 #include "core/web/file_downloader_status_code.h"
 #include "core/web/internal/event_dispatch.h"
