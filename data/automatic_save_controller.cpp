@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/log.h"
+#include "core/logging/log.h"
 #include "core/services/core.h"
 
 namespace Mirvalen::Data {

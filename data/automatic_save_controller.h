@@ -18,9 +18,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/services/scriptlet_host_service_interface.h"
 #include "data/data_container_controllers.h"
 #include "data/data_save_controller.h"
-#include "core/host/scriptlet_host_service_interface.h"
 #include "data/properties.h"
 
 namespace Mirvalen::Data {

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/log.h"
+#include "core/logging/log.h"
 #include "data/data_container_utility.h"
 
 namespace Mirvalen::Data {

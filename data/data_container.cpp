@@ -6,7 +6,7 @@
 
 #include "core/files/file_utility.h"
 #include "core/reflection/reflection_utility.h"
-#include "core/utility/string_format.h"
+#include "core/string_format.h"
 #include "platform/resources/application.h"
 
 namespace Mirvalen::Data {

@@ -36,7 +36,7 @@
 
 #include "core/exception_types.h"
 #include "core/json/serializer/json_objects.h"
-#include "core/log.h"
+#include "core/logging/log.h"
 #include "data/data_config_node.h"
 #include "data/properties.h"
 #include "data/providers/data_provider.h"

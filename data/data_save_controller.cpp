@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/exceptions.h"
-#include "core/log.h"
+#include "core/logging/log.h"
 #include "core/utility/extension_methods.h"
 
 namespace Mirvalen::Data {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <typeindex>
 
-#include "core/log.h"
+#include "core/logging/log.h"
 #include "core/reflection/reflection_utility.h"
 #include "core/services/core.h"
 #include "data/data_config_node_extensions.h"

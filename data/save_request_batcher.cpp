@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/host/scriptlet_host_service_interface.h"
-#include "core/log.h"
+#include "core/logging/log.h"
 #include "core/reflection/reflection_utility.h"
 #include "core/services/core.h"
+#include "core/services/scriptlet_host_service_interface.h"
 #include "data/data_save_controller.h"
 
 namespace Mirvalen::Data {

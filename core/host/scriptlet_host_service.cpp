@@ -7,7 +7,7 @@
 
 #include "core/exception_types.h"
 #include "core/host/host_scriptlet.h"
-#include "core/log.h"
+#include "core/logging/log.h"
 #include "core/steplet_host.h"
 #include "core/utility/thread_utility.h"
 #include "platform/engine/engine.h"

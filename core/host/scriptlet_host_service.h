@@ -11,8 +11,8 @@
 
 #include <memory>
 
-#include "core/host/scriptlet_host_service_interface.h"
 #include "core/services/core_service.h"
+#include "core/services/scriptlet_host_service_interface.h"
 
 namespace Mirvalen::Vantle {
 

@@ -9,7 +9,7 @@
 #include "core/host/host_scriptlet.h"
 #include "core/host/register_host_types.h"
 #include "core/services/core_test_fixture.h"
-#include "core/worker.h"
+#include "core/utility/worker.h"
 #include "testing/engine_fixture.h"
 
 namespace Mirvalen::Testing {

@@ -1,4 +1,4 @@
-#include "core/worker.h"
+#include "core/utility/worker.h"
 
 #include <gtest/gtest.h>
 

@@ -19,11 +19,11 @@
 
 #include "core/exception_types.h"
 #include "core/exceptions.h"
-#include "core/log.h"
-#include "core/managed_queue.h"
+#include "core/logging/log.h"
 #include "core/semaphore.h"
 #include "core/steplet_host.h"
-#include "core/worker_task.h"
+#include "core/utility/managed_queue.h"
+#include "core/utility/worker_task.h"
 
 namespace Mirvalen {
 
