@@ -42,20 +42,21 @@ void AutomaticSaveController::AttachSaveEvents()
     Log::InfoFormat("Attaching automatic save events for '{0}' minimal containers.",
                     minimalDataContainerControllers.size());
     if (auto current = Core::ScriptletHost()) {
-        pauseToken = current->ApplicationPause().Add([this](bool paused) { OnScriptletHostApplicationPause(paused); });
-        quitToken = current->ApplicationQuit().Add([this] { OnScriptletHostApplicationQuit(); });
-        host = current;
-        hostSubscribed = true;
+        applicationPause = Platform::ScopedSubscription(
+            current->ApplicationPause(), [this](bool paused) { OnScriptletHostApplicationPause(paused); });
+        applicationQuit =
+            Platform::ScopedSubscription(current->ApplicationQuit(), [this] { OnScriptletHostApplicationQuit(); });
     }
     if (!properties || aggressiveDataContainerControllers.empty()) return;
 
     Log::InfoFormat("Attaching automatic save events for '{0}' aggressive containers.",
                     aggressiveDataContainerControllers.size());
-    createdToken = properties->PropertyCreated().Add(
+    propertyCreated = Platform::ScopedSubscription(
+        properties->PropertyCreated(),
         [this](const std::shared_ptr<PropertyData>& propertyData) { OnPropertyCreated(propertyData); });
-    removedToken = properties->PropertyRemoved().Add(
+    propertyRemoved = Platform::ScopedSubscription(
+        properties->PropertyRemoved(),
         [this](const std::shared_ptr<PropertyData>& propertyData) { OnPropertyRemoved(propertyData); });
-    propertiesSubscribed = true;
     for (const auto& [key, controller] : aggressiveDataContainerControllers) {
         for (const auto& [propertyKey, propertyData] : controller->GetContainerProperties()) WatchProperty(propertyData);
     }
@@ -63,19 +64,10 @@ void AutomaticSaveController::AttachSaveEvents()
 
 void AutomaticSaveController::DetachSaveEvents()
 {
-    if (hostSubscribed) {
-        if (auto current = host.lock()) {
-            current->ApplicationPause().Remove(pauseToken);
-            current->ApplicationQuit().Remove(quitToken);
-        }
-        host.reset();
-        hostSubscribed = false;
-    }
-    if (propertiesSubscribed) {
-        properties->PropertyCreated().Remove(createdToken);
-        properties->PropertyRemoved().Remove(removedToken);
-        propertiesSubscribed = false;
-    }
+    applicationPause.Reset();
+    applicationQuit.Reset();
+    propertyCreated.Reset();
+    propertyRemoved.Reset();
     // Every watch ends here, also of properties that moved out of their container since the attachment.
     for (auto& [record, watch] : watchedProperties) {
         if (auto live = watch.record.lock()) live->PropertyUpdated().Remove(watch.token);

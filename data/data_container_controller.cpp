@@ -308,21 +308,21 @@ void DataContainerController::Deinitialize()
 
 void DataContainerController::SubscribeUpdateEvents()
 {
-    UnsubscribeUpdateEvents();
+    // A new subscription replaces the one held, which ends on the event it was made on.
     std::weak_ptr<DataContainerController> self = weak_from_this();
-    dataUpdatedToken = dataContainer->DataUpdated().Add([self] {
+    dataUpdated = Platform::ScopedSubscription(dataContainer->DataUpdated(), [self] {
         if (auto controller = self.lock()) controller->DataContainerOnDataUpdated();
     });
-    propertyDataUpdatedToken = dataContainer->PropertyDataUpdated().Add([self](const std::string& propertyKey) {
-        if (auto controller = self.lock()) controller->DataContainerOnPropertyDataUpdated(propertyKey);
-    });
+    propertyDataUpdated =
+        Platform::ScopedSubscription(dataContainer->PropertyDataUpdated(), [self](const std::string& propertyKey) {
+            if (auto controller = self.lock()) controller->DataContainerOnPropertyDataUpdated(propertyKey);
+        });
 }
 
 void DataContainerController::UnsubscribeUpdateEvents()
 {
-    if (!dataContainer) return;
-    dataContainer->DataUpdated().Remove(std::exchange(dataUpdatedToken, {}));
-    dataContainer->PropertyDataUpdated().Remove(std::exchange(propertyDataUpdatedToken, {}));
+    dataUpdated.Reset();
+    propertyDataUpdated.Reset();
 }
 
 void DataContainerController::IsProfileEmpty(const std::string& identifier, ProfileEmptyCallback callback)

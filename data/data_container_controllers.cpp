@@ -10,12 +10,6 @@ DataContainerControllers::DataContainerControllers(std::shared_ptr<Properties> p
 {
 }
 
-DataContainerControllers::~DataContainerControllers()
-{
-    // The handlers hold this registry; controllers may outlive it in someone else's hands.
-    for (const auto& [key, controller] : dataContainerControllers) Unsubscribe(*controller);
-}
-
 std::shared_ptr<DataContainerController> DataContainerControllers::Find(const std::string& containerKey) const
 {
     const auto* found = dataContainerControllers.Find(containerKey);
@@ -37,7 +31,7 @@ void DataContainerControllers::InitializeDataContainerController(
     // A key configured twice: the later controller takes the place. The replaced one is stopped and unsubscribed, so
     // that two controllers never serve one container.
     if (auto replaced = Find(key)) {
-        Unsubscribe(*replaced);
+        subscriptions.erase(replaced.get());
         dataConflictController.DeinitializeConflictResolution(*replaced);
         replaced->Deinitialize();
     }
@@ -49,24 +43,16 @@ void DataContainerControllers::InitializeDataContainerController(
 
 void DataContainerControllers::Subscribe(const std::shared_ptr<DataContainerController>& controller)
 {
-    Subscriptions tokens;
-    // `this` outlives the subscriptions: the destructor and DeinitializeDataContainerControllers remove them.
-    tokens.succeeded = controller->InitializationSucceeded().Add(
-        [this](DataContainerController& started) { containerInitializationSucceeded(started.Key()); });
-    tokens.failed = controller->InitializationFailed().Add(
-        [this](DataContainerController& failed) { containerInitializationFailed(failed.Key()); });
-    tokens.formatError = controller->DataFormatError().Add([this](const std::string& key) { dataFormatError(key); });
-    subscriptions[controller.get()] = tokens;
-}
-
-void DataContainerControllers::Unsubscribe(DataContainerController& controller)
-{
-    const auto found = subscriptions.find(&controller);
-    if (found == subscriptions.end()) return;
-    controller.InitializationSucceeded().Remove(found->second.succeeded);
-    controller.InitializationFailed().Remove(found->second.failed);
-    controller.DataFormatError().Remove(found->second.formatError);
-    subscriptions.erase(found);
+    Subscriptions handlers;
+    // `this` outlives the handlers: they end when the controller is stopped or replaced, and with this registry.
+    handlers.emplace_back(controller->InitializationSucceeded(), [this](DataContainerController& started) {
+        containerInitializationSucceeded(started.Key());
+    });
+    handlers.emplace_back(controller->InitializationFailed(), [this](DataContainerController& failed) {
+        containerInitializationFailed(failed.Key());
+    });
+    handlers.emplace_back(controller->DataFormatError(), [this](const std::string& key) { dataFormatError(key); });
+    subscriptions[controller.get()] = std::move(handlers);
 }
 
 void DataContainerControllers::StartController(const std::shared_ptr<DataContainerController>& controller,
@@ -79,7 +65,7 @@ void DataContainerControllers::StartController(const std::shared_ptr<DataContain
 void DataContainerControllers::DeinitializeDataContainerControllers()
 {
     for (const auto& [key, controller] : dataContainerControllers) {
-        Unsubscribe(*controller);
+        subscriptions.erase(controller.get());
         dataConflictController.DeinitializeConflictResolution(*controller);
         controller->Deinitialize();
     }

@@ -23,8 +23,6 @@ DataSaveController::DataSaveController(std::shared_ptr<Properties> properties,
 {
 }
 
-DataSaveController::~DataSaveController() { *alive = false; }
-
 void DataSaveController::Initialize(const std::string& internalKey, const std::string& batcherTypeName)
 {
     internalContainerKey = internalKey;
@@ -151,9 +149,9 @@ void DataSaveController::SaveContainerExplicit(const DataContainerController& co
         SaveAllContainerProperties(controller, isImmediate, std::move(callback));
         return;
     }
-    std::weak_ptr<bool> guard = alive;
+    const auto guard = anchor.Handle();
     PerformMovedPropertiesSave(isImmediate, [this, guard, key, isImmediate, callback](bool success) {
-        if (guard.expired()) return;
+        if (!guard) return;
         (success ? savingContainerSucceeded : savingContainerFailed).Invoke(key);
         if (callback) callback(key, success);
         FlushBatched(key, isImmediate);
@@ -166,10 +164,10 @@ void DataSaveController::SaveAllContainerProperties(std::shared_ptr<DataContaine
     const std::string key = controller->Key();
     willSaveContainer.Invoke(key);
     SetContainerSaveStatus(key, isImmediate, true);
-    std::weak_ptr<bool> guard = alive;
+    const auto guard = anchor.Handle();
     controller->SaveAllProperties(isImmediate, [this, guard, key, isImmediate, callback](
                                                    bool success, std::optional<std::string> error) {
-        if (guard.expired()) return;
+        if (!guard) return;
         SetContainerSaveStatus(key, isImmediate, false);
         if (success) {
             savingContainerSucceeded.Invoke(key);
@@ -190,11 +188,11 @@ void DataSaveController::SavePropertyExplicit(const std::shared_ptr<PropertyData
     const std::string key = propertyData->Key;
     Log::InfoFormat("Save Property Explicit '{0}'", key);
     willSaveProperty.Invoke(key);
-    std::weak_ptr<bool> guard = alive;
+    const auto guard = anchor.Handle();
     const std::string containerKey = propertyData->CurrentDataContainerKey();
     if (properties && properties->WasPropertyMovedToOrFromContainer(containerKey)) {
         PerformMovedPropertiesSave(isImmediate, [this, guard, key, callback](bool success) {
-            if (guard.expired()) return;
+            if (!guard) return;
             (success ? savingPropertySucceeded : savingPropertyFailed).Invoke(key);
             if (callback) callback(key, success);
         });
@@ -203,7 +201,7 @@ void DataSaveController::SavePropertyExplicit(const std::shared_ptr<PropertyData
     controller->SaveProperty(propertyData, isImmediate, [this, guard, key, containerKey, isImmediate, callback](
                                                              const std::shared_ptr<PropertyData>&, bool success,
                                                              std::optional<std::string> error) {
-        if (guard.expired()) return;
+        if (!guard) return;
         (success ? savingPropertySucceeded : savingPropertyFailed).Invoke(key);
         if (callback) callback(key, success);
         if (error && !error->empty()) {
@@ -226,9 +224,9 @@ void DataSaveController::SavePropertiesExplicit(const Records& records, bool isI
         return;
     }
     for (const auto& record : records) willSaveProperty.Invoke(record->Key);
-    std::weak_ptr<bool> guard = alive;
+    const auto guard = anchor.Handle();
     PerformMovedPropertiesSave(isImmediate, [this, guard, records, moved, isImmediate, callback](bool success) {
-        if (guard.expired()) return;
+        if (!guard) return;
         if (!success) {
             for (const auto& record : records) savingPropertyFailed.Invoke(record->Key);
             if (callback) callback(false);
@@ -286,14 +284,14 @@ void DataSaveController::SavePropertiesByGroups(const Records& records, bool isI
     for (const auto& [key, group] : runnable) {
         for (const auto& record : group) SetPropertySaveStatus(record, isImmediate, true);
     }
-    std::weak_ptr<bool> guard = alive;
+    const auto guard = anchor.Handle();
     for (const auto& [key, group] : runnable) {
         for (const auto& record : group) willSaveProperty.Invoke(record->Key);
         Log::InfoFormat("Saving '{0}' {1} in container '{2}'", group.size(),
                         group.size() == 1 ? "property" : "properties", key);
         Find(key)->SaveProperties(group, isImmediate, [this, guard, key, group, isImmediate, progress](
                                                           bool success, std::optional<std::string>) {
-            if (guard.expired()) return;
+            if (!guard) return;
             for (const auto& record : group) {
                 SetPropertySaveStatus(record, isImmediate, false);
                 (success ? savingPropertySucceeded : savingPropertyFailed).Invoke(record->Key);
@@ -330,9 +328,9 @@ void DataSaveController::SaveAll(bool isImmediate, ResultCallback callback)
     };
     auto progress = std::make_shared<Progress>();
     progress->callback = std::move(callback);
-    std::weak_ptr<bool> guard = alive;
+    const auto guard = anchor.Handle();
     auto completion = [this, guard, progress, isImmediate](const std::string& key, bool success) {
-        if (guard.expired()) return;
+        if (!guard) return;
         progress->result = progress->result && success;
         ++progress->done;
         progress->AnswerWhenDone();
@@ -368,7 +366,7 @@ void DataSaveController::SaveAll(bool isImmediate, ResultCallback callback)
         return;
     }
     PerformMovedPropertiesSave(isImmediate, [guard, progress, list, saveRest](bool success) {
-        if (guard.expired()) return;
+        if (!guard) return;
         progress->movedSaveRunning = false;
         if (!success) {
             // The rest is not saved after a failed moved-properties save, so only the batched saves are awaited.
@@ -409,9 +407,9 @@ void DataSaveController::PerformMovedPropertiesSave(bool isImmediate, ResultCall
             return dependencies;
         },
         false));
-    std::weak_ptr<bool> guard = alive;
+    const auto guard = anchor.Handle();
     SaveSequential(ordered, 0, isImmediate, [this, guard, keys, isImmediate, callback](bool success) {
-        if (guard.expired()) return;
+        if (!guard) return;
         if (success) properties->MovedProperties().clear();
         for (const auto& key : keys) SetContainerSaveStatus(key, isImmediate, false);
         if (callback) callback(success);
@@ -431,16 +429,16 @@ void DataSaveController::SaveSequential(std::shared_ptr<std::vector<std::string>
         SaveSequential(keys, index + 1, isImmediate, std::move(finished));
         return;
     }
-    std::weak_ptr<bool> guard = alive;
+    const auto guard = anchor.Handle();
     controller->CanSave([this, guard, keys, index, isImmediate, finished, controller](bool canSave) {
-        if (guard.expired()) return;
+        if (!guard) return;
         if (!canSave) {
             finished(false);
             return;
         }
         SaveAllContainerProperties(controller, isImmediate,
                                    [this, guard, keys, index, isImmediate, finished](const std::string&, bool saved) {
-                                       if (guard.expired()) return;
+                                       if (!guard) return;
                                        if (!saved) {
                                            finished(false);
                                            return;

@@ -35,8 +35,8 @@ DataService::DataService()
 
 DataService::~DataService()
 {
-    // The node is shared with the configuration and outlives this instance.
-    if (dataConfigNode) dataConfigNode->UpdatedExternally.Remove(configUpdatedToken);
+    // The node is shared with the configuration and outlives this instance; its handler reaches the parts below.
+    configUpdated.Reset();
     // The parts refer to one another: the watchers go before what they watch.
     automaticSaveController.reset();
     dataSaveController.reset();
@@ -50,17 +50,20 @@ void DataService::OnInitialize(std::function<void(bool result)> done)
     if (!dataConfigNode) dataConfigNode = std::make_shared<DataConfigNode>();
     RegisterFormerTypeNames();
 
-    createdToken = properties->PropertyCreated().Add(
+    propertyCreatedSubscription = Platform::ScopedSubscription(
+        properties->PropertyCreated(),
         [this](const std::shared_ptr<PropertyData>& record) { propertyCreated.Invoke(record->Key); });
-    removedToken = properties->PropertyRemoved().Add([this](const std::shared_ptr<PropertyData>& record) {
-        const std::string key = record->Key;
-        propertyRemoved.Invoke(key);
-        propertyDeleted.Invoke(key);
-    });
+    propertyRemovedSubscription = Platform::ScopedSubscription(
+        properties->PropertyRemoved(), [this](const std::shared_ptr<PropertyData>& record) {
+            const std::string key = record->Key;
+            propertyRemoved.Invoke(key);
+            propertyDeleted.Invoke(key);
+        });
     properties->Initialize(dataConfigNode);
     profiles.Initialize(dataConfigNode->profiles);
     // A live update of the "data" subtree may change the containers' saving modes.
-    configUpdatedToken = dataConfigNode->UpdatedExternally.Add([this] { automaticSaveController->UpdateConfigSettings(); });
+    configUpdated = Platform::ScopedSubscription(dataConfigNode->UpdatedExternally,
+                                                 [this] { automaticSaveController->UpdateConfigSettings(); });
 
     DataContainerConfigurations configurations = DataConfigNodeExtensions::GetAllDataContainers(dataConfigNode.get());
     const std::optional<std::string> internalKey = InternalContainerKey();
@@ -106,8 +109,8 @@ void DataService::RegisterFormerTypeNames() const
 
 void DataService::OnDeinitialize(std::function<void()> done)
 {
-    properties->PropertyCreated().Remove(createdToken);
-    properties->PropertyRemoved().Remove(removedToken);
+    propertyCreatedSubscription.Reset();
+    propertyRemovedSubscription.Reset();
     if (dataConfigNode && dataConfigNode->saveAllDataOnDeinitialization) {
         dataSaveController->SaveAll(false, [this, done = std::move(done)](bool) mutable { FinishDeinitialize(std::move(done)); });
         return;
@@ -119,8 +122,7 @@ void DataService::FinishDeinitialize(std::function<void()> done)
 {
     automaticSaveController->DetachSaveEvents();
     if (auto* batcher = dataSaveController->Batcher()) batcher->Deinitialize();
-    dataConfigNode->UpdatedExternally.Remove(configUpdatedToken);
-    configUpdatedToken = {};
+    configUpdated.Reset();
     dataContainerControllers->DeinitializeDataContainerControllers();
     done();
 }
@@ -318,9 +320,10 @@ void DataService::DeletePropertyInternal(const std::string& key, bool isImmediat
     std::weak_ptr<PropertyData> weak = record;
     dataSaveController->SaveContainer(
         *containerKey, isImmediate,
-        [this, alive = std::weak_ptr<bool>(aliveFlag), weak, callback = std::move(callback)](const std::string&, bool saved) {
-            if (!saved && !alive.expired()) {
-                if (auto live = weak.lock()) dataContainerControllers->ResetContainerPropertyToDelete(live);
+        [self = weak_from_this(), weak, callback = std::move(callback)](const std::string&, bool saved) {
+            const auto service = self.lock();
+            if (!saved && service) {
+                if (auto live = weak.lock()) service->dataContainerControllers->ResetContainerPropertyToDelete(live);
             }
             Answer(callback, saved);
         });
@@ -365,18 +368,20 @@ void DataService::SaveContainersSequential(std::shared_ptr<std::vector<std::stri
     const std::string key = (*keys)[index];
     dataSaveController->SaveContainer(
         key, isImmediate,
-        [this, alive = std::weak_ptr<bool>(aliveFlag), keys, index, isImmediate, found,
+        [self = weak_from_this(), keys, index, isImmediate, found,
          callback = std::move(callback)](const std::string&, bool saved) mutable {
-            if (alive.expired()) {
+            const auto service = self.lock();
+            if (!service) {
                 Answer(callback, false);
                 return;
             }
             if (!saved) {
-                dataContainerControllers->ResetContainerPropertiesToDelete(*found);
+                service->dataContainerControllers->ResetContainerPropertiesToDelete(*found);
                 Answer(callback, false);
                 return;
             }
-            SaveContainersSequential(std::move(keys), index + 1, isImmediate, std::move(found), std::move(callback));
+            service->SaveContainersSequential(std::move(keys), index + 1, isImmediate, std::move(found),
+                                              std::move(callback));
         });
 }
 

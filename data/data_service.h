@@ -29,7 +29,11 @@
 
 namespace Mirvalen::Data {
 
-class DataService : public AsyncCoreService, public virtual IDataService {
+// Always owned by a shared_ptr (Core holds it; the registry makes it with make_shared): save answers that arrive
+// after the service went find it through weak_from_this and touch nothing of it.
+class DataService : public AsyncCoreService,
+                    public virtual IDataService,
+                    public std::enable_shared_from_this<DataService> {
 public:
     static constexpr const char* CurrentProfileIdentifierPropertyKey = "dataServiceCurrentProfileId";
     using ResultCallback = std::function<void(bool success)>;
@@ -273,15 +277,14 @@ private:
     std::unique_ptr<AutomaticSaveController> automaticSaveController;
     std::shared_ptr<SmartProperty<std::string>> currentProfileIdentifierProperty;
     std::shared_ptr<DataConfigNode> dataConfigNode;
-    Platform::EventToken createdToken;
-    Platform::EventToken removedToken;
-    // The automatic saving's subscription to updates of the live configuration node.
-    Platform::EventToken configUpdatedToken;
     Platform::Event<const std::string&> propertyCreated;
     Platform::Event<const std::string&> propertyRemoved;
     Platform::Event<const std::string&> propertyDeleted;
-    // Save answers that arrive after the service went touch nothing of it.
-    std::shared_ptr<bool> aliveFlag = std::make_shared<bool>(true);
+    // The registry's property events, re-raised by key, from the start to the stop.
+    Platform::ScopedSubscription propertyCreatedSubscription;
+    Platform::ScopedSubscription propertyRemovedSubscription;
+    // The automatic saving's subscription to updates of the live configuration node.
+    Platform::ScopedSubscription configUpdated;
 };
 
 } // namespace Mirvalen::Data
