@@ -4,6 +4,7 @@
 
 #include "core/log.h"
 #include "core/services/core.h"
+#include "platform/main_thread.h"
 
 namespace Mirvalen::Data {
 
@@ -19,6 +20,7 @@ AutomaticSaveController::~AutomaticSaveController() { DetachSaveEvents(); }
 
 void AutomaticSaveController::AttachSaveEvents()
 {
+    PLATFORM_CHECK_MAIN_THREAD("AutomaticSaveController::AttachSaveEvents");
     Log::Info("Attaching automatic save events..");
     // A second attachment without a detach would otherwise subscribe everything twice.
     DetachSaveEvents();
@@ -64,6 +66,7 @@ void AutomaticSaveController::AttachSaveEvents()
 
 void AutomaticSaveController::DetachSaveEvents()
 {
+    PLATFORM_CHECK_MAIN_THREAD("AutomaticSaveController::DetachSaveEvents");
     applicationPause.Reset();
     applicationQuit.Reset();
     propertyCreated.Reset();
@@ -77,6 +80,7 @@ void AutomaticSaveController::DetachSaveEvents()
 
 void AutomaticSaveController::UpdateConfigSettings()
 {
+    PLATFORM_CHECK_MAIN_THREAD("AutomaticSaveController::UpdateConfigSettings");
     bool changed = false;
     for (const auto& [key, controller] : dataContainerControllers.Controllers()) {
         const bool listed = std::find(minimalDataContainerControllers.begin(), minimalDataContainerControllers.end(),
@@ -103,6 +107,7 @@ void AutomaticSaveController::UpdateConfigSettings()
 
 void AutomaticSaveController::DetachPropertiesEvents(const std::vector<std::shared_ptr<PropertyData>>& propertiesData)
 {
+    PLATFORM_CHECK_MAIN_THREAD("AutomaticSaveController::DetachPropertiesEvents");
     if (aggressiveDataContainerControllers.empty()) return;
     for (const auto& propertyData : propertiesData) {
         if (propertyData && IsAggressive(*propertyData)) UnwatchProperty(*propertyData);
@@ -111,6 +116,7 @@ void AutomaticSaveController::DetachPropertiesEvents(const std::vector<std::shar
 
 void AutomaticSaveController::OnScriptletHostApplicationPause(bool paused)
 {
+    PLATFORM_CHECK_MAIN_THREAD("AutomaticSaveController::OnScriptletHostApplicationPause");
     if (paused) SaveContainer();
 }
 
@@ -118,6 +124,7 @@ void AutomaticSaveController::OnScriptletHostApplicationQuit() { SaveContainer()
 
 void AutomaticSaveController::SaveContainer()
 {
+    PLATFORM_CHECK_MAIN_THREAD("AutomaticSaveController::SaveContainer");
     // A save may answer at once and its handlers may re-attach, which rebuilds the list: walk a copy.
     const auto containers = minimalDataContainerControllers;
     for (const auto& controller : containers) dataSaveController.SaveContainer(controller->Key(), true, {});
@@ -125,6 +132,7 @@ void AutomaticSaveController::SaveContainer()
 
 void AutomaticSaveController::OnPropertyCreated(const std::shared_ptr<PropertyData>& propertyData)
 {
+    PLATFORM_CHECK_MAIN_THREAD("AutomaticSaveController::OnPropertyCreated");
     if (!propertyData || !IsAggressive(*propertyData)) return;
     Log::InfoFormat("Saving property '{0}' in container '{1}' because it was just created.", propertyData->Key,
                     propertyData->CurrentDataContainerKey());
@@ -135,11 +143,13 @@ void AutomaticSaveController::OnPropertyCreated(const std::shared_ptr<PropertyDa
 
 void AutomaticSaveController::OnPropertyRemoved(const std::shared_ptr<PropertyData>& propertyData)
 {
+    PLATFORM_CHECK_MAIN_THREAD("AutomaticSaveController::OnPropertyRemoved");
     if (propertyData && IsAggressive(*propertyData)) UnwatchProperty(*propertyData);
 }
 
 void AutomaticSaveController::PropertyDataOnPropertyUpdated(PropertyData& propertyData)
 {
+    PLATFORM_CHECK_MAIN_THREAD("AutomaticSaveController::PropertyDataOnPropertyUpdated");
     Log::InfoFormat("Saving property '{0}' in container '{1}' because its value changed.", propertyData.Key,
                     propertyData.CurrentDataContainerKey());
     SavePropertyForAggressiveMode(propertyData);
@@ -147,6 +157,7 @@ void AutomaticSaveController::PropertyDataOnPropertyUpdated(PropertyData& proper
 
 void AutomaticSaveController::SavePropertyForAggressiveMode(const PropertyData& propertyData)
 {
+    PLATFORM_CHECK_MAIN_THREAD("AutomaticSaveController::SavePropertyForAggressiveMode");
     dataSaveController.SaveProperty(propertyData.Key, true, {});
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/log.h"
 #include "data/data_container_utility.h"
+#include "platform/main_thread.h"
 
 namespace Mirvalen::Data {
 
@@ -30,6 +31,7 @@ DataConflictController::DataConflictController(const Profiles& profiles, Current
 
 void DataConflictController::InitializeConflictResolution(const std::shared_ptr<DataContainerController>& controller)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataConflictController::InitializeConflictResolution");
     if (!controller) return;
     // A controller handed in twice keeps one set of handlers.
     DeinitializeConflictResolution(*controller);
@@ -53,6 +55,7 @@ void DataConflictController::InitializeConflictResolution(const std::shared_ptr<
 
 void DataConflictController::DeinitializeConflictResolution(DataContainerController& controller)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataConflictController::DeinitializeConflictResolution");
     subscriptions.erase(&controller);
 }
 

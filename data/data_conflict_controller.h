@@ -29,6 +29,7 @@
 #include "data/data_container_controller.h"
 #include "data/profiles.h"
 #include "platform/event.h"
+#include "platform/main_thread.h"
 #include "platform/weak_anchor.h"
 
 namespace Mirvalen::Data {
@@ -49,7 +50,11 @@ public:
     DataConflictController(const DataConflictController&) = delete;
     DataConflictController& operator=(const DataConflictController&) = delete;
 
-    void Initialize(DataContainerConfigurations configurations) { dataContainerConfigurations = std::move(configurations); }
+    void Initialize(DataContainerConfigurations configurations)
+    {
+        PLATFORM_CHECK_MAIN_THREAD("DataConflictController::Initialize");
+        dataContainerConfigurations = std::move(configurations);
+    }
     bool IsResolvingConflict() const { return pendingDataConflictResolutionStatus != nullptr; }
 
     void InitializeConflictResolution(const std::shared_ptr<DataContainerController>& controller);

@@ -5,6 +5,7 @@
 #include "core/exceptions.h"
 #include "core/log.h"
 #include "core/utility/extension_methods.h"
+#include "platform/main_thread.h"
 
 namespace Mirvalen::Data {
 
@@ -25,6 +26,7 @@ DataSaveController::DataSaveController(std::shared_ptr<Properties> properties,
 
 void DataSaveController::Initialize(const std::string& internalKey, const std::string& batcherTypeName)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataSaveController::Initialize");
     internalContainerKey = internalKey;
     saveRequestBatcher = SaveRequestBatcher::Create(batcherTypeName, dataContainerControllers, *this);
     if (!saveRequestBatcher) {
@@ -36,6 +38,7 @@ void DataSaveController::Initialize(const std::string& internalKey, const std::s
 
 void DataSaveController::Deinitialize()
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataSaveController::Deinitialize");
     if (saveRequestBatcher) saveRequestBatcher->Deinitialize();
 }
 
@@ -87,6 +90,7 @@ bool DataSaveController::IsSavingPropertyInContainer(const std::string& containe
 
 void DataSaveController::SaveContainer(const std::string& containerKey, bool isImmediate, ContainerCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataSaveController::SaveContainer");
     Log::InfoFormat("Save Data Container '{0}'", containerKey);
     auto controller = Find(containerKey);
     if (!controller) {
@@ -105,6 +109,7 @@ void DataSaveController::SaveContainer(const std::string& containerKey, bool isI
 
 void DataSaveController::SaveProperty(const std::string& propertyKey, bool isImmediate, PropertyCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataSaveController::SaveProperty");
     Log::InfoFormat("Save Data Property '{0}'", propertyKey);
     auto record = properties ? properties->GetPropertyData(propertyKey) : nullptr;
     if (!record) {
@@ -137,6 +142,7 @@ void DataSaveController::SaveProperty(const std::string& propertyKey, bool isImm
 void DataSaveController::SaveContainerExplicit(const DataContainerController& controllerRef, bool isImmediate,
                                                ContainerCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataSaveController::SaveContainerExplicit");
     auto controller = Find(controllerRef.Key());
     const std::string key = controllerRef.Key();
     Log::InfoFormat("Save Data Container Explicit '{0}'", key);
@@ -185,6 +191,7 @@ void DataSaveController::SavePropertyExplicit(const std::shared_ptr<PropertyData
                                               const std::shared_ptr<DataContainerController>& controller,
                                               bool isImmediate, PropertyCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataSaveController::SavePropertyExplicit");
     const std::string key = propertyData->Key;
     Log::InfoFormat("Save Property Explicit '{0}'", key);
     willSaveProperty.Invoke(key);
@@ -213,6 +220,7 @@ void DataSaveController::SavePropertyExplicit(const std::shared_ptr<PropertyData
 
 void DataSaveController::SavePropertiesExplicit(const Records& records, bool isImmediate, ResultCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataSaveController::SavePropertiesExplicit");
     Records moved;
     for (const auto& record : records) {
         if (properties && properties->WasPropertyMovedToOrFromContainer(record->CurrentDataContainerKey())) {
@@ -305,6 +313,7 @@ void DataSaveController::SavePropertiesByGroups(const Records& records, bool isI
 
 void DataSaveController::SaveAll(bool isImmediate, ResultCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataSaveController::SaveAll");
     std::vector<std::shared_ptr<DataContainerController>> list;
     for (const auto& [key, controller] : dataContainerControllers.Controllers()) {
         if (key != internalContainerKey) list.push_back(controller);

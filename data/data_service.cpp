@@ -7,6 +7,7 @@
 #include "core/reflection/reflection_utility.h"
 #include "core/services/core.h"
 #include "data/data_config_node_extensions.h"
+#include "platform/main_thread.h"
 
 namespace Mirvalen::Data {
 
@@ -46,6 +47,7 @@ DataService::~DataService()
 
 void DataService::OnInitialize(std::function<void(bool result)> done)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::OnInitialize");
     if (auto config = Core::Config()) dataConfigNode = config->GetDeserializedPropertyTree<DataConfigNode>(DataConfigNode::ConfigKey);
     if (!dataConfigNode) dataConfigNode = std::make_shared<DataConfigNode>();
     RegisterFormerTypeNames();
@@ -109,6 +111,7 @@ void DataService::RegisterFormerTypeNames() const
 
 void DataService::OnDeinitialize(std::function<void()> done)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::OnDeinitialize");
     propertyCreatedSubscription.Reset();
     propertyRemovedSubscription.Reset();
     if (dataConfigNode && dataConfigNode->saveAllDataOnDeinitialization) {
@@ -147,6 +150,7 @@ std::optional<std::string> DataService::InternalContainerKey() const
 
 std::string DataService::CurrentProfileIdentifier()
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::CurrentProfileIdentifier");
     if (!currentProfileIdentifierProperty) {
         currentProfileIdentifierProperty = properties->GetProperty<std::string>(
             CurrentProfileIdentifierPropertyKey, std::string(), ContainerKey{InternalContainerKey().value_or("")});
@@ -156,6 +160,7 @@ std::string DataService::CurrentProfileIdentifier()
 
 void DataService::SetCurrentProfileIdentifier(const std::string& value)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::SetCurrentProfileIdentifier");
     CurrentProfileIdentifier();
     if (currentProfileIdentifierProperty) currentProfileIdentifierProperty->SetValue(value);
     SaveProperty(CurrentProfileIdentifierPropertyKey);
@@ -163,6 +168,7 @@ void DataService::SetCurrentProfileIdentifier(const std::string& value)
 
 std::optional<std::string> DataService::CurrentProfileKey() const
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::CurrentProfileKey");
     if (!currentProfileIdentifierProperty) return std::nullopt;
     auto profile = profiles.GetProfileByIdentifier(currentProfileIdentifierProperty->Value());
     if (!profile) return std::nullopt;
@@ -171,15 +177,18 @@ std::optional<std::string> DataService::CurrentProfileKey() const
 
 bool DataService::IsContainerInitialized(const std::string& containerKey) const
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::IsContainerInitialized");
     return dataContainerControllers->IsContainerInitialized(containerKey);
 }
 bool DataService::IsContainerInitializing(const std::string& containerKey) const
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::IsContainerInitializing");
     return dataContainerControllers->IsContainerInitializing(containerKey);
 }
 
 void DataService::InitializeDataContainer(const std::string& containerKey, ResultCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::InitializeDataContainer");
     if (!IsInitialized()) {
         Log::WarningFormat("Cannot initialize data container '{0}'. Data module is not yet initialized.", containerKey);
         Answer(callback, false);
@@ -190,6 +199,7 @@ void DataService::InitializeDataContainer(const std::string& containerKey, Resul
 
 void DataService::DeinitializeDataContainer(const std::string& containerKey, ResultCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::DeinitializeDataContainer");
     if (!IsInitialized()) {
         Log::WarningFormat("Cannot deinitialize data container '{0}'. Data module is not initialized.", containerKey);
         Answer(callback, false);
@@ -200,11 +210,13 @@ void DataService::DeinitializeDataContainer(const std::string& containerKey, Res
 
 bool DataService::IsContainerAvailable(const std::string& containerKey) const
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::IsContainerAvailable");
     return dataContainerControllers->IsContainerAvailable(containerKey);
 }
 
 bool DataService::HasContainer(const std::string& containerKey) const
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::HasContainer");
     if (!dataConfigNode) return false;
     for (const auto& configuration : DataConfigNodeExtensions::GetAllDataContainers(dataConfigNode.get())) {
         if (configuration->key == containerKey) return true;
@@ -214,11 +226,13 @@ bool DataService::HasContainer(const std::string& containerKey) const
 
 bool DataService::IsDataFormatCorrect(const std::string& containerKey) const
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::IsDataFormatCorrect");
     return dataContainerControllers->IsDataFormatCorrect(containerKey);
 }
 
 void DataService::CanSave(const std::string& containerKey, KeyCallback callback) const
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::CanSave");
     if (!IsInitialized()) {
         Log::WarningFormat("Cannot save data of data container '{0}' until all data containers are initialized",
                            containerKey);
@@ -230,13 +244,19 @@ void DataService::CanSave(const std::string& containerKey, KeyCallback callback)
 
 std::shared_ptr<IDataProvider> DataService::GetDataProvider(const std::string& dataContainerKey) const
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::GetDataProvider");
     return dataContainerControllers->GetDataProvider(dataContainerKey);
 }
 
-bool DataService::RemoveProperty(const std::string& key) { return properties->RemoveProperty(key); }
+bool DataService::RemoveProperty(const std::string& key)
+{
+    PLATFORM_CHECK_MAIN_THREAD("DataService::RemoveProperty");
+    return properties->RemoveProperty(key);
+}
 
 void DataService::SaveAllInternal(bool isImmediate, ResultCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::SaveAll");
     if (!IsInitialized()) {
         Log::WarningFormat("Cannot save all data until '{0}' is initialized.", ServiceName);
         Answer(callback, false);
@@ -247,10 +267,12 @@ void DataService::SaveAllInternal(bool isImmediate, ResultCallback callback)
 
 void DataService::Save(const std::string& containerKey, KeyCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::Save");
     SaveContainerInternal(containerKey, false, std::move(callback));
 }
 void DataService::SaveImmediately(const std::string& containerKey, KeyCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::SaveImmediately");
     SaveContainerInternal(containerKey, true, std::move(callback));
 }
 
@@ -266,10 +288,12 @@ void DataService::SaveContainerInternal(const std::string& containerKey, bool is
 
 void DataService::SaveProperty(const std::string& propertyKey, KeyCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::SaveProperty");
     SavePropertyInternal(propertyKey, false, std::move(callback));
 }
 void DataService::SavePropertyImmediately(const std::string& propertyKey, KeyCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::SavePropertyImmediately");
     SavePropertyInternal(propertyKey, true, std::move(callback));
 }
 
@@ -286,6 +310,7 @@ void DataService::SavePropertyInternal(const std::string& propertyKey, bool isIm
 void DataService::MoveProperties(const std::string& sourceContainerKey, const std::string& targetContainerKey,
                                  ResultCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::MoveProperties");
     if (!IsInitialized() || !dataContainerControllers->Controllers().Contains(targetContainerKey)) {
         Log::WarningFormat("Cannot move properties from '{0}' to '{1}': the target container is not available.",
                            sourceContainerKey, targetContainerKey);
@@ -301,6 +326,7 @@ void DataService::MoveProperties(const std::string& sourceContainerKey, const st
 
 void DataService::DeletePropertyInternal(const std::string& key, bool isImmediate, ResultCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::DeletePropertyAndSave");
     if (!IsInitialized()) {
         Log::WarningFormat("Cannot delete property '{0}' until '{1}' is initialized.", key, ServiceName);
         Answer(callback, false);
@@ -332,6 +358,7 @@ void DataService::DeletePropertyInternal(const std::string& key, bool isImmediat
 void DataService::DeletePropertiesInternal(const std::vector<std::string>& keys, bool isImmediate,
                                            ResultCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::DeletePropertiesAndSave");
     if (!IsInitialized()) {
         Log::WarningFormat("Cannot delete properties until '{0}' is initialized.", ServiceName);
         Answer(callback, false);
@@ -396,11 +423,13 @@ bool DataService::CanClear(const ResultCallback& callback) const
 
 void DataService::ClearAll(ResultCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::ClearAll");
     if (CanClear(callback)) dataContainerControllers->ClearAll(std::move(callback));
 }
 
 void DataService::Clear(const std::string& containerKey, ResultCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::Clear");
     if (CanClear(callback)) dataContainerControllers->Clear(containerKey, std::move(callback));
 }
 
@@ -423,6 +452,7 @@ void DataService::ClearThenRestart(const std::string& containerKey, ResultCallba
 
 void DataService::SwitchProfile(const std::string& profileKey)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::SwitchProfile");
     if (CurrentProfileKey() == profileKey) {
         Log::WarningFormat("Profile already set to '{0}'", profileKey);
         return;
@@ -447,6 +477,7 @@ ProfilePtr DataService::FindProfile(const std::string& profileKey) const
 
 void DataService::GetProfileState(const std::string& profileKey, ProfileStateCallback callback) const
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::GetProfileState");
     auto profile = FindProfile(profileKey);
     if (!profile) {
         Answer(callback, false, std::make_shared<ProfileState>(profileKey, false));
@@ -458,6 +489,7 @@ void DataService::GetProfileState(const std::string& profileKey, ProfileStateCal
 void DataService::GetProfileState(const std::string& profileKey, const std::string& containerKey,
                                   ProfileStateCallback callback) const
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::GetProfileState");
     auto profile = FindProfile(profileKey);
     if (!profile) {
         Answer(callback, false, std::make_shared<ProfileState>(profileKey, true));
@@ -468,11 +500,13 @@ void DataService::GetProfileState(const std::string& profileKey, const std::stri
 
 void DataService::GetProfilesStates(ProfileStatesCallback callback) const
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::GetProfilesStates");
     dataContainerControllers->CheckProfilesStatesSequential(profiles.GetProfiles(), std::move(callback));
 }
 
 void DataService::ClearProfileData(const std::string& profileKey, ResultCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::ClearProfileData");
     auto profile = FindProfile(profileKey);
     if (!profile) {
         Answer(callback, false);
@@ -484,6 +518,7 @@ void DataService::ClearProfileData(const std::string& profileKey, ResultCallback
 void DataService::ClearProfileData(const std::string& profileKey, const std::string& containerKey,
                                    ResultCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::ClearProfileData");
     auto profile = FindProfile(profileKey);
     if (!profile) {
         Answer(callback, false);
@@ -504,6 +539,7 @@ void DataService::ClearProfileData(const std::string& profileKey, const std::str
 std::shared_ptr<ISmartProperty> DataService::GetOrAddProperty(std::string_view key, std::shared_ptr<ISmartProperty> created,
                                                               std::optional<std::string_view> dataContainerKey)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::GetProperty");
     if (!created) return nullptr;
     const std::any value = created->UntypedValue();
     const auto* valueType = Reflection::TypeRegistry::Current().Find(std::type_index(value.type()));

@@ -26,6 +26,7 @@
 #include "data/data_save_controller.h"
 #include "data/profiles.h"
 #include "data/properties.h"
+#include "platform/main_thread.h"
 
 namespace Mirvalen::Data {
 
@@ -72,22 +73,26 @@ public:
     template <typename T>
     std::shared_ptr<SmartProperty<T>> GetProperty(const std::string& key)
     {
+        PLATFORM_CHECK_MAIN_THREAD("DataService::GetProperty");
         return properties->GetProperty<T>(key);
     }
     template <typename T>
     std::shared_ptr<SmartProperty<T>> GetProperty(const std::string& key, ContainerKey dataContainerKey)
     {
+        PLATFORM_CHECK_MAIN_THREAD("DataService::GetProperty");
         return properties->GetProperty<T>(key, std::move(dataContainerKey));
     }
     template <typename T>
     std::shared_ptr<SmartProperty<T>> GetProperty(const std::string& key, T defaultValue)
     {
+        PLATFORM_CHECK_MAIN_THREAD("DataService::GetProperty");
         return properties->GetProperty<T>(key, std::move(defaultValue));
     }
     template <typename T>
     std::shared_ptr<SmartProperty<T>> GetProperty(const std::string& key, T defaultValue,
                                                   const std::string& dataContainerKey)
     {
+        PLATFORM_CHECK_MAIN_THREAD("DataService::GetProperty");
         return properties->GetProperty<T>(key, std::move(defaultValue), ContainerKey{dataContainerKey});
     }
     // The untyped form: a SmartProperty of `propertyType`, returned without a type check; null (reported) when it
@@ -96,6 +101,7 @@ public:
                                                 const std::any& defaultValue,
                                                 std::optional<std::string> dataContainerKey = std::nullopt)
     {
+        PLATFORM_CHECK_MAIN_THREAD("DataService::GetProperty");
         return properties->GetProperty(key, propertyType, defaultValue, std::move(dataContainerKey));
     }
     // The properties whose current container is `dataContainerKey`, in registry order.
@@ -108,6 +114,7 @@ public:
     template <typename T>
     std::shared_ptr<SmartProperty<T>> GetTemporaryProperty(const std::string& key, T defaultValue = T{})
     {
+        PLATFORM_CHECK_MAIN_THREAD("DataService::GetTemporaryProperty");
         return properties->GetTemporaryProperty<T>(key, std::move(defaultValue));
     }
     template <typename T>
@@ -167,9 +174,14 @@ public:
     {
         DeletePropertiesInternal(keys, false, std::move(callback));
     }
-    void DeletePropertyWithoutSave(const std::string& key) { properties->RemoveProperty(key); }
+    void DeletePropertyWithoutSave(const std::string& key)
+    {
+        PLATFORM_CHECK_MAIN_THREAD("DataService::DeletePropertyWithoutSave");
+        properties->RemoveProperty(key);
+    }
     void DeletePropertiesWithoutSave(const std::vector<std::string>& keys)
     {
+        PLATFORM_CHECK_MAIN_THREAD("DataService::DeletePropertiesWithoutSave");
         for (const auto& key : keys) properties->RemoveProperty(key);
     }
 
