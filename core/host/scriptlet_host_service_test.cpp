@@ -57,12 +57,12 @@ TEST_F(HostTest, StartCreatesOneSurvivingHostObjectAndStopDestroysIt)
     auto found = Platform::FindObjectsOfType<Vantle::HostScriptlet>();
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found.front()->GetGameObject().Name(), "ScriptletHost");
-    EXPECT_NE(StepletHost::Current(), nullptr);
+    EXPECT_NE(PolledStepletHost::Current(), nullptr);
 
     Core::Deinitialize();
     Frames(1);
     EXPECT_TRUE(Platform::FindObjectsOfType<Vantle::HostScriptlet>().empty());
-    EXPECT_EQ(StepletHost::Current(), nullptr);
+    EXPECT_EQ(PolledStepletHost::Current(), nullptr);
 }
 
 TEST_F(HostTest, DelayedCallsFireByTheirClock)
