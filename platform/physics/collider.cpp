@@ -26,11 +26,11 @@ void Collider::SetIsTrigger(bool value)
 
 void Collider::ShapeChanged()
 {
-    binding.rebuild = true;
-    if (binding.system) binding.system->SyncCollider(*this);
+    binding->rebuild = true;
+    if (binding->system) binding->system->SyncCollider(*this);
 }
 
-Rigidbody* Collider::AttachedRigidbody() const { return binding.system && binding.id ? binding.rigidbody : nullptr; }
+Rigidbody* Collider::AttachedRigidbody() const { return binding->system && binding->id ? binding->rigidbody : nullptr; }
 
 void Collider::OnEnable()
 {
@@ -40,12 +40,12 @@ void Collider::OnEnable()
 // Kept registered: the world keeps the disabled collider, so that its pairs end with an Exit.
 void Collider::OnDisable()
 {
-    if (binding.system) binding.system->SyncCollider(*this);
+    if (binding->system) binding->system->SyncCollider(*this);
 }
 
 void Collider::OnDestroy()
 {
-    if (binding.system) binding.system->Unregister(*this);
+    if (binding->system) binding->system->Unregister(*this);
 }
 
 void BoxCollider::Configure(const BoxColliderSettings& value)

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/engine/component.h"
+#include "platform/engine/runtime_state.h"
 #include "platform/physics/internal/binding.h"
 #include "platform/physics/physics_settings.h"
 
@@ -47,7 +48,7 @@ protected:
 
 private:
     friend class PhysicsSystem;
-    Internal::ColliderBinding binding;
+    RuntimeState<Internal::ColliderBinding> binding;
 };
 
 class BoxCollider final : public Collider {

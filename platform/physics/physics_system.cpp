@@ -106,7 +106,7 @@ std::optional<RaycastHit> PhysicsSystem::Raycast(Vector3 origin, Vector3 directi
     result.normal = FromBullet(hit->normal);
     result.distance = hit->distance;
     result.collider = ColliderFor(hit->collider);
-    result.rigidbody = result.collider ? result.collider->binding.rigidbody : nullptr;
+    result.rigidbody = result.collider ? result.collider->binding->rigidbody : nullptr;
     return result;
 }
 
@@ -115,7 +115,7 @@ std::optional<RaycastHit> PhysicsSystem::Raycast(Vector3 origin, Vector3 directi
 void PhysicsSystem::Register(Rigidbody& body)
 {
     AddOnce(bodies, body);
-    body.binding.system = this;
+    body.binding->system = this;
     BindBody(body);
 }
 
@@ -129,13 +129,13 @@ void PhysicsSystem::Unregister(Rigidbody& body)
 void PhysicsSystem::Register(Collider& collider)
 {
     AddOnce(colliders, collider);
-    collider.binding.system = this;
+    collider.binding->system = this;
     SyncCollider(collider);
 }
 
 void PhysicsSystem::Unregister(Collider& collider)
 {
-    world.RemoveCollider(collider.binding.id);
+    world.RemoveCollider(collider.binding->id);
     std::erase(colliders, &collider);
     collider.binding.Reset();
 }
@@ -143,20 +143,20 @@ void PhysicsSystem::Unregister(Collider& collider)
 void PhysicsSystem::Register(WheelCollider& wheel)
 {
     AddOnce(wheels, wheel);
-    wheel.binding.system = this;
+    wheel.binding->system = this;
     SyncWheel(wheel);
 }
 
 void PhysicsSystem::Unregister(WheelCollider& wheel)
 {
-    world.RemoveWheel(wheel.binding.id);
+    world.RemoveWheel(wheel.binding->id);
     std::erase(wheels, &wheel);
     wheel.binding.Reset();
 }
 
 void PhysicsSystem::BindBody(Rigidbody& body)
 {
-    if (body.binding.id || !body.IsActiveAndEnabled()) return;
+    if (body.binding->id || !body.IsActiveAndEnabled()) return;
     const RigidbodySettings& s = body.settings;
     const btTransform pose = PlacementOf(body.GetTransform());
     Physics::BodyDesc desc{.pose = pose,
@@ -168,25 +168,25 @@ void PhysicsSystem::BindBody(Rigidbody& body)
                            .layer = body.GetGameObject().Layer(),
                            .userData = reinterpret_cast<std::uintptr_t>(&body)};
     if (s.centerOfMass) desc.centerOfMass = ToBullet(*s.centerOfMass);
-    body.binding.id = world.AddBody(desc);
+    body.binding->id = world.AddBody(desc);
     ++bodiesGeneration;
-    body.binding.pose = pose;
-    body.binding.layer = desc.layer;
+    body.binding->pose = pose;
+    body.binding->layer = desc.layer;
     // Colliders at and below the body join it.
     for (Collider* collider : colliders) SyncCollider(*collider);
 }
 
 void PhysicsSystem::UnbindBody(Rigidbody& body)
 {
-    if (!body.binding.id) return;
-    world.RemoveBody(body.binding.id);
-    body.binding.id = {};
+    if (!body.binding->id) return;
+    world.RemoveBody(body.binding->id);
+    body.binding->id = {};
     ++bodiesGeneration;
     for (Collider* collider : colliders) {
-        if (collider->binding.rigidbody == &body) SyncCollider(*collider);
+        if (collider->binding->rigidbody == &body) SyncCollider(*collider);
     }
     for (WheelCollider* wheel : wheels) {
-        if (wheel->binding.rigidbody == &body) SyncWheel(*wheel);
+        if (wheel->binding->rigidbody == &body) SyncWheel(*wheel);
     }
 }
 
@@ -194,7 +194,7 @@ void PhysicsSystem::UnbindBody(Rigidbody& body)
 
 void PhysicsSystem::SyncCollider(Collider& collider)
 {
-    Internal::ColliderBinding& b = collider.binding;
+    Internal::ColliderBinding& b = *collider.binding;
     if (!collider.IsActiveAndEnabled()) {
         world.SetColliderEnabled(b.id, false);
         return;
@@ -206,7 +206,7 @@ void PhysicsSystem::SyncCollider(Collider& collider)
         b.searched = BoundBodyAbove(collider.GetGameObject());
     }
     Rigidbody* body = b.searched;
-    const Physics::BodyId wanted = body ? body->binding.id : Physics::BodyId{};
+    const Physics::BodyId wanted = body ? body->binding->id : Physics::BodyId{};
     const Vector3 position = t.Position();
     const Quaternion rotation = t.Rotation();
     const Vector3 scale = t.LossyScale();
@@ -272,9 +272,9 @@ void PhysicsSystem::SyncCollider(Collider& collider)
 
 void PhysicsSystem::SyncWheel(WheelCollider& wheel)
 {
-    Internal::WheelBinding& b = wheel.binding;
+    Internal::WheelBinding& b = *wheel.binding;
     Rigidbody* body = wheel.IsActiveAndEnabled() ? BoundBodyAbove(wheel.GetGameObject()) : nullptr;
-    const Physics::BodyId wanted = body ? body->binding.id : Physics::BodyId{};
+    const Physics::BodyId wanted = body ? body->binding->id : Physics::BodyId{};
     if (b.id && (b.body != wanted || !world.Wheel(b.id))) {
         world.RemoveWheel(b.id);
         b.id = {};
@@ -301,7 +301,7 @@ void PhysicsSystem::SyncBodies()
 {
     for (Rigidbody* body : bodies) {
         BindBody(*body);
-        Internal::BodyBinding& b = body->binding;
+        Internal::BodyBinding& b = *body->binding;
         if (!b.id) continue;
         const btTransform pose = PlacementOf(body->GetTransform());
         if (!SamePlacement(pose, b.pose)) {
@@ -319,7 +319,7 @@ void PhysicsSystem::SyncBodies()
 void PhysicsSystem::WriteBackBodies()
 {
     for (Rigidbody* body : bodies) {
-        Internal::BodyBinding& b = body->binding;
+        Internal::BodyBinding& b = *body->binding;
         if (!b.id || body->settings.isKinematic) continue;
         const btTransform pose = world.BodyPose(b.id);
         Transform& t = body->GetTransform();
@@ -357,7 +357,7 @@ void PhysicsSystem::SendContacts()
             Collider& receiver = *ColliderFor(self);
             Collider& other = *ColliderFor(otherId);
             GameObject& first = receiver.GetGameObject();
-            Rigidbody* body = receiver.binding.rigidbody;
+            Rigidbody* body = receiver.binding->rigidbody;
             GameObject* second = body && &body->GetGameObject() != &first ? &body->GetGameObject() : nullptr;
             if (e.isTrigger) {
                 engine.SendTrigger(phase, first, other);

@@ -18,7 +18,7 @@ bool PositiveFinite(float value) { return std::isfinite(value) && value > 0.0f; 
 // The world is reached only while the body is bound; the settings always hold the values.
 Physics::PhysicsWorld* Rigidbody::BoundWorld() const
 {
-    return binding.system && binding.id ? &binding.system->World() : nullptr;
+    return binding->system && binding->id ? &binding->system->World() : nullptr;
 }
 
 void Rigidbody::Configure(const RigidbodySettings& value)
@@ -30,7 +30,7 @@ void Rigidbody::Configure(const RigidbodySettings& value)
     SetIsKinematic(value.isKinematic);
     settings.centerOfMass = value.centerOfMass;
     if (auto* w = BoundWorld()) {
-        w->SetCenterOfMass(binding.id, value.centerOfMass ? std::optional(ToBullet(*value.centerOfMass)) : std::nullopt);
+        w->SetCenterOfMass(binding->id, value.centerOfMass ? std::optional(ToBullet(*value.centerOfMass)) : std::nullopt);
     }
 }
 
@@ -38,69 +38,69 @@ void Rigidbody::SetMass(float value)
 {
     if (!PositiveFinite(value)) return;
     settings.mass = value;
-    if (auto* w = BoundWorld()) w->SetMass(binding.id, value);
+    if (auto* w = BoundWorld()) w->SetMass(binding->id, value);
 }
 
 void Rigidbody::SetDrag(float value)
 {
     settings.drag = value > 0.0f ? value : 0.0f;
-    if (auto* w = BoundWorld()) w->SetDrag(binding.id, settings.drag);
+    if (auto* w = BoundWorld()) w->SetDrag(binding->id, settings.drag);
 }
 
 void Rigidbody::SetAngularDrag(float value)
 {
     settings.angularDrag = value > 0.0f ? value : 0.0f;
-    if (auto* w = BoundWorld()) w->SetAngularDrag(binding.id, settings.angularDrag);
+    if (auto* w = BoundWorld()) w->SetAngularDrag(binding->id, settings.angularDrag);
 }
 
 void Rigidbody::SetUseGravity(bool value)
 {
     settings.useGravity = value;
-    if (auto* w = BoundWorld()) w->SetUseGravity(binding.id, value);
+    if (auto* w = BoundWorld()) w->SetUseGravity(binding->id, value);
 }
 
 void Rigidbody::SetIsKinematic(bool value)
 {
     settings.isKinematic = value;
-    if (auto* w = BoundWorld()) w->SetKinematic(binding.id, value);
+    if (auto* w = BoundWorld()) w->SetKinematic(binding->id, value);
 }
 
 Vector3 Rigidbody::CenterOfMass() const
 {
-    if (binding.system && binding.id) return FromBullet(binding.system->World().CenterOfMass(binding.id));
+    if (binding->system && binding->id) return FromBullet(binding->system->World().CenterOfMass(binding->id));
     return settings.centerOfMass.value_or(Vector3::Zero());
 }
 
 void Rigidbody::SetCenterOfMass(Vector3 local)
 {
     settings.centerOfMass = local;
-    if (auto* w = BoundWorld()) w->SetCenterOfMass(binding.id, ToBullet(local));
+    if (auto* w = BoundWorld()) w->SetCenterOfMass(binding->id, ToBullet(local));
 }
 
 Vector3 Rigidbody::WorldCenterOfMass() const { return GetTransform().TransformPoint(CenterOfMass()); }
 
 Vector3 Rigidbody::Velocity() const
 {
-    return binding.system && binding.id ? FromBullet(binding.system->World().Velocity(binding.id)) : Vector3::Zero();
+    return binding->system && binding->id ? FromBullet(binding->system->World().Velocity(binding->id)) : Vector3::Zero();
 }
 
-void Rigidbody::SetVelocity(Vector3 value) { if (auto* w = BoundWorld()) w->SetVelocity(binding.id, ToBullet(value)); }
+void Rigidbody::SetVelocity(Vector3 value) { if (auto* w = BoundWorld()) w->SetVelocity(binding->id, ToBullet(value)); }
 
 Vector3 Rigidbody::AngularVelocity() const
 {
-    return binding.system && binding.id ? FromBullet(binding.system->World().AngularVelocity(binding.id))
+    return binding->system && binding->id ? FromBullet(binding->system->World().AngularVelocity(binding->id))
                                         : Vector3::Zero();
 }
 
 void Rigidbody::SetAngularVelocity(Vector3 value)
 {
-    if (auto* w = BoundWorld()) w->SetAngularVelocity(binding.id, ToBullet(value));
+    if (auto* w = BoundWorld()) w->SetAngularVelocity(binding->id, ToBullet(value));
 }
 
 Vector3 Rigidbody::GetPointVelocity(Vector3 worldPoint) const
 {
-    return binding.system && binding.id
-               ? FromBullet(binding.system->World().PointVelocity(binding.id, ToBullet(worldPoint)))
+    return binding->system && binding->id
+               ? FromBullet(binding->system->World().PointVelocity(binding->id, ToBullet(worldPoint)))
                : Vector3::Zero();
 }
 
@@ -111,7 +111,7 @@ Quaternion Rigidbody::Rotation() const { return GetTransform().Rotation(); }
 void Rigidbody::SetPosition(Vector3 world) { GetTransform().SetPosition(world); }
 void Rigidbody::SetRotation(Quaternion world) { GetTransform().SetRotation(world); }
 
-void Rigidbody::AddForce(Vector3 force, ForceMode mode) { if (auto* w = BoundWorld()) w->AddForce(binding.id, ToBullet(force), mode); }
+void Rigidbody::AddForce(Vector3 force, ForceMode mode) { if (auto* w = BoundWorld()) w->AddForce(binding->id, ToBullet(force), mode); }
 
 void Rigidbody::AddRelativeForce(Vector3 localForce, ForceMode mode)
 {
@@ -120,12 +120,12 @@ void Rigidbody::AddRelativeForce(Vector3 localForce, ForceMode mode)
 
 void Rigidbody::AddTorque(Vector3 torque, ForceMode mode)
 {
-    if (auto* w = BoundWorld()) w->AddTorque(binding.id, ToBullet(torque), mode);
+    if (auto* w = BoundWorld()) w->AddTorque(binding->id, ToBullet(torque), mode);
 }
 
 void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 worldPoint, ForceMode mode)
 {
-    if (auto* w = BoundWorld()) w->AddForceAtPosition(binding.id, ToBullet(force), ToBullet(worldPoint), mode);
+    if (auto* w = BoundWorld()) w->AddForceAtPosition(binding->id, ToBullet(force), ToBullet(worldPoint), mode);
 }
 
 void Rigidbody::OnEnable()
@@ -135,12 +135,12 @@ void Rigidbody::OnEnable()
 
 void Rigidbody::OnDisable()
 {
-    if (binding.system) binding.system->Unregister(*this);
+    if (binding->system) binding->system->Unregister(*this);
 }
 
 void Rigidbody::OnDestroy()
 {
-    if (binding.system) binding.system->Unregister(*this);
+    if (binding->system) binding->system->Unregister(*this);
 }
 
 } // namespace Platform

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "platform/engine/component.h"
+#include "platform/engine/runtime_state.h"
 #include "platform/physics/internal/binding.h"
 #include "platform/physics/physics_settings.h"
 
@@ -65,7 +66,7 @@ private:
     friend class PhysicsSystem;
     Physics::PhysicsWorld* BoundWorld() const;
     RigidbodySettings settings;
-    Internal::BodyBinding binding;
+    RuntimeState<Internal::BodyBinding> binding;
 };
 
 } // namespace Platform

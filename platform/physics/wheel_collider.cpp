@@ -12,7 +12,7 @@ void WheelCollider::Configure(const WheelColliderSettings& value) { settings = v
 
 const Physics::WheelState* WheelCollider::State() const
 {
-    return binding.system && binding.id ? binding.system->World().Wheel(binding.id) : nullptr;
+    return binding->system && binding->id ? binding->system->World().Wheel(binding->id) : nullptr;
 }
 
 float WheelCollider::Rpm() const
@@ -45,7 +45,7 @@ bool WheelCollider::GetGroundHit(WheelHit& hit) const
     hit.force = s->hit.force;
     hit.forwardSlip = s->hit.forwardSlip;
     hit.sidewaysSlip = s->hit.sidewaysSlip;
-    const auto userData = binding.system->World().ColliderUserData(s->hit.collider);
+    const auto userData = binding->system->World().ColliderUserData(s->hit.collider);
     hit.collider = reinterpret_cast<Collider*>(static_cast<std::uintptr_t>(userData));
     return true;
 }
@@ -53,7 +53,7 @@ bool WheelCollider::GetGroundHit(WheelHit& hit) const
 void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const
 {
     if (State()) {
-        const btTransform pose = binding.system->World().WheelWorldPose(binding.id);
+        const btTransform pose = binding->system->World().WheelWorldPose(binding->id);
         position = FromBullet(pose.getOrigin());
         rotation = FromBullet(pose.getRotation());
         return;
@@ -64,7 +64,7 @@ void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const
     rotation = t.Rotation() * Quaternion::AngleAxis(steerAngle, Vector3::Up());
 }
 
-Rigidbody* WheelCollider::AttachedRigidbody() const { return State() ? binding.rigidbody : nullptr; }
+Rigidbody* WheelCollider::AttachedRigidbody() const { return State() ? binding->rigidbody : nullptr; }
 
 void WheelCollider::OnEnable()
 {
@@ -73,12 +73,12 @@ void WheelCollider::OnEnable()
 
 void WheelCollider::OnDisable()
 {
-    if (binding.system) binding.system->Unregister(*this);
+    if (binding->system) binding->system->Unregister(*this);
 }
 
 void WheelCollider::OnDestroy()
 {
-    if (binding.system) binding.system->Unregister(*this);
+    if (binding->system) binding->system->Unregister(*this);
 }
 
 } // namespace Platform

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "platform/engine/component.h"
+#include "platform/engine/runtime_state.h"
 #include "platform/physics/internal/binding.h"
 #include "platform/physics/physics_settings.h"
 
@@ -90,7 +91,7 @@ private:
     float motorTorque = 0.0f;
     float brakeTorque = 0.0f;
     float steerAngle = 0.0f;
-    Internal::WheelBinding binding;
+    RuntimeState<Internal::WheelBinding> binding;
 };
 
 } // namespace Platform

@@ -1,4 +1,5 @@
-// What a physics component knows of its place in the PhysicsSystem. Copies (Instantiate's clones) start unbound.
+// What a physics component knows of its place in the PhysicsSystem. Each component holds one of these in a
+// RuntimeState, so copies (Instantiate's clones) start unbound and bind on their own.
 #pragma once
 
 #include <LinearMath/btTransform.h>
@@ -16,16 +17,7 @@ class Rigidbody;
 
 namespace Internal {
 
-// `Fields` that a copy does not take: a clone is a new object and binds on its own.
-template <typename Fields>
-struct Unshared : Fields {
-    Unshared() = default;
-    Unshared(const Unshared&) : Fields() {}
-    Unshared& operator=(const Unshared&) { return *this; }
-    void Reset() { static_cast<Fields&>(*this) = Fields{}; }
-};
-
-struct BodyFields {
+struct BodyBinding {
     PhysicsSystem* system = nullptr; // set while registered with one
     Physics::BodyId id{};
     // The placement last exchanged with the world, to notice when game code moved the Transform.
@@ -33,7 +25,7 @@ struct BodyFields {
     int layer = -1;
 };
 
-struct ColliderFields {
+struct ColliderBinding {
     PhysicsSystem* system = nullptr;
     Physics::ColliderId id{};
     Physics::BodyId body{};         // the body it is part of, or none when static
@@ -54,16 +46,12 @@ struct ColliderFields {
     bool refused = false; // the world refused the shape; tried again after the next change
 };
 
-struct WheelFields {
+struct WheelBinding {
     PhysicsSystem* system = nullptr;
     Physics::WheelId id{};
     Physics::BodyId body{};
     Rigidbody* rigidbody = nullptr;
 };
-
-using BodyBinding = Unshared<BodyFields>;
-using ColliderBinding = Unshared<ColliderFields>;
-using WheelBinding = Unshared<WheelFields>;
 
 } // namespace Internal
 } // namespace Platform
