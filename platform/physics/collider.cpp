@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/physics/collision.h"
-#include "platform/physics/internal/convert.h"
 #include "platform/physics/physics_system.h"
 #include "platform/physics/rigidbody.h"
 
@@ -62,7 +61,7 @@ void BoxCollider::SetSize(Vector3 value) { Change(size, value); }
 
 Physics::ColliderShape BoxCollider::Shape(Vector3 scale) const
 {
-    return Physics::ColliderShape::Box(Internal::ToBullet(Abs(Vector3::Scale(size, scale)) * 0.5f));
+    return Physics::ColliderShape::Box(Abs(Vector3::Scale(size, scale)) * 0.5f);
 }
 
 void SphereCollider::Configure(const SphereColliderSettings& value)
@@ -125,7 +124,7 @@ void MeshCollider::SetConvex(bool value) { Change(convex, value); }
 Physics::ColliderShape MeshCollider::Shape(Vector3 scale) const
 {
     Physics::ColliderShape shape = Physics::ColliderShape::Mesh(mesh, convex);
-    shape.meshScale = Internal::ToBullet(scale);
+    shape.meshScale = scale;
     return shape;
 }
 

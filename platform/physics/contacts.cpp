@@ -3,10 +3,14 @@
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
+#include "platform/physics/internal/convert.h"
 #include "platform/physics/internal/world_impl.h"
 
 namespace Platform::Physics {
 namespace {
+
+using Internal::FromBullet;
+using Internal::ToBullet;
 
 // Bullet keeps contact points a little apart from the surfaces; within this distance (m) two colliders touch. Loose
 // enough that a resting contact does not flicker between touching and not.
@@ -54,9 +58,11 @@ void PhysicsWorld::Impl::CollectContacts()
             e.isTrigger = a->isTrigger || b->isTrigger;
             if (!e.isTrigger) {
                 // Bullet's normal lies on object 1 and points towards object 0.
-                e.point = point.getPositionWorldOnB();
-                e.normal = swap ? -point.m_normalWorldOnB : point.m_normalWorldOnB;
-                e.relativeVelocity = VelocityAt(bodies.Get(a->body), e.point) - VelocityAt(bodies.Get(b->body), e.point);
+                const btVector3& at = point.getPositionWorldOnB();
+                e.point = FromBullet(at);
+                e.normal = FromBullet(swap ? -point.m_normalWorldOnB : point.m_normalWorldOnB);
+                e.relativeVelocity =
+                    FromBullet(VelocityAt(bodies.Get(a->body), at) - VelocityAt(bodies.Get(b->body), at));
             }
             scratch.push_back(record);
         }
@@ -156,17 +162,17 @@ std::optional<RaycastHit> CastRay(const PhysicsWorld::Impl& impl, const btVector
         return std::nullopt;
     }
     RaycastHit hit;
-    hit.point = callback.m_hitPointWorld;
-    hit.normal = callback.m_hitNormalWorld.normalized();
+    hit.point = FromBullet(callback.m_hitPointWorld);
+    hit.normal = FromBullet(callback.m_hitNormalWorld.normalized());
     hit.distance = callback.m_closestHitFraction * reach;
     hit.collider = callback.collider;
     return hit;
 }
 
-std::optional<RaycastHit> PhysicsWorld::Raycast(const btVector3& origin, const btVector3& direction,
-                                                float maxDistance, std::uint32_t layerMask, bool hitTriggers) const
+std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
+                                                std::uint32_t layerMask, bool hitTriggers) const
 {
-    return CastRay(*impl, origin, direction, maxDistance, layerMask, hitTriggers, nullptr);
+    return CastRay(*impl, ToBullet(origin), ToBullet(direction), maxDistance, layerMask, hitTriggers, nullptr);
 }
 
 } // namespace Platform::Physics

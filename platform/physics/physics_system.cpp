@@ -22,6 +22,7 @@ using Internal::SamePlacement;
 using Internal::ToBullet;
 
 btTransform PlacementOf(const Transform& t) { return ToBullet(t.Position(), t.Rotation()); }
+Physics::Pose PoseOf(const Transform& t) { return Physics::Pose(t.Position(), t.Rotation()); }
 
 btTransform Offset(Vector3 offset) { return btTransform(btQuaternion::getIdentity(), ToBullet(offset)); }
 
@@ -78,8 +79,8 @@ PhysicsSystem& PhysicsSystem::Current()
     return *current;
 }
 
-Vector3 PhysicsSystem::Gravity() const { return FromBullet(world.Gravity()); }
-void PhysicsSystem::SetGravity(Vector3 value) { world.SetGravity(ToBullet(value)); }
+Vector3 PhysicsSystem::Gravity() const { return world.Gravity(); }
+void PhysicsSystem::SetGravity(Vector3 value) { world.SetGravity(value); }
 
 void PhysicsSystem::IgnoreLayerCollision(int a, int b, bool ignore) { world.IgnoreLayerCollision(a, b, ignore); }
 
@@ -99,11 +100,11 @@ bool PhysicsSystem::GetIgnoreLayerCollision(int a, int b) const { return world.L
 std::optional<RaycastHit> PhysicsSystem::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
                                                  std::uint32_t layerMask, bool hitTriggers)
 {
-    const auto hit = world.Raycast(ToBullet(origin), ToBullet(direction), maxDistance, layerMask, hitTriggers);
+    const auto hit = world.Raycast(origin, direction, maxDistance, layerMask, hitTriggers);
     if (!hit) return std::nullopt;
     RaycastHit result;
-    result.point = FromBullet(hit->point);
-    result.normal = FromBullet(hit->normal);
+    result.point = hit->point;
+    result.normal = hit->normal;
     result.distance = hit->distance;
     result.collider = ColliderFor(hit->collider);
     result.rigidbody = result.collider ? result.collider->binding->rigidbody : nullptr;
@@ -158,16 +159,16 @@ void PhysicsSystem::BindBody(Rigidbody& body)
 {
     if (body.binding->id || !body.IsActiveAndEnabled()) return;
     const RigidbodySettings& s = body.settings;
-    const btTransform pose = PlacementOf(body.GetTransform());
+    const Physics::Pose pose = PoseOf(body.GetTransform());
     Physics::BodyDesc desc{.pose = pose,
                            .mass = s.mass,
                            .drag = s.drag,
                            .angularDrag = s.angularDrag,
                            .useGravity = s.useGravity,
                            .isKinematic = s.isKinematic,
+                           .centerOfMass = s.centerOfMass,
                            .layer = body.GetGameObject().Layer(),
                            .userData = reinterpret_cast<std::uintptr_t>(&body)};
-    if (s.centerOfMass) desc.centerOfMass = ToBullet(*s.centerOfMass);
     body.binding->id = world.AddBody(desc);
     ++bodiesGeneration;
     body.binding->pose = pose;
@@ -242,7 +243,7 @@ void PhysicsSystem::SyncCollider(Collider& collider)
     }
 
     const btTransform placed = ToBullet(position, rotation) * Offset(Vector3::Scale(collider.ShapeCenter(), scale));
-    const btTransform pose = wanted ? ToBullet(bodyPosition, bodyRotation).inverse() * placed : placed;
+    const Physics::Pose pose = FromBullet(wanted ? ToBullet(bodyPosition, bodyRotation).inverse() * placed : placed);
     b.position = position;
     b.rotation = rotation;
     b.bodyPosition = bodyPosition;
@@ -282,8 +283,8 @@ void PhysicsSystem::SyncWheel(WheelCollider& wheel)
     b.body = wanted;
     b.rigidbody = wanted ? body : nullptr;
     if (!wanted) return;
-    const btTransform frame = PlacementOf(body->GetTransform()).inverse() * PlacementOf(wheel.GetTransform()) *
-                              Offset(wheel.settings.center);
+    const Physics::Pose frame = FromBullet(PlacementOf(body->GetTransform()).inverse() *
+                                           PlacementOf(wheel.GetTransform()) * Offset(wheel.settings.center));
     if (!b.id) {
         b.id = world.AddWheel({.body = wanted, .frame = frame, .params = wheel.settings});
     } else {
@@ -303,7 +304,7 @@ void PhysicsSystem::SyncBodies()
         BindBody(*body);
         Internal::BodyBinding& b = *body->binding;
         if (!b.id) continue;
-        const btTransform pose = PlacementOf(body->GetTransform());
+        const Physics::Pose pose = PoseOf(body->GetTransform());
         if (!SamePlacement(pose, b.pose)) {
             world.SetBodyPose(b.id, pose);
             b.pose = pose;
@@ -321,10 +322,10 @@ void PhysicsSystem::WriteBackBodies()
     for (Rigidbody* body : bodies) {
         Internal::BodyBinding& b = *body->binding;
         if (!b.id || body->settings.isKinematic) continue;
-        const btTransform pose = world.BodyPose(b.id);
+        const Physics::Pose pose = world.BodyPose(b.id);
         Transform& t = body->GetTransform();
-        t.SetPositionAndRotation(FromBullet(pose.getOrigin()), FromBullet(pose.getRotation()));
-        b.pose = PlacementOf(t);
+        t.SetPositionAndRotation(pose.position, pose.Rotation());
+        b.pose = PoseOf(t);
     }
 }
 
@@ -366,8 +367,8 @@ void PhysicsSystem::SendContacts()
             }
             const float sign = side == 0 ? 1.0f : -1.0f;
             const int contacts = e.phase == Physics::ContactPhase::Exit ? 0 : 1;
-            const Collision collision(other, FromBullet(e.relativeVelocity) * sign, contacts,
-                                      ContactPoint{FromBullet(e.point), FromBullet(e.normal) * sign});
+            const Collision collision(other, e.relativeVelocity * sign, contacts,
+                                      ContactPoint{e.point, e.normal * sign});
             engine.SendCollision(phase, first, collision);
             if (second && world.Contains(self) && world.Contains(otherId)) engine.SendCollision(phase, *second, collision);
         }

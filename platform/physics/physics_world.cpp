@@ -5,10 +5,14 @@
 #include <string>
 
 #include "platform/log/engine_log.h"
+#include "platform/physics/internal/convert.h"
 #include "platform/physics/internal/world_impl.h"
 
 namespace Platform::Physics {
 namespace {
+
+using Internal::FromBullet;
+using Internal::ToBullet;
 
 constexpr float kPi = 3.14159265f;
 
@@ -23,7 +27,7 @@ float ShapeVolume(const ColliderShape& shape, const btCollisionShape& btShape)
 {
     switch (shape.type) {
     case ColliderShape::Type::Box:
-        return 8.0f * shape.halfExtents.x() * shape.halfExtents.y() * shape.halfExtents.z();
+        return 8.0f * shape.halfExtents.x * shape.halfExtents.y * shape.halfExtents.z;
     case ColliderShape::Type::Sphere:
         return 4.0f / 3.0f * kPi * shape.radius * shape.radius * shape.radius;
     case ColliderShape::Type::Capsule: {
@@ -44,8 +48,8 @@ const char* ValidateShape(const ColliderShape& shape)
 {
     switch (shape.type) {
     case ColliderShape::Type::Box:
-        for (int i = 0; i < 3; ++i) {
-            if (!PositiveFinite(shape.halfExtents[i])) {
+        for (float extent : {shape.halfExtents.x, shape.halfExtents.y, shape.halfExtents.z}) {
+            if (!PositiveFinite(extent)) {
                 return "box size must be positive";
             }
         }
@@ -77,8 +81,8 @@ const char* ValidateShape(const ColliderShape& shape)
         if (!std::all_of(mesh.positions.begin(), mesh.positions.end(), [](float v) { return std::isfinite(v); })) {
             return "mesh vertex not finite";
         }
-        for (int i = 0; i < 3; ++i) {
-            if (!std::isfinite(shape.meshScale[i]) || shape.meshScale[i] == 0.0f) {
+        for (float scale : {shape.meshScale.x, shape.meshScale.y, shape.meshScale.z}) {
+            if (!std::isfinite(scale) || scale == 0.0f) {
                 return "mesh scale must be finite and not zero";
             }
         }
@@ -93,7 +97,7 @@ void BuildShape(ColliderRecord& c)
     const ColliderShape& s = c.shape;
     switch (s.type) {
     case ColliderShape::Type::Box:
-        c.btShape = std::make_unique<btBoxShape>(s.halfExtents);
+        c.btShape = std::make_unique<btBoxShape>(ToBullet(s.halfExtents));
         break;
     case ColliderShape::Type::Sphere:
         c.btShape = std::make_unique<btSphereShape>(s.radius);
@@ -126,7 +130,7 @@ void BuildShape(ColliderRecord& c)
                 static_cast<int>(3 * sizeof(btScalar)));
             c.btShape = std::make_unique<btBvhTriangleMeshShape>(c.meshInterface.get(), true);
         }
-        c.btShape->setLocalScaling(s.meshScale);
+        c.btShape->setLocalScaling(ToBullet(s.meshScale));
         break;
     }
 }
@@ -139,7 +143,7 @@ void TagObject(btCollisionObject& object, ObjectKind kind, std::uint32_t index)
     object.setUserIndex2(static_cast<int>(index));
 }
 
-ColliderShape ColliderShape::Box(const btVector3& halfExtents)
+ColliderShape ColliderShape::Box(Vector3 halfExtents)
 {
     ColliderShape shape;
     shape.halfExtents = halfExtents;
@@ -418,8 +422,9 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
 PhysicsWorld::PhysicsWorld() : impl(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-void PhysicsWorld::SetGravity(const btVector3& gravity)
+void PhysicsWorld::SetGravity(Vector3 value)
 {
+    const btVector3 gravity = ToBullet(value);
     impl->world->setGravity(gravity);
     for (std::uint32_t i = 0; i < impl->bodies.Capacity(); ++i) {
         if (BodyRecord* b = impl->bodies.AtIndex(i); b && b->useGravity) {
@@ -428,7 +433,7 @@ void PhysicsWorld::SetGravity(const btVector3& gravity)
     }
 }
 
-btVector3 PhysicsWorld::Gravity() const { return impl->world->getGravity(); }
+Vector3 PhysicsWorld::Gravity() const { return FromBullet(impl->world->getGravity()); }
 
 const LayerMatrix& PhysicsWorld::Layers() const { return impl->layers; }
 
@@ -450,12 +455,12 @@ BodyId PhysicsWorld::AddBody(const BodyDesc& desc)
     body.angularDrag = std::max(desc.angularDrag, 0.0f);
     body.useGravity = desc.useGravity;
     body.isKinematic = desc.isKinematic;
-    body.explicitCenterOfMass = desc.centerOfMass;
+    body.explicitCenterOfMass = ToBullet(desc.centerOfMass);
     body.layer = desc.layer;
     body.userData = desc.userData;
     body.empty = std::make_unique<btEmptyShape>();
     body.rigidBody = std::make_unique<btRigidBody>(body.mass, nullptr, body.empty.get(), btVector3(1, 1, 1));
-    body.rigidBody->setWorldTransform(desc.pose);
+    body.rigidBody->setWorldTransform(ToBullet(desc.pose));
     const BodyId id = impl->bodies.Insert(std::move(record));
     body.id = id;
     TagObject(*body.rigidBody, ObjectKind::Body, id.index);
@@ -494,19 +499,19 @@ void PhysicsWorld::RemoveBody(BodyId id)
 
 bool PhysicsWorld::Contains(BodyId id) const { return impl->bodies.Get(id) != nullptr; }
 
-btTransform PhysicsWorld::BodyPose(BodyId id) const
+Pose PhysicsWorld::BodyPose(BodyId id) const
 {
     const BodyRecord* b = impl->bodies.Get(id);
-    return b ? b->Pivot() : btTransform::getIdentity();
+    return b ? FromBullet(b->Pivot()) : Pose{};
 }
 
-void PhysicsWorld::SetBodyPose(BodyId id, const btTransform& pose)
+void PhysicsWorld::SetBodyPose(BodyId id, const Pose& pose)
 {
     BodyRecord* b = impl->bodies.Get(id);
     if (!b) {
         return;
     }
-    const btTransform comFrame = pose * Translation(b->centerOfMass);
+    const btTransform comFrame = ToBullet(pose) * Translation(b->centerOfMass);
     b->rigidBody->setWorldTransform(comFrame);
     b->rigidBody->setInterpolationWorldTransform(comFrame);
     b->rigidBody->activate(true);
@@ -515,39 +520,40 @@ void PhysicsWorld::SetBodyPose(BodyId id, const btTransform& pose)
     }
 }
 
-btVector3 PhysicsWorld::Velocity(BodyId id) const
+Vector3 PhysicsWorld::Velocity(BodyId id) const
 {
     const BodyRecord* b = impl->bodies.Get(id);
-    return b ? b->rigidBody->getLinearVelocity() : btVector3(0, 0, 0);
+    return b ? FromBullet(b->rigidBody->getLinearVelocity()) : Vector3::Zero();
 }
 
-void PhysicsWorld::SetVelocity(BodyId id, const btVector3& velocity)
+void PhysicsWorld::SetVelocity(BodyId id, Vector3 velocity)
 {
     if (BodyRecord* b = impl->bodies.Get(id); b && !b->isKinematic) {
-        b->rigidBody->setLinearVelocity(velocity);
+        b->rigidBody->setLinearVelocity(ToBullet(velocity));
         b->rigidBody->activate(true);
     }
 }
 
-btVector3 PhysicsWorld::AngularVelocity(BodyId id) const
+Vector3 PhysicsWorld::AngularVelocity(BodyId id) const
 {
     const BodyRecord* b = impl->bodies.Get(id);
-    return b ? b->rigidBody->getAngularVelocity() : btVector3(0, 0, 0);
+    return b ? FromBullet(b->rigidBody->getAngularVelocity()) : Vector3::Zero();
 }
 
-void PhysicsWorld::SetAngularVelocity(BodyId id, const btVector3& angularVelocity)
+void PhysicsWorld::SetAngularVelocity(BodyId id, Vector3 angularVelocity)
 {
     if (BodyRecord* b = impl->bodies.Get(id); b && !b->isKinematic) {
-        b->rigidBody->setAngularVelocity(angularVelocity);
+        b->rigidBody->setAngularVelocity(ToBullet(angularVelocity));
         b->rigidBody->activate(true);
     }
 }
 
-btVector3 PhysicsWorld::PointVelocity(BodyId id, const btVector3& worldPoint) const
+Vector3 PhysicsWorld::PointVelocity(BodyId id, Vector3 worldPoint) const
 {
     const BodyRecord* b = impl->bodies.Get(id);
-    return b ? b->rigidBody->getVelocityInLocalPoint(worldPoint - b->rigidBody->getCenterOfMassPosition())
-             : btVector3(0, 0, 0);
+    return b ? FromBullet(b->rigidBody->getVelocityInLocalPoint(ToBullet(worldPoint) -
+                                                                 b->rigidBody->getCenterOfMassPosition()))
+             : Vector3::Zero();
 }
 
 float PhysicsWorld::Mass(BodyId id) const
@@ -564,16 +570,16 @@ void PhysicsWorld::SetMass(BodyId id, float mass)
     }
 }
 
-btVector3 PhysicsWorld::CenterOfMass(BodyId id) const
+Vector3 PhysicsWorld::CenterOfMass(BodyId id) const
 {
     const BodyRecord* b = impl->bodies.Get(id);
-    return b ? b->centerOfMass : btVector3(0, 0, 0);
+    return b ? FromBullet(b->centerOfMass) : Vector3::Zero();
 }
 
-void PhysicsWorld::SetCenterOfMass(BodyId id, std::optional<btVector3> centerOfMass)
+void PhysicsWorld::SetCenterOfMass(BodyId id, std::optional<Vector3> centerOfMass)
 {
     if (BodyRecord* b = impl->bodies.Get(id)) {
-        b->explicitCenterOfMass = centerOfMass;
+        b->explicitCenterOfMass = ToBullet(centerOfMass);
         impl->RebuildBody(*b);
     }
 }
@@ -637,8 +643,9 @@ std::uint64_t PhysicsWorld::BodyUserData(BodyId id) const
     return b ? b->userData : 0;
 }
 
-void PhysicsWorld::AddForce(BodyId id, const btVector3& force, ForceMode mode)
+void PhysicsWorld::AddForce(BodyId id, Vector3 value, ForceMode mode)
 {
+    const btVector3 force = ToBullet(value);
     BodyRecord* b = impl->bodies.Get(id);
     if (!b || b->isKinematic) {
         return;
@@ -653,8 +660,9 @@ void PhysicsWorld::AddForce(BodyId id, const btVector3& force, ForceMode mode)
     rb.activate(true);
 }
 
-void PhysicsWorld::AddTorque(BodyId id, const btVector3& torque, ForceMode mode)
+void PhysicsWorld::AddTorque(BodyId id, Vector3 value, ForceMode mode)
 {
+    const btVector3 torque = ToBullet(value);
     BodyRecord* b = impl->bodies.Get(id);
     if (!b || b->isKinematic) {
         return;
@@ -669,14 +677,15 @@ void PhysicsWorld::AddTorque(BodyId id, const btVector3& torque, ForceMode mode)
     rb.activate(true);
 }
 
-void PhysicsWorld::AddForceAtPosition(BodyId id, const btVector3& force, const btVector3& worldPoint, ForceMode mode)
+void PhysicsWorld::AddForceAtPosition(BodyId id, Vector3 value, Vector3 worldPoint, ForceMode mode)
 {
+    const btVector3 force = ToBullet(value);
     BodyRecord* b = impl->bodies.Get(id);
     if (!b || b->isKinematic) {
         return;
     }
     btRigidBody& rb = *b->rigidBody;
-    const btVector3 arm = worldPoint - rb.getCenterOfMassPosition();
+    const btVector3 arm = ToBullet(worldPoint) - rb.getCenterOfMassPosition();
     switch (mode) {
     case ForceMode::Force: rb.applyForce(force, arm); break;
     case ForceMode::Acceleration: rb.applyForce(force * b->mass, arm); break;
@@ -700,7 +709,7 @@ ColliderId PhysicsWorld::AddCollider(const ColliderDesc& desc)
     auto record = std::make_unique<ColliderRecord>();
     ColliderRecord& c = *record;
     c.shape = desc.shape;
-    c.pose = desc.pose;
+    c.pose = ToBullet(desc.pose);
     c.body = desc.body;
     c.layer = desc.layer;
     c.isTrigger = desc.isTrigger;
@@ -765,16 +774,16 @@ void PhysicsWorld::SetColliderLayer(ColliderId id, int layer)
     }
 }
 
-void PhysicsWorld::SetColliderPose(ColliderId id, const btTransform& pose)
+void PhysicsWorld::SetColliderPose(ColliderId id, const Pose& pose)
 {
     ColliderRecord* c = impl->colliders.Get(id);
     if (!c) {
         return;
     }
-    c->pose = pose;
+    c->pose = ToBullet(pose);
     if (!c->body) {
         if (c->inWorld) {
-            c->object->setWorldTransform(pose);
+            c->object->setWorldTransform(c->pose);
             impl->world->updateSingleAabb(c->object.get());
         }
     } else if (!c->isTrigger && c->enabled) {
@@ -782,14 +791,14 @@ void PhysicsWorld::SetColliderPose(ColliderId id, const btTransform& pose)
     }
 }
 
-btTransform PhysicsWorld::ColliderWorldPose(ColliderId id) const
+Pose PhysicsWorld::ColliderWorldPose(ColliderId id) const
 {
     const ColliderRecord* c = impl->colliders.Get(id);
     if (!c) {
-        return btTransform::getIdentity();
+        return Pose{};
     }
     const BodyRecord* body = impl->bodies.Get(c->body);
-    return body ? body->Pivot() * c->pose : c->pose;
+    return FromBullet(body ? body->Pivot() * c->pose : c->pose);
 }
 
 BodyId PhysicsWorld::ColliderBody(ColliderId id) const

@@ -1,13 +1,13 @@
 // PhysicsWorld: rigid bodies, colliders, trigger volumes, wheels and casts over Bullet, stepped in fixed steps.
 //
 //   Platform::Physics::PhysicsWorld world;
-//   auto body = world.AddBody({.pose = btTransform(btQuaternion::getIdentity(), btVector3(0, 2, 0)), .mass = 5});
+//   auto body = world.AddBody({.pose = Pose(Vector3(0, 2, 0)), .mass = 5});
 //   world.AddCollider({.shape = ColliderShape::Box({0.5f, 0.5f, 0.5f}), .body = body});  world.Step(0.02f);
 //
-// Frame: the engine's (left-handed, Y up, Z forward, X right). Vectors and quaternions pass to Bullet unchanged: its
-// formulas are the same in either handedness, so a positive rotation about +Y turns +Z towards +X (clockwise seen
-// from above) here as in the engine. Units: metres, kilograms, seconds, newtons; angles in radians unless a name
-// says degrees.
+// Frame: the engine's (left-handed, Y up, Z forward, X right). Vectors and poses pass to Bullet unchanged, in the
+// source files only: its formulas are the same in either handedness, so a positive rotation about +Y turns +Z towards
+// +X (clockwise seen from above) here as in the engine. Units: metres, kilograms, seconds, newtons; angles in radians
+// unless a name says degrees.
 //
 // Bodies and colliders: a body's pose is its pivot (the engine object's position and rotation); its centre of mass
 // lies at `centerOfMass` in the pivot's frame. A collider either belongs to a body (`pose` relative to the pivot) or
@@ -30,9 +30,9 @@
 #include <span>
 #include <vector>
 
-#include <LinearMath/btTransform.h>
-
+#include "platform/math/vector3.h"
 #include "platform/physics/layer_matrix.h"
+#include "platform/physics/pose.h"
 #include "platform/physics/wheel_params.h"
 
 namespace Platform::Physics {
@@ -60,35 +60,35 @@ struct TriangleMesh {
 struct ColliderShape {
     enum class Type { Box, Sphere, Capsule, Mesh };
     Type type = Type::Box;
-    btVector3 halfExtents{0.5f, 0.5f, 0.5f}; // box, m, each > 0
-    float radius = 0.5f;                      // sphere and capsule, m, > 0
-    float height = 2.0f;                      // capsule, m: end to end, caps included (at least 2 × radius)
-    int direction = 1;                        // capsule axis: 0 x, 1 y, 2 z
+    Vector3 halfExtents{0.5f, 0.5f, 0.5f};      // box, m, each > 0
+    float radius = 0.5f;                        // sphere and capsule, m, > 0
+    float height = 2.0f;                        // capsule, m: end to end, caps included (at least 2 × radius)
+    int direction = 1;                          // capsule axis: 0 x, 1 y, 2 z
     std::shared_ptr<const TriangleMesh> mesh{}; // mesh
-    bool convex = false;                      // mesh: use its convex hull (always so on a body)
-    btVector3 meshScale{1.0f, 1.0f, 1.0f};    // mesh: per-axis scale of the vertices
+    bool convex = false;                        // mesh: use its convex hull (always so on a body)
+    Vector3 meshScale{1.0f, 1.0f, 1.0f};        // mesh: per-axis scale of the vertices
 
-    static ColliderShape Box(const btVector3& halfExtents);
+    static ColliderShape Box(Vector3 halfExtents);
     static ColliderShape Sphere(float radius);
     static ColliderShape Capsule(float radius, float height, int direction = 1);
     static ColliderShape Mesh(std::shared_ptr<const TriangleMesh> mesh, bool convex = false);
 };
 
 struct BodyDesc {
-    btTransform pose = btTransform::getIdentity();
-    float mass = 1.0f;        // kg, > 0
-    float drag = 0.0f;        // 1/s, >= 0: linear velocity decays as by exp(-drag · t)
+    Pose pose{};               // the pivot, in the world
+    float mass = 1.0f;         // kg, > 0
+    float drag = 0.0f;         // 1/s, >= 0: linear velocity decays as by exp(-drag · t)
     float angularDrag = 0.05f; // 1/s, >= 0
     bool useGravity = true;
-    bool isKinematic = false; // moved only by SetBodyPose, pushes dynamic bodies, feels no forces
-    std::optional<btVector3> centerOfMass{}; // m, in the pivot's frame; absent: the solid colliders' centroid
+    bool isKinematic = false;  // moved only by SetBodyPose, pushes dynamic bodies, feels no forces
+    std::optional<Vector3> centerOfMass{}; // m, in the pivot's frame; absent: the solid colliders' centroid
     int layer = 0;
     std::uint64_t userData = 0;
 };
 
 struct ColliderDesc {
     ColliderShape shape{};
-    btTransform pose = btTransform::getIdentity(); // relative to the body's pivot, or in the world when static
+    Pose pose{}; // relative to the body's pivot, or in the world when static
     BodyId body{};
     int layer = 0;
     bool isTrigger = false;
@@ -105,14 +105,14 @@ struct ContactEvent {
     ColliderId b{};
     // Collisions in Enter and Stay: one contact point, the normal on b pointing towards a, and a's velocity
     // relative to b's at that point. Zero otherwise.
-    btVector3 point{0, 0, 0};
-    btVector3 normal{0, 0, 0};
-    btVector3 relativeVelocity{0, 0, 0};
+    Vector3 point{};
+    Vector3 normal{};
+    Vector3 relativeVelocity{};
 };
 
 struct RaycastHit {
-    btVector3 point{0, 0, 0};
-    btVector3 normal{0, 0, 0};
+    Vector3 point{};
+    Vector3 normal{};
     float distance = 0.0f; // m from the origin
     ColliderId collider{};
 };
@@ -121,19 +121,19 @@ struct WheelDesc {
     BodyId body{};
     // The wheel's centre point (top of its suspension travel) and axes relative to the body's pivot: the
     // suspension runs along -Y, the wheel rolls along +Z.
-    btTransform frame = btTransform::getIdentity();
+    Pose frame{};
     WheelParams params{};
     int layer = 0; // chooses what the wheel stands on, by the layer matrix
 };
 
 // What the ground does to a wheel; `normal` is zero when the wheel touches nothing.
 struct WheelGroundHit {
-    btVector3 point{0, 0, 0};
-    btVector3 normal{0, 0, 0};
-    btVector3 forwardDir{0, 0, 0};  // the tyre's rolling direction on the ground
-    btVector3 sidewaysDir{0, 0, 0}; // its right on the ground
-    float force = 0.0f;             // N: the suspension's push, the tyre's load
-    float forwardSlip = 0.0f;       // see wheel_solver.h for signs
+    Vector3 point{};
+    Vector3 normal{};
+    Vector3 forwardDir{};     // the tyre's rolling direction on the ground
+    Vector3 sidewaysDir{};    // its right on the ground
+    float force = 0.0f;       // N: the suspension's push, the tyre's load
+    float forwardSlip = 0.0f; // see wheel_solver.h for signs
     float sidewaysSlip = 0.0f;
     ColliderId collider{};
 };
@@ -165,8 +165,8 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    void SetGravity(const btVector3& gravity); // m/s², default (0, -9.81, 0)
-    btVector3 Gravity() const;
+    void SetGravity(Vector3 gravity); // m/s², default (0, -9.81, 0)
+    Vector3 Gravity() const;
 
     const LayerMatrix& Layers() const;
     // Changes the matrix; pairs it now ignores exit on the next step, pairs it allows may enter.
@@ -177,17 +177,17 @@ public:
     void RemoveBody(BodyId body);
     bool Contains(BodyId body) const;
 
-    btTransform BodyPose(BodyId body) const;
-    void SetBodyPose(BodyId body, const btTransform& pose); // teleport: no sweep, velocities kept
-    btVector3 Velocity(BodyId body) const;                  // m/s of the centre of mass
-    void SetVelocity(BodyId body, const btVector3& velocity);
-    btVector3 AngularVelocity(BodyId body) const; // rad/s
-    void SetAngularVelocity(BodyId body, const btVector3& angularVelocity);
-    btVector3 PointVelocity(BodyId body, const btVector3& worldPoint) const;
+    Pose BodyPose(BodyId body) const;
+    void SetBodyPose(BodyId body, const Pose& pose); // teleport: no sweep, velocities kept
+    Vector3 Velocity(BodyId body) const;             // m/s of the centre of mass
+    void SetVelocity(BodyId body, Vector3 velocity);
+    Vector3 AngularVelocity(BodyId body) const; // rad/s
+    void SetAngularVelocity(BodyId body, Vector3 angularVelocity);
+    Vector3 PointVelocity(BodyId body, Vector3 worldPoint) const;
     float Mass(BodyId body) const;
     void SetMass(BodyId body, float mass);
-    btVector3 CenterOfMass(BodyId body) const; // in the pivot's frame
-    void SetCenterOfMass(BodyId body, std::optional<btVector3> centerOfMass);
+    Vector3 CenterOfMass(BodyId body) const; // in the pivot's frame
+    void SetCenterOfMass(BodyId body, std::optional<Vector3> centerOfMass);
     void SetDrag(BodyId body, float drag);
     void SetAngularDrag(BodyId body, float angularDrag);
     void SetUseGravity(BodyId body, bool useGravity);
@@ -197,10 +197,9 @@ public:
     std::uint64_t BodyUserData(BodyId body) const;
 
     // Take effect in the next step; ignored on kinematic bodies.
-    void AddForce(BodyId body, const btVector3& force, ForceMode mode = ForceMode::Force);
-    void AddTorque(BodyId body, const btVector3& torque, ForceMode mode = ForceMode::Force);
-    void AddForceAtPosition(BodyId body, const btVector3& force, const btVector3& worldPoint,
-                            ForceMode mode = ForceMode::Force);
+    void AddForce(BodyId body, Vector3 force, ForceMode mode = ForceMode::Force);
+    void AddTorque(BodyId body, Vector3 torque, ForceMode mode = ForceMode::Force);
+    void AddForceAtPosition(BodyId body, Vector3 force, Vector3 worldPoint, ForceMode mode = ForceMode::Force);
 
     // An empty id (and an error in the engine log) when the shape is unusable: sizes not positive or not finite,
     // a mesh without triangles or with an index outside its vertices, a body id that is stale.
@@ -209,8 +208,8 @@ public:
     bool Contains(ColliderId collider) const;
     void SetColliderEnabled(ColliderId collider, bool enabled);
     void SetColliderLayer(ColliderId collider, int layer);
-    void SetColliderPose(ColliderId collider, const btTransform& pose);
-    btTransform ColliderWorldPose(ColliderId collider) const;
+    void SetColliderPose(ColliderId collider, const Pose& pose);
+    Pose ColliderWorldPose(ColliderId collider) const;
     BodyId ColliderBody(ColliderId collider) const;
     std::uint64_t ColliderUserData(ColliderId collider) const;
 
@@ -218,9 +217,9 @@ public:
     void RemoveWheel(WheelId wheel);
     WheelState* Wheel(WheelId wheel); // nullptr when stale
     const WheelState* Wheel(WheelId wheel) const;
-    void SetWheelFrame(WheelId wheel, const btTransform& frame);
+    void SetWheelFrame(WheelId wheel, const Pose& frame);
     // Where the wheel is drawn: its centre after suspension travel, turned by steer and spin.
-    btTransform WheelWorldPose(WheelId wheel) const;
+    Pose WheelWorldPose(WheelId wheel) const;
 
     // One fixed step of `dt` seconds (none when dt is not positive).
     void Step(float dt);
@@ -228,7 +227,7 @@ public:
     std::span<const ContactEvent> Events() const;
 
     // The closest collider hit along the ray within `maxDistance` on a layer in `layerMask`.
-    std::optional<RaycastHit> Raycast(const btVector3& origin, const btVector3& direction, float maxDistance,
+    std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction, float maxDistance,
                                       std::uint32_t layerMask = ~std::uint32_t{0}, bool hitTriggers = true) const;
 
     struct Impl;

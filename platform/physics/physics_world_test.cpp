@@ -9,7 +9,7 @@
 namespace Platform::Physics {
 namespace {
 
-btTransform At(float x, float y, float z) { return btTransform(btQuaternion::getIdentity(), btVector3(x, y, z)); }
+Pose At(float x, float y, float z) { return Pose(Vector3(x, y, z)); }
 
 class PhysicsWorldTest : public ::testing::Test {
 protected:
@@ -25,7 +25,7 @@ protected:
     {
         const BodyId body = world.AddBody({.pose = At(x, 1, 0), .useGravity = false, .layer = layer});
         const ColliderId collider = world.AddCollider({.shape = ColliderShape::Sphere(0.25f), .body = body, .layer = layer});
-        world.SetVelocity(body, btVector3(speed, 0, 0));
+        world.SetVelocity(body, Vector3(speed, 0, 0));
         return {body, collider};
     }
 
@@ -58,6 +58,25 @@ protected:
     PhysicsWorld world;
 };
 
+TEST_F(PhysicsWorldTest, PosesKeepTheirRotationAndAxesAndCrossTheWorldBitForBit)
+{
+    for (const Vector3 degrees : {Vector3(0, 90, 0), Vector3(10, 20, 30), Vector3(-75, 160, 5)}) {
+        const Quaternion rotation = Quaternion::Euler(degrees);
+        const Pose pose(Vector3(1, 2, 3), rotation);
+        EXPECT_GT(std::fabs(Quaternion::Dot(pose.Rotation(), rotation)), 1.0f - 1e-6f) << degrees.y;
+        for (const Vector3 axis : {Vector3::Right(), Vector3::Up(), Vector3::Forward()}) {
+            const int i = axis.x != 0 ? 0 : axis.y != 0 ? 1 : 2;
+            EXPECT_LT(Vector3::Distance(pose.Axis(i), rotation * axis), 1e-5f) << degrees.y << " axis " << i;
+        }
+        // A static collider's pose is stored as given and read back unchanged.
+        const Pose back = world.ColliderWorldPose(world.AddCollider({.shape = ColliderShape::Sphere(1), .pose = pose}));
+        EXPECT_EQ(back.position, pose.position);
+        for (int row = 0; row < 3; ++row) {
+            EXPECT_EQ(back.rows[row], pose.rows[row]) << degrees.y << " row " << row;
+        }
+    }
+}
+
 TEST_F(PhysicsWorldTest, DroppedBoxComesToRestOnTheGroundAndReportsOneCollision)
 {
     const ColliderId ground = AddGround();
@@ -67,8 +86,8 @@ TEST_F(PhysicsWorldTest, DroppedBoxComesToRestOnTheGroundAndReportsOneCollision)
     EXPECT_EQ(counts.enter, 1);
     EXPECT_EQ(counts.exit, 0);
     EXPECT_GT(counts.stay, 50);
-    EXPECT_NEAR(world.BodyPose(box).getOrigin().y(), 0.5f, 0.05f);
-    EXPECT_LT(world.Velocity(box).length(), 0.01f);
+    EXPECT_NEAR(world.BodyPose(box).position.y, 0.5f, 0.05f);
+    EXPECT_LT(world.Velocity(box).Magnitude(), 0.01f);
 }
 
 TEST_F(PhysicsWorldTest, CollisionEventCarriesPointNormalAndImpactVelocity)
@@ -76,7 +95,7 @@ TEST_F(PhysicsWorldTest, CollisionEventCarriesPointNormalAndImpactVelocity)
     const ColliderId ground = AddGround();
     const BodyId ball = world.AddBody({.pose = At(0, 1, 0)});
     const ColliderId collider = world.AddCollider({.shape = ColliderShape::Sphere(0.5f), .body = ball});
-    world.SetVelocity(ball, btVector3(0, -5, 0));
+    world.SetVelocity(ball, Vector3(0, -5, 0));
     for (int i = 0; i < 50; ++i) {
         world.Step(kStep);
         for (const ContactEvent& e : world.Events()) {
@@ -86,11 +105,11 @@ TEST_F(PhysicsWorldTest, CollisionEventCarriesPointNormalAndImpactVelocity)
             ASSERT_FALSE(e.isTrigger);
             const bool ballIsA = e.a == collider;
             EXPECT_EQ(ballIsA ? e.b : e.a, ground);
-            const btVector3 normalTowardsBall = ballIsA ? e.normal : -e.normal;
-            EXPECT_GT(normalTowardsBall.y(), 0.99f);
-            EXPECT_NEAR(e.point.y(), 0.0f, 0.05f);
-            const btVector3 ballSpeed = ballIsA ? e.relativeVelocity : -e.relativeVelocity;
-            EXPECT_LT(ballSpeed.y(), -4.0f);
+            const Vector3 normalTowardsBall = ballIsA ? e.normal : -e.normal;
+            EXPECT_GT(normalTowardsBall.y, 0.99f);
+            EXPECT_NEAR(e.point.y, 0.0f, 0.05f);
+            const Vector3 ballSpeed = ballIsA ? e.relativeVelocity : -e.relativeVelocity;
+            EXPECT_LT(ballSpeed.y, -4.0f);
             return;
         }
     }
@@ -105,7 +124,7 @@ TEST_F(PhysicsWorldTest, BallThroughTriggerEntersAndExitsOnce)
     EXPECT_EQ(counts.enter, 1);
     EXPECT_EQ(counts.exit, 1);
     EXPECT_GT(counts.stay, 5);
-    EXPECT_GT(world.BodyPose(ball).getOrigin().x(), 3.0f) << "a trigger never stops a body";
+    EXPECT_GT(world.BodyPose(ball).position.x, 3.0f) << "a trigger never stops a body";
 }
 
 TEST_F(PhysicsWorldTest, TriggerOnAMovingBodyFindsStaticColliders)
@@ -200,22 +219,22 @@ TEST_F(PhysicsWorldTest, RaycastReportsTheNearestColliderOnAllowedLayers)
     const ColliderId wall = world.AddCollider({.shape = ColliderShape::Box({0.5f, 2, 2}), .pose = At(5, 2, 0), .layer = 3});
     const ColliderId trigger = AddTriggerBox(2, 0);
 
-    auto hit = world.Raycast(btVector3(0, 1, 0), btVector3(1, 0, 0), 100.0f);
+    auto hit = world.Raycast(Vector3(0, 1, 0), Vector3(1, 0, 0), 100.0f);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->collider, trigger);
-    hit = world.Raycast(btVector3(0, 1, 0), btVector3(2, 0, 0), 100.0f, ~0u, false);
+    hit = world.Raycast(Vector3(0, 1, 0), Vector3(2, 0, 0), 100.0f, ~0u, false);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->collider, wall);
     EXPECT_NEAR(hit->distance, 4.5f, 1e-3f);
-    EXPECT_NEAR(hit->normal.x(), -1.0f, 1e-3f);
-    EXPECT_NEAR(hit->point.x(), 4.5f, 1e-3f);
+    EXPECT_NEAR(hit->normal.x, -1.0f, 1e-3f);
+    EXPECT_NEAR(hit->point.x, 4.5f, 1e-3f);
 
-    EXPECT_FALSE(world.Raycast(btVector3(0, 1, 0), btVector3(1, 0, 0), 100.0f, ~(1u << 3), false));
-    EXPECT_FALSE(world.Raycast(btVector3(0, 1, 0), btVector3(1, 0, 0), 4.0f, ~0u, false)) << "beyond reach";
-    hit = world.Raycast(btVector3(0, 1, 0), btVector3(0, -1, 0), 10.0f);
+    EXPECT_FALSE(world.Raycast(Vector3(0, 1, 0), Vector3(1, 0, 0), 100.0f, ~(1u << 3), false));
+    EXPECT_FALSE(world.Raycast(Vector3(0, 1, 0), Vector3(1, 0, 0), 4.0f, ~0u, false)) << "beyond reach";
+    hit = world.Raycast(Vector3(0, 1, 0), Vector3(0, -1, 0), 10.0f);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->collider, ground);
-    EXPECT_FALSE(world.Raycast(btVector3(0, 1, 0), btVector3(0, 0, 0), 10.0f)) << "no direction";
+    EXPECT_FALSE(world.Raycast(Vector3(0, 1, 0), Vector3::Zero(), 10.0f)) << "no direction";
 }
 
 TEST_F(PhysicsWorldTest, RaycastNamesTheHitColliderOfACompoundBody)
@@ -223,14 +242,14 @@ TEST_F(PhysicsWorldTest, RaycastNamesTheHitColliderOfACompoundBody)
     const BodyId body = world.AddBody({.pose = At(0, 5, 0), .useGravity = false});
     const ColliderId left = world.AddCollider({.shape = ColliderShape::Box({0.5f, 0.5f, 0.5f}), .pose = At(-2, 0, 0), .body = body});
     const ColliderId right = world.AddCollider({.shape = ColliderShape::Box({0.5f, 0.5f, 0.5f}), .pose = At(2, 0, 0), .body = body, .layer = 4});
-    auto hit = world.Raycast(btVector3(2, 10, 0), btVector3(0, -1, 0), 20.0f);
+    auto hit = world.Raycast(Vector3(2, 10, 0), Vector3(0, -1, 0), 20.0f);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->collider, right);
-    hit = world.Raycast(btVector3(-2, 10, 0), btVector3(0, -1, 0), 20.0f);
+    hit = world.Raycast(Vector3(-2, 10, 0), Vector3(0, -1, 0), 20.0f);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->collider, left);
-    EXPECT_FALSE(world.Raycast(btVector3(2, 10, 0), btVector3(0, -1, 0), 20.0f, ~(1u << 4)));
-    EXPECT_NEAR(world.CenterOfMass(body).x(), 0.0f, 1e-5f) << "equal volumes balance in the middle";
+    EXPECT_FALSE(world.Raycast(Vector3(2, 10, 0), Vector3(0, -1, 0), 20.0f, ~(1u << 4)));
+    EXPECT_NEAR(world.CenterOfMass(body).x, 0.0f, 1e-5f) << "equal volumes balance in the middle";
 }
 
 TEST_F(PhysicsWorldTest, InvalidShapesAreRefusedWithAnError)
@@ -257,22 +276,22 @@ TEST_F(PhysicsWorldTest, StaticMeshCarriesABall)
     const BodyId ball = world.AddBody({.pose = At(0, 1, 0)});
     const ColliderId collider = world.AddCollider({.shape = ColliderShape::Sphere(0.5f), .body = ball});
     EXPECT_EQ(Run(2.0f, mesh, collider).enter, 1);
-    EXPECT_NEAR(world.BodyPose(ball).getOrigin().y(), 0.5f, 0.05f);
+    EXPECT_NEAR(world.BodyPose(ball).position.y, 0.5f, 0.05f);
 }
 
 TEST_F(PhysicsWorldTest, KinematicBodyIgnoresForcesAndTeleportKeepsItWhereItIsPut)
 {
     const BodyId body = world.AddBody({.pose = At(0, 3, 0), .isKinematic = true});
     world.AddCollider({.shape = ColliderShape::Sphere(0.5f), .body = body});
-    world.AddForce(body, btVector3(100, 0, 0), ForceMode::Impulse);
+    world.AddForce(body, Vector3(100, 0, 0), ForceMode::Impulse);
     Run(0.5f, {}, {});
-    EXPECT_NEAR(world.BodyPose(body).getOrigin().y(), 3.0f, 1e-5f);
+    EXPECT_NEAR(world.BodyPose(body).position.y, 3.0f, 1e-5f);
     world.SetKinematic(body, false);
     world.SetBodyPose(body, At(1, 10, 0));
-    world.SetVelocity(body, btVector3(0, 0, 0));
+    world.SetVelocity(body, Vector3::Zero());
     Run(0.5f, {}, {});
-    EXPECT_NEAR(world.BodyPose(body).getOrigin().x(), 1.0f, 1e-4f);
-    EXPECT_LT(world.BodyPose(body).getOrigin().y(), 9.0f) << "falls once dynamic";
+    EXPECT_NEAR(world.BodyPose(body).position.x, 1.0f, 1e-4f);
+    EXPECT_LT(world.BodyPose(body).position.y, 9.0f) << "falls once dynamic";
 }
 
 TEST_F(PhysicsWorldTest, ForceModesScaleAsTheEngineDoes)
@@ -284,22 +303,22 @@ TEST_F(PhysicsWorldTest, ForceModesScaleAsTheEngineDoes)
     for (const Case& c : {Case{ForceMode::Force, 10.0f / 2 * kStep}, Case{ForceMode::Acceleration, 10.0f * kStep},
                           Case{ForceMode::Impulse, 10.0f / 2}, Case{ForceMode::VelocityChange, 10.0f}}) {
         const BodyId body = world.AddBody({.mass = 2, .useGravity = false});
-        world.AddForce(body, btVector3(10, 0, 0), c.mode);
+        world.AddForce(body, Vector3(10, 0, 0), c.mode);
         world.Step(kStep);
-        EXPECT_NEAR(world.Velocity(body).x(), c.expectedSpeed, 1e-4f) << static_cast<int>(c.mode);
+        EXPECT_NEAR(world.Velocity(body).x, c.expectedSpeed, 1e-4f) << static_cast<int>(c.mode);
         world.RemoveBody(body);
     }
 }
 
 TEST_F(PhysicsWorldTest, CenterOfMassMovesTheBodyFrameNotThePivot)
 {
-    const BodyId body = world.AddBody({.pose = At(1, 2, 3), .useGravity = false, .centerOfMass = btVector3(0, -0.5f, 0)});
+    const BodyId body = world.AddBody({.pose = At(1, 2, 3), .useGravity = false, .centerOfMass = Vector3(0, -0.5f, 0)});
     world.AddCollider({.shape = ColliderShape::Box({1, 1, 1}), .body = body});
-    EXPECT_NEAR(world.BodyPose(body).getOrigin().distance(btVector3(1, 2, 3)), 0.0f, 1e-5f);
+    EXPECT_NEAR(Vector3::Distance(world.BodyPose(body).position, Vector3(1, 2, 3)), 0.0f, 1e-5f);
     // Spinning about the centre of mass swings the pivot around it.
-    world.SetAngularVelocity(body, btVector3(0, 0, 3.14159265f));
+    world.SetAngularVelocity(body, Vector3(0, 0, 3.14159265f));
     Run(1.0f, {}, {});
-    EXPECT_NEAR(world.BodyPose(body).getOrigin().y(), 1.0f, 0.02f);
+    EXPECT_NEAR(world.BodyPose(body).position.y, 1.0f, 0.02f);
 }
 
 } // namespace

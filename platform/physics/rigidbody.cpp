@@ -2,14 +2,10 @@
 
 #include <cmath>
 
-#include "platform/physics/internal/convert.h"
 #include "platform/physics/physics_system.h"
 
 namespace Platform {
 namespace {
-
-using Internal::FromBullet;
-using Internal::ToBullet;
 
 bool PositiveFinite(float value) { return std::isfinite(value) && value > 0.0f; }
 
@@ -30,7 +26,7 @@ void Rigidbody::Configure(const RigidbodySettings& value)
     SetIsKinematic(value.isKinematic);
     settings.centerOfMass = value.centerOfMass;
     if (auto* w = BoundWorld()) {
-        w->SetCenterOfMass(binding->id, value.centerOfMass ? std::optional(ToBullet(*value.centerOfMass)) : std::nullopt);
+        w->SetCenterOfMass(binding->id, value.centerOfMass);
     }
 }
 
@@ -67,41 +63,41 @@ void Rigidbody::SetIsKinematic(bool value)
 
 Vector3 Rigidbody::CenterOfMass() const
 {
-    if (binding->system && binding->id) return FromBullet(binding->system->World().CenterOfMass(binding->id));
+    if (auto* w = BoundWorld()) return w->CenterOfMass(binding->id);
     return settings.centerOfMass.value_or(Vector3::Zero());
 }
 
 void Rigidbody::SetCenterOfMass(Vector3 local)
 {
     settings.centerOfMass = local;
-    if (auto* w = BoundWorld()) w->SetCenterOfMass(binding->id, ToBullet(local));
+    if (auto* w = BoundWorld()) w->SetCenterOfMass(binding->id, local);
 }
 
 Vector3 Rigidbody::WorldCenterOfMass() const { return GetTransform().TransformPoint(CenterOfMass()); }
 
 Vector3 Rigidbody::Velocity() const
 {
-    return binding->system && binding->id ? FromBullet(binding->system->World().Velocity(binding->id)) : Vector3::Zero();
+    auto* w = BoundWorld();
+    return w ? w->Velocity(binding->id) : Vector3::Zero();
 }
 
-void Rigidbody::SetVelocity(Vector3 value) { if (auto* w = BoundWorld()) w->SetVelocity(binding->id, ToBullet(value)); }
+void Rigidbody::SetVelocity(Vector3 value) { if (auto* w = BoundWorld()) w->SetVelocity(binding->id, value); }
 
 Vector3 Rigidbody::AngularVelocity() const
 {
-    return binding->system && binding->id ? FromBullet(binding->system->World().AngularVelocity(binding->id))
-                                        : Vector3::Zero();
+    auto* w = BoundWorld();
+    return w ? w->AngularVelocity(binding->id) : Vector3::Zero();
 }
 
 void Rigidbody::SetAngularVelocity(Vector3 value)
 {
-    if (auto* w = BoundWorld()) w->SetAngularVelocity(binding->id, ToBullet(value));
+    if (auto* w = BoundWorld()) w->SetAngularVelocity(binding->id, value);
 }
 
 Vector3 Rigidbody::GetPointVelocity(Vector3 worldPoint) const
 {
-    return binding->system && binding->id
-               ? FromBullet(binding->system->World().PointVelocity(binding->id, ToBullet(worldPoint)))
-               : Vector3::Zero();
+    auto* w = BoundWorld();
+    return w ? w->PointVelocity(binding->id, worldPoint) : Vector3::Zero();
 }
 
 Vector3 Rigidbody::Position() const { return GetTransform().Position(); }
@@ -111,7 +107,7 @@ Quaternion Rigidbody::Rotation() const { return GetTransform().Rotation(); }
 void Rigidbody::SetPosition(Vector3 world) { GetTransform().SetPosition(world); }
 void Rigidbody::SetRotation(Quaternion world) { GetTransform().SetRotation(world); }
 
-void Rigidbody::AddForce(Vector3 force, ForceMode mode) { if (auto* w = BoundWorld()) w->AddForce(binding->id, ToBullet(force), mode); }
+void Rigidbody::AddForce(Vector3 force, ForceMode mode) { if (auto* w = BoundWorld()) w->AddForce(binding->id, force, mode); }
 
 void Rigidbody::AddRelativeForce(Vector3 localForce, ForceMode mode)
 {
@@ -120,12 +116,12 @@ void Rigidbody::AddRelativeForce(Vector3 localForce, ForceMode mode)
 
 void Rigidbody::AddTorque(Vector3 torque, ForceMode mode)
 {
-    if (auto* w = BoundWorld()) w->AddTorque(binding->id, ToBullet(torque), mode);
+    if (auto* w = BoundWorld()) w->AddTorque(binding->id, torque, mode);
 }
 
 void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 worldPoint, ForceMode mode)
 {
-    if (auto* w = BoundWorld()) w->AddForceAtPosition(binding->id, ToBullet(force), ToBullet(worldPoint), mode);
+    if (auto* w = BoundWorld()) w->AddForceAtPosition(binding->id, force, worldPoint, mode);
 }
 
 void Rigidbody::OnEnable()

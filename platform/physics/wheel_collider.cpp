@@ -1,12 +1,9 @@
 #include "platform/physics/wheel_collider.h"
 
 #include "platform/physics/collider.h"
-#include "platform/physics/internal/convert.h"
 #include "platform/physics/physics_system.h"
 
 namespace Platform {
-
-using Internal::FromBullet;
 
 void WheelCollider::Configure(const WheelColliderSettings& value) { settings = value; }
 
@@ -38,10 +35,10 @@ bool WheelCollider::GetGroundHit(WheelHit& hit) const
     hit = {};
     const Physics::WheelState* s = State();
     if (!s || !s->isGrounded) return false;
-    hit.point = FromBullet(s->hit.point);
-    hit.normal = FromBullet(s->hit.normal);
-    hit.forwardDir = FromBullet(s->hit.forwardDir);
-    hit.sidewaysDir = FromBullet(s->hit.sidewaysDir);
+    hit.point = s->hit.point;
+    hit.normal = s->hit.normal;
+    hit.forwardDir = s->hit.forwardDir;
+    hit.sidewaysDir = s->hit.sidewaysDir;
     hit.force = s->hit.force;
     hit.forwardSlip = s->hit.forwardSlip;
     hit.sidewaysSlip = s->hit.sidewaysSlip;
@@ -53,9 +50,9 @@ bool WheelCollider::GetGroundHit(WheelHit& hit) const
 void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const
 {
     if (State()) {
-        const btTransform pose = binding->system->World().WheelWorldPose(binding->id);
-        position = FromBullet(pose.getOrigin());
-        rotation = FromBullet(pose.getRotation());
+        const Physics::Pose pose = binding->system->World().WheelWorldPose(binding->id);
+        position = pose.position;
+        rotation = pose.Rotation();
         return;
     }
     // Outside the simulation: hanging at full travel, unturned.

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/physics/internal/convert.h"
 #include "platform/physics/internal/world_impl.h"
 #include "platform/physics/wheel_solver.h"
 
 namespace Platform::Physics {
 namespace {
+
+using Internal::FromBullet;
+using Internal::ToBullet;
 
 constexpr float kTwoPi = 6.2831853f;
 constexpr float kDegreesToRadians = 0.017453293f;
@@ -104,6 +108,7 @@ void PhysicsWorld::Impl::StepWheels(float dt)
                 s.hit = {};
             } else {
                 const RaycastHit& cast = *w.cast;
+                const btVector3 contact = ToBullet(cast.point);
                 const WheelParams& p = s.params;
                 const float travel = std::max(p.suspensionDistance, 0.0f);
                 const float compressionRaw = travel + p.radius - cast.distance;
@@ -113,10 +118,10 @@ void PhysicsWorld::Impl::StepWheels(float dt)
                 if (groundBody && groundBody->isKinematic) {
                     groundBody = nullptr;
                 }
-                btVector3 velocity = rb.getVelocityInLocalPoint(cast.point - com);
+                btVector3 velocity = rb.getVelocityInLocalPoint(contact - com);
                 if (groundBody) {
                     velocity -= groundBody->rigidBody->getVelocityInLocalPoint(
-                        cast.point - groundBody->rigidBody->getCenterOfMassPosition());
+                        contact - groundBody->rigidBody->getCenterOfMassPosition());
                 }
                 const float target = std::clamp(p.suspensionSpring.targetPosition, 0.0f, 1.0f) * travel;
                 const float load = SuspensionForce(p.suspensionSpring.spring, p.suspensionSpring.damper,
@@ -125,28 +130,34 @@ void PhysicsWorld::Impl::StepWheels(float dt)
                 const btVector3 forward =
                     quatRotate(btQuaternion(up, SteerRadians(s)), frame.getBasis().getColumn(2));
                 btVector3 onGround, right;
-                GroundAxes(forward, up, cast.normal, onGround, right);
+                GroundAxes(forward, up, ToBullet(cast.normal), onGround, right);
                 in.load = load;
                 in.forwardSpeed = velocity.dot(onGround);
                 in.sidewaysSpeed = velocity.dot(right);
-                in.forwardMass = 1.0f / (rb.computeImpulseDenominator(cast.point, onGround) * float(grounded));
-                in.sidewaysMass = 1.0f / (rb.computeImpulseDenominator(cast.point, right) * float(grounded));
+                in.forwardMass = 1.0f / (rb.computeImpulseDenominator(contact, onGround) * float(grounded));
+                in.sidewaysMass = 1.0f / (rb.computeImpulseDenominator(contact, right) * float(grounded));
                 const WheelStepResult out = SolveGroundedWheel(in);
 
                 const btVector3 force = up * load + (onGround * out.forwardImpulse + right * out.sidewaysImpulse) / dt;
                 if (apply) {
-                    rb.applyForce(force, cast.point + up * p.forceAppPointDistance - com);
+                    rb.applyForce(force, contact + up * p.forceAppPointDistance - com);
                 }
                 if (groundBody) {
                     groundBody->rigidBody->applyForce(-force,
-                                                      cast.point - groundBody->rigidBody->getCenterOfMassPosition());
+                                                      contact - groundBody->rigidBody->getCenterOfMassPosition());
                     groundBody->rigidBody->activate(true);
                 }
                 s.angularVelocity = out.angularVelocity;
                 s.compression = std::clamp(compressionRaw, 0.0f, travel);
                 s.isGrounded = true;
-                s.hit = {cast.point, cast.normal, onGround, right, load, out.forwardSlip, out.sidewaysSlip,
-                         cast.collider};
+                s.hit = {.point = cast.point,
+                         .normal = cast.normal,
+                         .forwardDir = FromBullet(onGround),
+                         .sidewaysDir = FromBullet(right),
+                         .force = load,
+                         .forwardSlip = out.forwardSlip,
+                         .sidewaysSlip = out.sidewaysSlip,
+                         .collider = cast.collider};
             }
             s.rotationAngle = std::fmod(s.rotationAngle + s.angularVelocity * dt, kTwoPi);
             if (s.rotationAngle < 0.0f) {
@@ -164,7 +175,7 @@ WheelId PhysicsWorld::AddWheel(const WheelDesc& desc)
     }
     auto record = std::make_unique<WheelRecord>();
     record->body = desc.body;
-    record->frame = desc.frame;
+    record->frame = ToBullet(desc.frame);
     record->state.params = desc.params;
     record->state.layer = desc.layer;
     WheelRecord& w = *record;
@@ -196,26 +207,26 @@ const WheelState* PhysicsWorld::Wheel(WheelId id) const
     return w ? &w->state : nullptr;
 }
 
-void PhysicsWorld::SetWheelFrame(WheelId id, const btTransform& frame)
+void PhysicsWorld::SetWheelFrame(WheelId id, const Pose& frame)
 {
     if (WheelRecord* w = impl->wheels.Get(id)) {
-        w->frame = frame;
+        w->frame = ToBullet(frame);
     }
 }
 
-btTransform PhysicsWorld::WheelWorldPose(WheelId id) const
+Pose PhysicsWorld::WheelWorldPose(WheelId id) const
 {
     const WheelRecord* w = impl->wheels.Get(id);
     const BodyRecord* body = w ? impl->bodies.Get(w->body) : nullptr;
     if (!body) {
-        return btTransform::getIdentity();
+        return Pose{};
     }
     const btTransform frame = body->Pivot() * w->frame;
     const WheelState& s = w->state;
     const float drop = std::max(s.params.suspensionDistance, 0.0f) - s.compression;
     const btQuaternion turn = frame.getRotation() * btQuaternion(btVector3(0, 1, 0), SteerRadians(s)) *
                               btQuaternion(btVector3(1, 0, 0), s.rotationAngle);
-    return btTransform(turn, frame.getOrigin() - frame.getBasis().getColumn(1) * drop);
+    return FromBullet(btTransform(turn, frame.getOrigin() - frame.getBasis().getColumn(1) * drop));
 }
 
 } // namespace Platform::Physics

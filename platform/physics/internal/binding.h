@@ -2,8 +2,6 @@
 // RuntimeState, so copies (Instantiate's clones) start unbound and bind on their own.
 #pragma once
 
-#include <LinearMath/btTransform.h>
-
 #include <cstdint>
 
 #include "platform/math/quaternion.h"
@@ -21,7 +19,7 @@ struct BodyBinding {
     PhysicsSystem* system = nullptr; // set while registered with one
     Physics::BodyId id{};
     // The placement last exchanged with the world, to notice when game code moved the Transform.
-    btTransform pose = btTransform::getIdentity();
+    Physics::Pose pose{};
     int layer = -1;
 };
 
@@ -30,7 +28,7 @@ struct ColliderBinding {
     Physics::ColliderId id{};
     Physics::BodyId body{};         // the body it is part of, or none when static
     Rigidbody* rigidbody = nullptr; // that body's component, kept current by the system
-    btTransform pose = btTransform::getIdentity(); // last given to the world: relative to the body, or world
+    Physics::Pose pose{};           // last given to the world: relative to the body, or world
     // The Transforms it was made from (its own and its body's), to skip the maths while nothing moves.
     Vector3 position{};
     Quaternion rotation{};
