@@ -1,0 +1,155 @@
+# Keeps Bullet inside the platform's physics: only the source files of platform/physics (and the internal headers
+# they include) may include a Bullet header. Every other C++ file of the repository must not, and no public header of
+# platform/physics (one outside internal/) may include a Bullet header or an internal header that reaches one, since
+# whatever includes such a header would pull Bullet into game code.
+#
+#   cmake -DROOT=<source dir> [-DSKIP=<dir>;<dir>...] -P cmake/checks/bullet_confinement.cmake
+#
+# SKIP names folders not to scan (build trees); the folder "build" and hidden folders under ROOT are never scanned.
+# Fails naming each file and line that breaks the rule.
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT ROOT OR NOT IS_DIRECTORY "${ROOT}")
+  message(FATAL_ERROR "bullet_confinement: pass -DROOT=<source dir>")
+endif()
+get_filename_component(ROOT "${ROOT}" REALPATH)
+
+set(_physics "platform/physics")
+set(_include_line "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"]")
+# Bullet's own headers: the umbrella headers and everything under its library folders, with or without "bullet/".
+set(_bullet_folders "LinearMath|BulletCollision|BulletDynamics|BulletSoftBody|BulletInverseDynamics|Bullet3[A-Za-z]*")
+set(_bullet_header "^(bullet/)?(bt[A-Z][A-Za-z0-9_]*\\.h|(${_bullet_folders})/)")
+
+# ---- The files ----
+
+set(_skip "")
+foreach(dir IN LISTS SKIP)
+  if(dir)
+    get_filename_component(dir "${dir}" REALPATH)
+    list(APPEND _skip "${dir}")
+  endif()
+endforeach()
+
+set(_files "")
+file(GLOB _top LIST_DIRECTORIES true RELATIVE "${ROOT}" "${ROOT}/*")
+foreach(entry IN LISTS _top)
+  set(path "${ROOT}/${entry}")
+  if(entry STREQUAL "build" OR entry MATCHES "^\\." OR path IN_LIST _skip)
+    continue()
+  endif()
+  if(IS_DIRECTORY "${path}")
+    file(GLOB_RECURSE found LIST_DIRECTORIES false RELATIVE "${ROOT}"
+         "${path}/*.h" "${path}/*.hh" "${path}/*.hpp" "${path}/*.inl" "${path}/*.cpp" "${path}/*.cc" "${path}/*.cxx")
+    list(APPEND _files ${found})
+  elseif(entry MATCHES "\\.(h|hh|hpp|inl|cpp|cc|cxx)$")
+    list(APPEND _files "${entry}")
+  endif()
+endforeach()
+# Build trees given in SKIP may sit anywhere under ROOT.
+foreach(dir IN LISTS _skip)
+  file(RELATIVE_PATH rel "${ROOT}" "${dir}")
+  if(NOT rel MATCHES "^\\.\\.")
+    list(FILTER _files EXCLUDE REGEX "^${rel}/")
+  endif()
+endforeach()
+list(FILTER _files EXCLUDE REGEX "(^|/)\\.")
+list(SORT _files)
+
+# ---- Reading includes ----
+
+# Sets <prefix>_targets and <prefix>_lines: what `file` includes (as written between <> or "") and on which lines.
+function(_read_includes file prefix)
+  file(READ "${ROOT}/${file}" content)
+  set(targets "")
+  set(numbers "")
+  if(content MATCHES "#[ \t]*include")
+    # One list element per line: protect the characters that CMake lists treat specially first.
+    string(REPLACE "\\" "/" content "${content}")
+    string(REPLACE ";" "," content "${content}")
+    string(REPLACE "[" "(" content "${content}")
+    string(REPLACE "]" ")" content "${content}")
+    string(REPLACE "\n" ";" lines "${content}")
+    set(number 0)
+    foreach(line IN LISTS lines)
+      math(EXPR number "${number} + 1")
+      if(line MATCHES "${_include_line}")
+        list(APPEND targets "${CMAKE_MATCH_1}")
+        list(APPEND numbers "${number}")
+      endif()
+    endforeach()
+  endif()
+  set(${prefix}_targets "${targets}" PARENT_SCOPE)
+  set(${prefix}_lines "${numbers}" PARENT_SCOPE)
+endfunction()
+
+# ---- The rules ----
+
+set(_failures "")
+
+# Every file outside platform/physics: no Bullet header at all. Headers of platform/physics: remember their includes.
+set(_physics_headers "")
+foreach(file IN LISTS _files)
+  _read_includes("${file}" inc)
+  if(file MATCHES "^${_physics}/")
+    if(file MATCHES "\\.(h|hh|hpp|inl)$")
+      list(APPEND _physics_headers "${file}")
+      set("_targets_${file}" "${inc_targets}")
+      set("_lines_${file}" "${inc_lines}")
+    endif()
+    continue()
+  endif()
+  foreach(target number IN ZIP_LISTS inc_targets inc_lines)
+    if(target MATCHES "${_bullet_header}")
+      list(APPEND _failures "${file}:${number}: includes <${target}>, which only the source files of ${_physics} may")
+    endif()
+  endforeach()
+endforeach()
+
+# Sets `out` to how `header` (of platform/physics) reaches a Bullet header through the headers of platform/physics
+# it includes, "" when it does not; `seen` guards against include cycles.
+function(_bullet_path header seen out)
+  set(path "")
+  foreach(target number IN ZIP_LISTS "_targets_${header}" "_lines_${header}")
+    if(target MATCHES "${_bullet_header}")
+      set(path "${header}:${number} includes <${target}>")
+      break()
+    endif()
+    if(target IN_LIST _physics_headers AND NOT target IN_LIST seen)
+      _bullet_path("${target}" "${seen};${header}" inner)
+      if(inner)
+        set(path "${header}:${number} includes ${target}, ${inner}")
+        break()
+      endif()
+    endif()
+  endforeach()
+  set(${out} "${path}" PARENT_SCOPE)
+endfunction()
+
+# Public headers of platform/physics: neither Bullet itself nor an internal header that reaches it.
+foreach(header IN LISTS _physics_headers)
+  if(header MATCHES "^${_physics}/internal/")
+    continue()
+  endif()
+  foreach(target number IN ZIP_LISTS "_targets_${header}" "_lines_${header}")
+    if(target MATCHES "${_bullet_header}")
+      list(APPEND _failures
+           "${header}:${number}: public header includes <${target}>, which only the source files of ${_physics} may")
+    elseif(target MATCHES "^${_physics}/internal/" AND target IN_LIST _physics_headers)
+      _bullet_path("${target}" "${header}" reached)
+      if(reached)
+        list(APPEND _failures
+             "${header}:${number}: public header includes ${target}, which reaches Bullet: ${reached}")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+
+list(LENGTH _files _scanned)
+if(_failures)
+  foreach(failure IN LISTS _failures)
+    message(NOTICE "${failure}")
+  endforeach()
+  list(LENGTH _failures _count)
+  message(FATAL_ERROR "Bullet leaks out of ${_physics}: ${_count} include(s) above, in ${_scanned} files scanned")
+endif()
+message(STATUS "Bullet stays in ${_physics}: ${_scanned} files scanned")
