@@ -17,11 +17,16 @@
 #include "platform/event.h"
 #include "platform/input/pointer_handlers.h"
 
+namespace Mirvalen::Reflection {
+class TypeRegistry;
+}
+
 namespace Rovanta {
 
 struct SteeringData {
     std::string name;                                  // stored in "SteeringType"
     std::vector<Platform::Ref<Platform::GameObject>> propnodes; // shown exactly while this type is selected
+    friend bool operator==(const SteeringData&, const SteeringData&) = default;
 };
 
 struct ChangeInputCommandSettings {
@@ -47,9 +52,10 @@ public:
 
 protected:
     void Start() override;
-    void RemapReferences(const Platform::ObjectRemap& remap) override;
 
 private:
+    // Content and cloning reach the private fields through the registration (register_input_types.h).
+    friend void RegisterInputTypes(Mirvalen::Reflection::TypeRegistry& registry);
     friend Platform::Routine InitializeAfterDelay(Platform::Ref<ChangeInputCommand> command);
     void Initialize();
 

@@ -16,6 +16,10 @@
 #include "game/input/steering_wheel.h"
 #include "platform/engine/component.h"
 
+namespace Mirvalen::Reflection {
+class TypeRegistry;
+}
+
 namespace Rovanta {
 
 struct GetVariantFromRemoteSettings {
@@ -39,9 +43,10 @@ public:
 
 protected:
     void Start() override;
-    void RemapReferences(const Platform::ObjectRemap& remap) override;
 
 private:
+    // Content and cloning reach the private fields through the registration (register_input_types.h).
+    friend void RegisterInputTypes(Mirvalen::Reflection::TypeRegistry& registry);
     friend Platform::Routine ChooseAfterDelay(Platform::Ref<GetVariantFromRemote> chooser);
 
     GetVariantFromRemoteSettings settings;

@@ -15,6 +15,10 @@
 #include "platform/input/rect_area.h"
 #include "platform/math/vector2.h"
 
+namespace Mirvalen::Reflection {
+class TypeRegistry;
+}
+
 namespace Rovanta {
 
 class Slider final : public InputSurface {
@@ -35,12 +39,14 @@ public:
 
 protected:
     void Start() override;
-    void RemapReferences(const Platform::ObjectRemap& remap) override;
     void PointerDown(const Platform::PointerEventData& eventData) override;
     void PointerUp(const Platform::PointerEventData& eventData) override;
     void Drag(const Platform::PointerEventData& eventData) override;
 
 private:
+    // Content and cloning reach the private fields through the registration (register_input_types.h).
+    friend void RegisterInputTypes(Mirvalen::Reflection::TypeRegistry& registry);
+
     void Show(bool visible);
 
     Platform::Ref<Platform::GameObject> joystick;

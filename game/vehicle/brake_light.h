@@ -15,6 +15,10 @@
 #include "game/vehicle/material.h"
 #include "platform/engine/component.h"
 
+namespace Mirvalen::Reflection {
+class TypeRegistry;
+}
+
 namespace Rovanta {
 
 struct BrakeLightSettings {
@@ -37,9 +41,11 @@ public:
 
 protected:
     void Awake() override;
-    void RemapReferences(const Platform::ObjectRemap& remap) override;
 
 private:
+    // Cloning reaches these members through the registration (register_vehicle_types.h).
+    friend void RegisterVehicleTypes(Mirvalen::Reflection::TypeRegistry& registry);
+
     BrakeLightSettings settings;
 };
 

@@ -13,6 +13,10 @@
 #include "game/vehicle/rear_wheel_drive.h"
 #include "platform/engine/component.h"
 
+namespace Mirvalen::Reflection {
+class TypeRegistry;
+}
+
 namespace Rovanta {
 
 class CarSteeringAI final : public Platform::Component {
@@ -24,9 +28,11 @@ public:
 
 protected:
     void Update() override;
-    void RemapReferences(const Platform::ObjectRemap& remap) override;
 
 private:
+    // Cloning reaches these members through the registration (register_vehicle_types.h).
+    friend void RegisterVehicleTypes(Mirvalen::Reflection::TypeRegistry& registry);
+
     BezierPath path;
     Platform::Ref<RearWheelDrive> rearWheelDrive;
     Platform::Ref<Platform::Transform> carTransform;
