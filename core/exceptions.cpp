@@ -12,7 +12,7 @@ namespace {
 
 struct Binding {
     std::shared_ptr<ISmartProperty> property;
-    Platform::EventToken token;
+    Platform::ScopedSubscription changed;
 };
 
 // Touched on the main thread only (Initialize, Deinitialize, Reset).
@@ -43,8 +43,8 @@ void Exceptions::Initialize(std::shared_ptr<ISmartProperty> throwExceptionsPrope
     if (!throwExceptionsProperty) throwExceptionsProperty = std::make_shared<SmartProperty<std::string>>("true");
     Binding& binding = Bound();
     binding.property = std::move(throwExceptionsProperty);
-    binding.token =
-        binding.property->SmartPropertyValueChanged().Add([](ISmartProperty& changed) { Evaluate(changed); });
+    binding.changed = Platform::ScopedSubscription(binding.property->SmartPropertyValueChanged(),
+                                                   [](ISmartProperty& changed) { Evaluate(changed); });
     Evaluate(*binding.property);
 }
 
@@ -60,8 +60,8 @@ void Exceptions::Initialize(const PropertyTree* diagnosticsConfig)
 void Exceptions::Deinitialize()
 {
     Binding& binding = Bound();
-    if (binding.property) binding.property->SmartPropertyValueChanged().Remove(binding.token);
-    binding = {};
+    binding.changed.Reset();
+    binding.property.reset();
 }
 
 void Exceptions::Reset()

@@ -8,15 +8,16 @@ LogCapture::LogCapture(bool silenceConsole)
     : restoreConsole(Platform::EngineLog::IsConsoleEnabled())
 {
     if (silenceConsole) Platform::EngineLog::SetConsoleEnabled(false);
-    token = Platform::EngineLog::MessageLogged().Add([this](Platform::LogType type, const std::string& text) {
-        std::lock_guard lock(mutex);
-        messages.push_back({type, text});
-    });
+    logged = Platform::ScopedSubscription(Platform::EngineLog::MessageLogged(),
+                                          [this](Platform::LogType type, const std::string& text) {
+                                              std::lock_guard lock(mutex);
+                                              messages.push_back({type, text});
+                                          });
 }
 
 LogCapture::~LogCapture()
 {
-    Platform::EngineLog::MessageLogged().Remove(token);
+    logged.Reset();
     Platform::EngineLog::SetConsoleEnabled(restoreConsole);
 }
 

@@ -36,8 +36,8 @@ public:
 private:
     mutable std::mutex mutex;
     std::vector<Message> messages;
-    Platform::EventToken token;
     bool restoreConsole;
+    Platform::ScopedSubscription logged; // last: it ends before the messages it fills
 };
 
 } // namespace Testing

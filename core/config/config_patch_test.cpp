@@ -10,6 +10,7 @@
 #include "core/services/core.h"
 #include "platform/resources/application.h"
 #include "platform/settings/stored_settings.h"
+#include "testing/framework/clean_framework.h"
 #include "testing/log_capture.h"
 #include "testing/temp_directory.h"
 
@@ -23,14 +24,8 @@ class ConfigPatchTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Reflection::TypeRegistry::ResetCurrent();
-        RegisterConfigTypes(Reflection::TypeRegistry::Current());
+        RegisterConfigTypes(framework.Registry());
         StartWithDocument(directory, R"({"a": 1, "b": 2, "arr": [1, 2, 3]})");
-    }
-    void TearDown() override
-    {
-        Core::Reset();
-        Reflection::TypeRegistry::ResetCurrent();
     }
 
     void StartWithDocument(const Testing::TemporaryDirectory& folder, std::string_view document = R"({"a": 1, "b": 2})")
@@ -82,6 +77,7 @@ protected:
     }
 
     Testing::TemporaryDirectory directory;
+    Testing::CleanFramework framework;
     Testing::LogCapture log;
     std::shared_ptr<Config> config;
 };

@@ -11,6 +11,7 @@
 #include "core/config/services_facade_config_node.h"
 #include "core/json/json.h"
 #include "core/reflection/ordered_dictionary.h"
+#include "testing/framework/clean_framework.h"
 #include "testing/log_capture.h"
 
 namespace Mirvalen {
@@ -72,8 +73,7 @@ class ConfigTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TypeRegistry::ResetCurrent();
-        auto& registry = TypeRegistry::Current();
+        auto& registry = framework.Registry();
         RegisterConfigTypes(registry);
         registry.Enum<Lane>("Tests.Lane", "Tests")
             .Member("Left", Lane::Left)
@@ -97,8 +97,8 @@ protected:
             .Base<JsonConfigNode>()
             .Field<&LoggerNode::level>("level");
     }
-    void TearDown() override { TypeRegistry::ResetCurrent(); }
 
+    Testing::CleanFramework framework;
     Testing::LogCapture log;
 };
 

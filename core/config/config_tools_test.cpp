@@ -12,6 +12,7 @@
 #include "core/json/invalid_json_format_exception.h"
 #include "platform/resources/application.h"
 #include "platform/settings/stored_settings.h"
+#include "testing/framework/clean_framework.h"
 #include "testing/log_capture.h"
 #include "testing/temp_directory.h"
 
@@ -31,20 +32,12 @@ std::string ReadFile(const fs::path& file)
 
 class ConfigToolsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        Reflection::TypeRegistry::ResetCurrent();
-        RegisterConfigTypes(Reflection::TypeRegistry::Current());
-        ConfigTools::ResetConfigCache();
-    }
-    void TearDown() override
-    {
-        ConfigTools::ResetConfigCache();
-        Reflection::TypeRegistry::ResetCurrent();
-    }
+    // The framework's clean start also empties ConfigTools' cache.
+    void SetUp() override { RegisterConfigTypes(framework.Registry()); }
     fs::path Resources() const { return Platform::Application::ResourcesPath(); }
 
     Testing::TemporaryDirectory directory;
+    Testing::CleanFramework framework;
     Testing::LogCapture log;
 };
 

@@ -7,8 +7,7 @@
 #include "platform/physics/physics_system.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/resources/application.h"
-#include "testing/engine_fixture.h"
-#include "testing/temp_directory.h"
+#include "testing/framework/clean_framework.h"
 
 namespace {
 
@@ -38,12 +37,11 @@ protected:
     void Awake() override { ++awakened; }
 };
 
-class ContentLoaderTest : public Testing::EngineTest {
+class ContentLoaderTest : public Testing::FrameworkTest {
 protected:
     void SetUp() override
     {
-        Reflection::TypeRegistry::ResetCurrent();
-        auto& registry = Reflection::TypeRegistry::Current();
+        auto& registry = Registry();
         Content::RegisterContentTypes(registry);
         registry.Enum<Mode>("Tests.Mode", "Tests").Member("Idle", Mode::Idle).Member("Spin", Mode::Spin);
         registry.Struct<Tuning>("Tests.Tuning", "Tests")
@@ -61,8 +59,6 @@ protected:
         Platform::Layers::SetLayerName(8, "Vehicle");
         loader = std::make_shared<Content::ContentLoader>(Platform::Application::DataPath());
     }
-    void TearDown() override { Reflection::TypeRegistry::ResetCurrent(); }
-
     void Write(const std::string& file, std::string_view text) const
     {
         directory.Write(Platform::Application::DataPath() / file, text);
@@ -78,7 +74,6 @@ protected:
         return {};
     }
 
-    Testing::TemporaryDirectory directory;
     std::shared_ptr<Content::ContentLoader> loader;
 };
 

@@ -7,7 +7,7 @@
 
 #include "core/content/content_types.h"
 #include "core/reflection/ordered_dictionary.h"
-#include "testing/engine_fixture.h"
+#include "testing/framework/clean_framework.h"
 
 namespace {
 
@@ -34,12 +34,11 @@ public:
     Ref<Transform> unregistered; // not a declared field: copied as it is
 };
 
-class ReferenceRemapTest : public Testing::EngineTest {
+class ReferenceRemapTest : public Testing::FrameworkTest {
 protected:
     ReferenceRemapTest()
     {
-        Reflection::TypeRegistry::ResetCurrent();
-        auto& registry = Reflection::TypeRegistry::Current();
+        auto& registry = Registry();
         Content::RegisterContentTypes(registry);
         registry.Struct<Leg>("Tests.Leg", "Tests").Field<&Leg::foot>("foot").Field<&Leg::toes>("toes");
         Content::RegisterComponent<Walker>(registry, "Tests.Walker", "Tests")
@@ -51,7 +50,6 @@ protected:
             .Field<&Walker::named>("named")
             .Field<&Walker::shared>("shared");
     }
-    ~ReferenceRemapTest() override { Reflection::TypeRegistry::ResetCurrent(); }
 };
 
 TEST_F(ReferenceRemapTest, EveryDeclaredReferenceIntoTheTreeNamesTheCopy)

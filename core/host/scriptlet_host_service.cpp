@@ -33,7 +33,8 @@ public:
     std::vector<RoutineHandle> callbackSteplets;
     std::vector<DelayedCall> delayedCalls;
     std::uint64_t lastDelayedCallId = 0;
-    std::vector<Platform::EventToken> forwardTokens;
+    // The host object's events relayed into the ones below, until Shutdown.
+    std::vector<Platform::ScopedSubscription> forwarded;
 
     Platform::Event<> update;
     Platform::Event<> lateUpdate;
@@ -187,21 +188,22 @@ void ScriptletHostService::Host::Forward(HostScriptlet& scriptlet)
             if (auto state = weak.lock()) ((*state).*event).Invoke(value);
         };
     };
-    scriptlet.UpdateEvent.Add(relay(&Host::update));
-    scriptlet.LateUpdateEvent.Add(relay(&Host::lateUpdate));
-    scriptlet.ApplicationPauseEvent.Add(relayFlag(&Host::applicationPause));
-    scriptlet.ApplicationFocusEvent.Add(relayFlag(&Host::applicationFocus));
-    scriptlet.ApplicationQuitEvent.Add(relay(&Host::applicationQuit));
-    scriptlet.DisableEvent.Add(relay(&Host::disable));
+    forwarded.emplace_back(scriptlet.UpdateEvent, relay(&Host::update));
+    forwarded.emplace_back(scriptlet.LateUpdateEvent, relay(&Host::lateUpdate));
+    forwarded.emplace_back(scriptlet.ApplicationPauseEvent, relayFlag(&Host::applicationPause));
+    forwarded.emplace_back(scriptlet.ApplicationFocusEvent, relayFlag(&Host::applicationFocus));
+    forwarded.emplace_back(scriptlet.ApplicationQuitEvent, relay(&Host::applicationQuit));
+    forwarded.emplace_back(scriptlet.DisableEvent, relay(&Host::disable));
 }
 
 void ScriptletHostService::Host::Shutdown()
 {
     if (HostScriptlet* scriptlet = Behaviour()) {
         scriptlet->StopAllRoutines();
-        // The object's own events go with it; the forwarded subscriptions end here.
+        // The object goes at the end of the frame; its relays end now.
         Platform::Destroy(scriptlet->GetGameObject());
     }
+    forwarded.clear();
     stopped = true;
     callbackSteplets.clear();
     delayedCalls.clear();

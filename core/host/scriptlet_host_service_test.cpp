@@ -25,7 +25,6 @@ class HostTest : public CoreTest {
 protected:
     HostTest()
     {
-        Utility::ThreadUtility::SetMainThreadId();
         Vantle::RegisterHostTypes(Registry());
         pump.Frame(Frame);
     }

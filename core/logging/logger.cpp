@@ -72,11 +72,11 @@ Logger::Logger(std::vector<std::shared_ptr<ILoggerOutputConfigLoader>> configLoa
     }
     bool autogenerate = false;
     for (const auto& loader : loaders) {
-        // The loaders live as long as the logger, which removes these subscriptions before it goes.
-        loaderTokens.push_back(loader->LoggerOutputConfigChangedFrom().Add(
+        loaderSubscriptions.emplace_back(
+            loader->LoggerOutputConfigChangedFrom(),
             [this](std::shared_ptr<ILoggerOutputConfig> newConfig, std::shared_ptr<ILoggerOutputConfig> oldConfig) {
                 OnConfigChanged(newConfig, oldConfig);
-            }));
+            });
         if (auto config = loader->Load()) {
             AddConfig(std::move(config));
             autogenerate = autogenerate || loader->AutogenerateCategories();
@@ -85,12 +85,7 @@ Logger::Logger(std::vector<std::shared_ptr<ILoggerOutputConfigLoader>> configLoa
     SetAutogenerateCategories(autogenerate);
 }
 
-Logger::~Logger()
-{
-    for (std::size_t i = 0; i < loaders.size(); ++i) {
-        loaders[i]->LoggerOutputConfigChangedFrom().Remove(loaderTokens[i]);
-    }
-}
+Logger::~Logger() = default;
 
 std::shared_ptr<const Logger::State> Logger::Snapshot() const
 {

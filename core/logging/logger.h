@@ -103,7 +103,8 @@ private:
     std::recursive_mutex changeMutex;  // serialises configuration changes; a change may log, and a loader re-enter
     Entry builtInOutputConfiguration;
     std::vector<std::shared_ptr<ILoggerOutputConfigLoader>> loaders;
-    std::vector<Platform::EventToken> loaderTokens;
+    // After the loaders, so they end first: also when the constructor fails half-way, no handler keeps `this`.
+    std::vector<Platform::ScopedSubscription> loaderSubscriptions;
     std::atomic<bool> autogenerateCategories{false};
 };
 

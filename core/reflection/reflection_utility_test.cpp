@@ -4,6 +4,7 @@
 
 #include "core/exceptions.h"
 #include "core/smart_property.h"
+#include "testing/framework/clean_framework.h"
 #include "testing/log_capture.h"
 
 namespace Mirvalen::Utility {
@@ -45,8 +46,7 @@ protected:
     void SetUp() override
     {
         Exceptions::Reset();
-        TypeRegistry::ResetCurrent();
-        auto& registry = TypeRegistry::Current();
+        auto& registry = framework.Registry();
         registry.Class<DataService>("Mirvalen.Data.DataService", "Data").FormerlyKnownAs("Mirvalen.Data.Data");
         registry.Class<PropertyData>("Mirvalen.Data.PropertyData", "Mirvalen.Data")
             .FormerlyKnownAs("Mirvalen.Data.PropertyData, Data")
@@ -66,11 +66,7 @@ protected:
         registry.Class<Base>("Tests.Base", "Tests").Field<&Base::baseField>("baseField");
         registry.Class<Derived>("Tests.Derived", "Tests").Base<Base>().Field<&Derived::ownField>("ownField");
     }
-    void TearDown() override
-    {
-        TypeRegistry::ResetCurrent();
-        Exceptions::Reset();
-    }
+    void TearDown() override { Exceptions::Reset(); }
 
     static const TypeInfo* Type(std::string_view name) { return TypeRegistry::Current().Find(name); }
     static std::vector<std::string> Names(const std::vector<const TypeInfo*>& types)
@@ -79,6 +75,8 @@ protected:
         for (const TypeInfo* type : types) names.push_back(type->FullName());
         return names;
     }
+
+    ::Testing::CleanFramework framework;
 };
 
 TEST_F(ReflectionUtilityTest, ResolvesEveryNameForm)

@@ -4,6 +4,7 @@
 
 #include "core/reflection/date_time.h"
 #include "core/reflection/reflection_utility.h"
+#include "testing/framework/clean_framework.h"
 
 namespace Mirvalen::Reflection {
 namespace {
@@ -32,8 +33,7 @@ class TypeRegistryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TypeRegistry::ResetCurrent();
-        auto& registry = TypeRegistry::Current();
+        auto& registry = framework.Registry();
         registry.Interface<IShape>("Tests.IShape", "Tests");
         registry.Class<Named>("Tests.Named", "Tests").Field<&Named::name>("name");
         registry.Class<Square>("Tests.Square", "Tests")
@@ -46,10 +46,11 @@ protected:
             .Field<&Holder::items>("items")
             .Field<&Holder::labels>("labels");
     }
-    void TearDown() override { TypeRegistry::ResetCurrent(); }
 
     const TypeInfo* Type(const char* name) { return TypeRegistry::Current().Find(name); }
     const FieldInfo& Field(const char* type, std::size_t index) { return Type(type)->Fields()[index]; }
+
+    ::Testing::CleanFramework framework;
 };
 
 TEST_F(TypeRegistryTest, SharedFieldHoldsDerivedObjectCreatedByType)

@@ -106,7 +106,7 @@ TEST_F(CoreTest, StartOrderFollowsRequirementsAndInitializeAfterDeclarations)
          {{Names{"T.I2"}}, {Names{"T.I4"}}, {Names{}}, {Names{}}}, {"T.S4", "T.S2", "T.S1", "T.S3"}},
     };
     for (const Case& c : cases) {
-        Reflection::TypeRegistry::ResetCurrent();
+        framework.Reset();
         RegisterServiceTypes(Registry());
         RegisterFake<1>(Registry(), c.services[0]);
         RegisterFake<2>(Registry(), c.services[1]);
@@ -190,7 +190,7 @@ TEST_F(CoreTest, FailedStartsFollowTheFailFlagAndTheIgnoreList)
         {"a raising tolerated start goes on", true, false, false, true, true, {"T.S1", "T.S2"}},
     };
     for (const Case& c : cases) {
-        Reflection::TypeRegistry::ResetCurrent();
+        framework.Reset();
         RegisterServiceTypes(Registry());
         RegisterFake<1>(Registry(), {Names{}, std::nullopt, c.fail}, c.async);
         RegisterFake<2>(Registry(), {Names{"T.I1"}});

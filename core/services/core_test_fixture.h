@@ -18,6 +18,7 @@
 #include "core/services/core.h"
 #include "core/services/register_service_types.h"
 #include "core/utility/thread_utility.h"
+#include "testing/framework/clean_framework.h"
 #include "testing/log_capture.h"
 #include "testing/temp_directory.h"
 
@@ -101,10 +102,10 @@ class CoreTest : public ::testing::Test {
 protected:
     CoreTest()
     {
-        Reflection::TypeRegistry::ResetCurrent();
         Exceptions::Reset();
+        // An empty main-thread queue; the clean start names this thread the main thread again.
         Utility::ThreadUtility::Reset();
-        Core::Reset();
+        framework.Reset();
         ServiceScript::Current() = {};
         RegisterServiceTypes(Registry());
         directory.Write(Platform::Application::ResourcesPath() / ConfigTools::RelativeConfigPath, "{}");
@@ -112,13 +113,13 @@ protected:
     }
     ~CoreTest() override
     {
-        Core::Reset();
+        // The facade first, while the error policy and the scripts its services follow are still in place.
+        framework.Reset();
         Exceptions::Reset();
         ServiceScript::Current() = {};
-        Reflection::TypeRegistry::ResetCurrent();
     }
 
-    static Reflection::TypeRegistry& Registry() { return Reflection::TypeRegistry::Current(); }
+    Reflection::TypeRegistry& Registry() { return framework.Registry(); }
     // A fresh facade over the configuration a fresh process would load; Core's start takes this very tree.
     static std::shared_ptr<Config> FreshConfig()
     {
@@ -130,6 +131,7 @@ protected:
     void Set(const std::string& path, const std::string& value) { config->GetProperty(path, "")->SetValue(value); }
 
     ::Testing::TemporaryDirectory directory;
+    ::Testing::CleanFramework framework;
     ::Testing::LogCapture log;
     std::shared_ptr<Config> config;
 };

@@ -34,8 +34,6 @@ FirebaseRemoteConfigHandler::FirebaseRemoteConfigHandler()
 
 FirebaseRemoteConfigHandler::FirebaseRemoteConfigHandler(ServiceProvider provider) : provider(std::move(provider)) {}
 
-FirebaseRemoteConfigHandler::~FirebaseRemoteConfigHandler() { Unsubscribe(); }
-
 void FirebaseRemoteConfigHandler::Initialize(std::function<void()> configDownloadedCallback)
 {
     callback = std::move(configDownloadedCallback);
@@ -56,8 +54,8 @@ void FirebaseRemoteConfigHandler::Initialize(std::function<void()> configDownloa
     } else if (Core::IsInitialized()) {
         Fetch();
     } else {
-        coreStartedToken = Core::InitializationSucceeded().Add([this] {
-            Core::InitializationSucceeded().Remove(std::exchange(coreStartedToken, {}));
+        coreStarted = Platform::ScopedSubscription(Core::InitializationSucceeded(), [this] {
+            coreStarted.Reset();
             Fetch();
         });
     }
@@ -77,12 +75,10 @@ void FirebaseRemoteConfigHandler::Fetch()
         return;
     }
     Log::Info("Fetching remote config.");
-    service = remote;
-    // Both subscriptions end in Unsubscribe, at the latest in the destructor, so `this` stays valid.
-    succeededToken = remote->RemoteConfigLoadingSucceeded().Add([this](const RemoteConfigValues& values) {
-        OnFetched(true, &values);
-    });
-    failedToken = remote->RemoteConfigLoadingFailed().Add([this] { OnFetched(false, nullptr); });
+    fetchSucceeded = Platform::ScopedSubscription(
+        remote->RemoteConfigLoadingSucceeded(), [this](const RemoteConfigValues& values) { OnFetched(true, &values); });
+    fetchFailed =
+        Platform::ScopedSubscription(remote->RemoteConfigLoadingFailed(), [this] { OnFetched(false, nullptr); });
     remote->FetchRemoteConfig();
 }
 
@@ -102,12 +98,9 @@ void FirebaseRemoteConfigHandler::OnFetched(bool succeeded, const RemoteConfigVa
 
 void FirebaseRemoteConfigHandler::Unsubscribe()
 {
-    if (coreStartedToken) Core::InitializationSucceeded().Remove(std::exchange(coreStartedToken, {}));
-    if (auto remote = service.lock()) {
-        remote->RemoteConfigLoadingSucceeded().Remove(std::exchange(succeededToken, {}));
-        remote->RemoteConfigLoadingFailed().Remove(std::exchange(failedToken, {}));
-    }
-    service.reset();
+    coreStarted.Reset();
+    fetchSucceeded.Reset();
+    fetchFailed.Reset();
 }
 
 void FirebaseRemoteConfigHandler::Finish()

@@ -16,6 +16,7 @@
 
 #include "core/config/remote/remote_config_handler.h"
 #include "core/services/remote_config_service_interface.h"
+#include "platform/event.h"
 
 namespace Mirvalen::Firebase {
 
@@ -29,7 +30,6 @@ public:
     // Reaches the remote-configuration service through Core::GetService.
     FirebaseRemoteConfigHandler();
     explicit FirebaseRemoteConfigHandler(ServiceProvider provider);
-    ~FirebaseRemoteConfigHandler() override;
 
     bool IsAwaitable() const override { return true; }
     void Initialize(std::function<void()> configDownloadedCallback) override;
@@ -45,10 +45,10 @@ private:
     ServiceProvider provider;
     std::function<void()> callback;
     std::string coreDiffKey;
-    std::weak_ptr<IFirebaseRemoteConfigService> service;
-    Platform::EventToken succeededToken;
-    Platform::EventToken failedToken;
-    Platform::EventToken coreStartedToken;
+    // Members of this handler, so no handler runs after it is gone.
+    Platform::ScopedSubscription fetchSucceeded;
+    Platform::ScopedSubscription fetchFailed;
+    Platform::ScopedSubscription coreStarted;
 };
 
 } // namespace Mirvalen::Firebase

@@ -47,7 +47,7 @@ const TypeInfo* IdentifyingTypeOf(const TypeInfo* serviceType)
 
 } // namespace
 
-CoreServiceInitializer::~CoreServiceInitializer() { Unwatch(); }
+CoreServiceInitializer::~CoreServiceInitializer() = default;
 
 void CoreServiceInitializer::ReadDeclarations()
 {
@@ -166,16 +166,15 @@ std::string CoreServiceInitializer::ToString() const
 void CoreServiceInitializer::Watch(IAsyncCoreService& service)
 {
     asyncService = &service;
-    // The tokens are removed in Unwatch, at the latest when this initializer goes, so `this` stays valid.
-    succeededToken = service.InitializationSucceeded().Add([this] {
+    succeeded = Platform::ScopedSubscription(service.InitializationSucceeded(), [this] {
         isServiceInitialized = true;
         if (auto done = std::exchange(initializeCallback, {})) done(true);
     });
-    failedToken = service.InitializationFailed().Add([this] {
+    failed = Platform::ScopedSubscription(service.InitializationFailed(), [this] {
         isServiceInitialized = false;
         if (auto done = std::exchange(initializeCallback, {})) done(false);
     });
-    deinitializedToken = service.Deinitialized().Add([this] {
+    deinitialized = Platform::ScopedSubscription(service.Deinitialized(), [this] {
         isServiceInitialized = false;
         if (auto done = std::exchange(deinitializeCallback, {})) done();
     });
@@ -183,10 +182,9 @@ void CoreServiceInitializer::Watch(IAsyncCoreService& service)
 
 void CoreServiceInitializer::Unwatch()
 {
-    if (!asyncService) return;
-    asyncService->InitializationSucceeded().Remove(std::exchange(succeededToken, {}));
-    asyncService->InitializationFailed().Remove(std::exchange(failedToken, {}));
-    asyncService->Deinitialized().Remove(std::exchange(deinitializedToken, {}));
+    succeeded.Reset();
+    failed.Reset();
+    deinitialized.Reset();
     asyncService = nullptr;
 }
 

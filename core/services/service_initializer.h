@@ -91,9 +91,10 @@ private:
     bool isServiceInitialized = false;
     std::function<void(bool)> initializeCallback;
     std::function<void()> deinitializeCallback;
-    Platform::EventToken succeededToken;
-    Platform::EventToken failedToken;
-    Platform::EventToken deinitializedToken;
+    // The watched service's events; they end in Unwatch, at the latest with this initializer.
+    Platform::ScopedSubscription succeeded;
+    Platform::ScopedSubscription failed;
+    Platform::ScopedSubscription deinitialized;
 };
 
 class TypeConfigurableCoreServiceInitializer : public CoreServiceInitializer {

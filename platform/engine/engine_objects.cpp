@@ -111,6 +111,7 @@ void Engine::MoveSibling(GameObject& object, int index)
 
 void Engine::RequestDestroy(GameObject& object)
 {
+    PLATFORM_CHECK_MAIN_THREAD("destroying an object");
     if (object.destroyRequested) return;
     for (const Ref<GameObject>& o : TreeOf(object, true)) o->destroyRequested = true;
     pendingObjectDestroys.emplace_back(object);
@@ -118,6 +119,7 @@ void Engine::RequestDestroy(GameObject& object)
 
 void Engine::RequestDestroy(Component& component)
 {
+    PLATFORM_CHECK_MAIN_THREAD("destroying an object");
     if (dynamic_cast<Transform*>(&component)) {
         EngineLog::Error("Destroying the Transform of '" + component.Name() +
                          "' is not allowed; destroy the game object instead.");
@@ -142,6 +144,7 @@ bool Engine::IsBusy(const Component& component) { return component.busy > 0; }
 
 void Engine::DestroyNow(GameObject& root)
 {
+    PLATFORM_CHECK_MAIN_THREAD("destroying an object");
     std::vector<Ref<GameObject>> doomed;
     // Callbacks below may add children to the doomed tree; those get their callbacks in the next round.
     for (int round = 0; round < kMaxDestroyRounds; ++round) {
@@ -181,6 +184,7 @@ void Engine::DestroyNow(GameObject& root)
 
 void Engine::DestroyNow(Component& component)
 {
+    PLATFORM_CHECK_MAIN_THREAD("destroying an object");
     if (dynamic_cast<Transform*>(&component)) return;
     component.destroyRequested = true;
     Ref<Component> alive(component);

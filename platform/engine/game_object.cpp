@@ -2,6 +2,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/log/engine_log.h"
+#include "platform/main_thread.h"
 
 namespace Platform {
 
@@ -55,6 +56,7 @@ Scene GameObject::GetScene() const { return scene ? Scene(scene->id) : Scene(); 
 
 Component& GameObject::Attach(std::unique_ptr<Component> component, Component::Cloner cloner)
 {
+    PLATFORM_CHECK_MAIN_THREAD("GameObject::AddComponent");
     Component& added = *component;
     added.gameObject = this;
     added.cloner = cloner;

@@ -49,12 +49,11 @@ InputSystem::InputSystem(Engine& engine) : engine(engine)
 {
     if (current) throw std::logic_error("an InputSystem is current already");
     current = this;
-    frameToken = engine.FrameStarted().Add([this] { BeginFrame(); });
+    frameStarted = engine.FrameStarted().Subscribe([this] { BeginFrame(); });
 }
 
 InputSystem::~InputSystem()
 {
-    engine.FrameStarted().Remove(frameToken);
     if (current == this) current = nullptr;
 }
 

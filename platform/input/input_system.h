@@ -92,13 +92,14 @@ private:
     Touch* FindTouch(int id);
 
     Engine& engine;
-    EventToken frameToken;
     std::vector<InputEvent> queued;
     std::optional<InputScriptPlayer> player;
     double playStart = 0.0;
     std::array<Key, KeyCodeCount> keys{};
     std::vector<Touch> touches;
     std::vector<PointerTargets> pointers;
+    // Last, so it ends first: no frame reaches a half-destroyed system.
+    ScopedSubscription frameStarted;
 };
 
 } // namespace Platform

@@ -2,11 +2,11 @@
 
 #include "core/json/json.h"
 #include "core/json/serializer/json_deserializer.h"
-#include "core/reflection/type_registry.h"
 #include "core/services/register_service_types.h"
 #include "presentation/states/config_reader.h"
 #include "presentation/states/core_states.h"
 #include "presentation/states/register_states.h"
+#include "testing/framework/clean_framework.h"
 #include "testing/log_capture.h"
 
 namespace Mirvalen::States {
@@ -18,17 +18,17 @@ class ConfigReaderTest : public ::testing::Test {
 protected:
     ConfigReaderTest()
     {
-        Reflection::TypeRegistry::ResetCurrent();
-        RegisterServiceTypes(Reflection::TypeRegistry::Current());
-        RegisterStatesTypes(Reflection::TypeRegistry::Current());
+        RegisterServiceTypes(framework.Registry());
+        RegisterStatesTypes(framework.Registry());
     }
-    ~ConfigReaderTest() override { Reflection::TypeRegistry::ResetCurrent(); }
 
     static ConfigReader Read(std::string_view json)
     {
         auto tree = Serialization::Json::GetPropertyTreeFromJson(json);
         return ConfigReader(Serialization::Json::JsonDeserializer::DeserializeFromPropertyTree<StatesConfigNode>(tree));
     }
+
+    Testing::CleanFramework framework;
 };
 
 TEST_F(ConfigReaderTest, MissingKeysKeepTheRecordDefaults)

@@ -56,16 +56,15 @@ std::shared_ptr<CumulativeProgress> CumulativeProgress::StartSubprogress(float m
     subprogressMagnitude = magnitude;
     subprogress = Create();
     subprogress->parentProgress = weak_from_this();
-    // The child is owned by this node and unsubscribed before it is let go, so `this` outlives the handler.
-    subprogressToken = subprogress->changed.Add([this] { Recompute(); });
+    // The subscription is a member of this node, so the handler never runs after `this` is gone.
+    subprogressChanged = Platform::ScopedSubscription(subprogress->changed, [this] { Recompute(); });
     return subprogress;
 }
 
 void CumulativeProgress::FinishSubprogress()
 {
     if (!subprogress) return;
-    subprogress->changed.Remove(subprogressToken);
-    subprogressToken = {};
+    subprogressChanged.Reset();
     subprogress.reset();
     SetProgress(progress + subprogressMagnitude);
 }

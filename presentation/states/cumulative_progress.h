@@ -54,7 +54,8 @@ private:
     std::weak_ptr<CumulativeProgress> parentProgress;
     std::shared_ptr<CumulativeProgress> subprogress;
     float subprogressMagnitude = 0.0f;
-    Platform::EventToken subprogressToken;
+    // Ends with the child's release or with this node, whichever comes first: a child held elsewhere may outlive it.
+    Platform::ScopedSubscription subprogressChanged;
     Platform::Event<> changed;
     Platform::Event<float> changedTo;
     Platform::Event<> completed;

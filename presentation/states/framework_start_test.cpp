@@ -17,6 +17,7 @@
 #include "platform/resources/application.h"
 #include "platform/settings/stored_settings.h"
 #include "presentation/states/state_service_test_support.h"
+#include "testing/framework/clean_framework.h"
 #include "testing/temp_directory.h"
 
 namespace Mirvalen::States::TestSupport {
@@ -73,12 +74,10 @@ class Process {
 public:
     Process()
     {
-        Core::Reset();
         Exceptions::Reset();
         // Read back from the folder, as a new process would.
         Platform::StoredSettings::Install(nullptr);
-        Reflection::TypeRegistry::ResetCurrent();
-        auto& registry = Reflection::TypeRegistry::Current();
+        auto& registry = framework.Registry();
         Serialization::Json::RegisterJsonTypes(registry);
         RegisterServiceTypes(registry);
         Vantle::RegisterHostTypes(registry);
@@ -94,12 +93,7 @@ public:
         pump.Engine().Scenes().LoadScene("Boot");
         pump.Frame();
     }
-    ~Process()
-    {
-        Core::Reset();
-        Exceptions::Reset();
-        Reflection::TypeRegistry::ResetCurrent();
-    }
+    ~Process() { Exceptions::Reset(); }
 
     // The application's launch hook, then frames until the state machine is at rest.
     void Launch()
@@ -119,6 +113,8 @@ public:
 private:
     ::Testing::FramePump pump;
     Vantle::FrameworkFrameHooks hooks{pump.Engine()};
+    // After the engine: the framework stops before the engine goes, as at the end of a run.
+    ::Testing::CleanFramework framework;
 };
 
 class FrameworkStartTest : public ::testing::Test {

@@ -12,11 +12,6 @@ OperationsProgressTracker::OperationsProgressTracker(std::function<void(float)> 
 {
 }
 
-OperationsProgressTracker::~OperationsProgressTracker()
-{
-    if (rootProgress) UnregisterOperation(rootProgress);
-}
-
 void OperationsProgressTracker::SetNextSuboperationMagnitude(float magnitude)
 {
     if (nextSuboperationMagnitude > 0.0f) Log::Warning("Previous value of \"NextSuboperationMagnitude\" was not consumed!");
@@ -41,10 +36,10 @@ std::shared_ptr<CumulativeProgress> OperationsProgressTracker::RegisterOperation
     }
     operationsSemaphore.Raise();
     rootProgress = CumulativeProgress::Create();
-    changedToken = rootProgress->ChangedTo().Add([this](float value) {
+    changedSubscription = Platform::ScopedSubscription(rootProgress->ChangedTo(), [this](float value) {
         if (rootChangedProgressTo) rootChangedProgressTo(value);
     });
-    completedToken = rootProgress->Completed().Add([this] {
+    completedSubscription = Platform::ScopedSubscription(rootProgress->Completed(), [this] {
         if (rootCompleted) rootCompleted();
     });
     return rootProgress;
@@ -54,8 +49,8 @@ void OperationsProgressTracker::UnregisterOperation(const std::shared_ptr<Cumula
 {
     if (!progress) return;
     if (progress == rootProgress) {
-        rootProgress->ChangedTo().Remove(changedToken);
-        rootProgress->Completed().Remove(completedToken);
+        changedSubscription.Reset();
+        completedSubscription.Reset();
         rootProgress.reset();
         if (operationsSemaphore.IsLocked()) operationsSemaphore.Release();
         return;

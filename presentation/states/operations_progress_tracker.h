@@ -21,7 +21,6 @@ namespace Mirvalen::States {
 class OperationsProgressTracker {
 public:
     OperationsProgressTracker(std::function<void(float)> rootChangedProgressTo, std::function<void()> rootCompleted);
-    ~OperationsProgressTracker();
     OperationsProgressTracker(const OperationsProgressTracker&) = delete;
     OperationsProgressTracker& operator=(const OperationsProgressTracker&) = delete;
 
@@ -46,8 +45,9 @@ private:
     std::function<void(float)> rootChangedProgressTo;
     std::function<void()> rootCompleted;
     std::shared_ptr<CumulativeProgress> rootProgress;
-    Platform::EventToken changedToken;
-    Platform::EventToken completedToken;
+    // The root's events feeding the two callbacks; they end when the root is unregistered or the tracker goes.
+    Platform::ScopedSubscription changedSubscription;
+    Platform::ScopedSubscription completedSubscription;
     float nextSuboperationMagnitude = 0.0f;
 };
 

@@ -91,6 +91,17 @@ TEST(CumulativeProgressTest, StartingSecondChildClosesTheFirst)
     EXPECT_EQ(node->DeepestSubprogress(), second);
 }
 
+TEST(CumulativeProgressTest, ChildThatOutlivesItsParentMovesNothing)
+{
+    // A routine may still hold its share after the tree above it was dropped (an interrupted switch).
+    auto node = CumulativeProgress::Create();
+    auto child = node->StartSubprogress(0.5f);
+    node.reset();
+    child->SetProgress(0.5f);
+    EXPECT_FLOAT_EQ(child->Progress(), 0.5f);
+    EXPECT_EQ(child->ParentProgress(), nullptr);
+}
+
 TEST(CumulativeProgressTest, MagnitudeOutOfRangeIsClamped)
 {
     Testing::LogCapture log;

@@ -6,6 +6,7 @@
 #include "core/reflection/reflection_utility.h"
 #include "core/services/core.h"
 #include "platform/engine/engine.h"
+#include "platform/main_thread.h"
 #include "presentation/states/internal/scene_set.h"
 
 namespace Mirvalen::States {
@@ -65,7 +66,6 @@ bool IsInternalState(const std::shared_ptr<State>& state)
 
 StateService::StateService(StateServiceEnvironment environment)
     : environment(WithDefaults(std::move(environment))),
-      link(std::make_shared<StateServiceLink>(StateServiceLink{this})),
       scenes(std::make_unique<SceneSet>(*this)),
       transitionState(std::make_shared<CoreTransitionState>()),
       configReader(std::make_unique<ConfigReader>(nullptr))
@@ -75,8 +75,7 @@ StateService::StateService(StateServiceEnvironment environment)
 StateService::~StateService()
 {
     // Unlinks substates that outlive the machine and makes interrupted routines leave it alone.
-    link->service = nullptr;
-    link.reset();
+    anchor.Invalidate();
     for (const auto& handle : routines) {
         if (handle.IsRunning()) environment.stopRoutine(handle);
     }
@@ -125,6 +124,7 @@ ILoadingWindow* StateService::FindLoadingWindow() const
 
 void StateService::StartUp()
 {
+    PLATFORM_CHECK_MAIN_THREAD("StateService::StartUp");
     if (isStarted) {
         Log::Warning("States Service already started. Redundant StartUp call.");
         return;
@@ -226,6 +226,7 @@ std::shared_ptr<State> StateService::GetStateInstance(const std::string& key, bo
 
 void StateService::EnterState(const std::string& identifier, StateCallback callback, LoadingWindowBehaviour behaviour)
 {
+    PLATFORM_CHECK_MAIN_THREAD("StateService::EnterState");
     // The lookup logs for a plain identifier, as callers of this form have always seen.
     if (configReader->GetSubstateData(identifier)) {
         SubstateCallback adapted;
@@ -238,6 +239,7 @@ void StateService::EnterState(const std::string& identifier, StateCallback callb
 
 void StateService::SwitchState(const std::string& identifier, StateCallback callback, LoadingWindowBehaviour behaviour)
 {
+    PLATFORM_CHECK_MAIN_THREAD("StateService::SwitchState");
     if (isSwitchingState) {
         Log::ErrorFormat("Can't switch state to '{0}', because is currently in state switching progress", identifier);
         return;
@@ -256,6 +258,7 @@ void StateService::SwitchState(const std::string& identifier, StateCallback call
 
 void StateService::SwitchToIdleState(StateCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("StateService::SwitchToIdleState");
     if (isSwitchingState) {
         Log::Error("Can't switch state to IdleState, because is currently in state switching progress");
         return;
@@ -269,6 +272,7 @@ void StateService::SwitchToIdleState(StateCallback callback)
 
 void StateService::ReloadCurrentState(LoadingWindowBehaviour behaviour, std::function<void()> callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("StateService::ReloadCurrentState");
     if (isSwitchingState) {
         Log::Error("Can't switch state, because is currently in state switching progress");
         return;
@@ -286,6 +290,7 @@ void StateService::ReloadCurrentState(LoadingWindowBehaviour behaviour, std::fun
 
 void StateService::EnterSubstate(const std::string& key, SubstateCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("StateService::EnterSubstate");
     EnterSubstateInstance(key, std::move(callback));
 }
 
@@ -297,17 +302,18 @@ std::shared_ptr<SubState> StateService::EnterSubstateInstance(const std::string&
     }
     auto substate = std::dynamic_pointer_cast<SubState>(GetStateInstance(key, true));
     if (!substate) return nullptr;
-    substate->stateService = link;
+    substate->stateService = anchor.Handle();
     if (callback) {
-        auto token = std::make_shared<Platform::EventToken>();
         SubState* raw = substate.get();
-        // The handler lives in the substate's own event, so `raw` is valid whenever it runs.
-        *token = substate->WillLeave().Add([raw, token, callback = std::move(callback)](ISubState* left) {
-            raw->WillLeave().Remove(*token);
-            std::erase(raw->leaveCallbackTokens, *token);
+        auto& subscriptions = substate->leaveCallbacks;
+        const auto entry = subscriptions.emplace(subscriptions.end());
+        // The handler lives in the substate's own event and its entry goes with the substate, so `raw` and `entry`
+        // are valid whenever it runs. Erasing the entry ends the subscription; the running handler stays intact.
+        auto once = [raw, entry, callback = std::move(callback)](ISubState* left) {
+            raw->leaveCallbacks.erase(entry);
             callback(left);
-        });
-        substate->leaveCallbackTokens.push_back(*token);
+        };
+        *entry = Platform::ScopedSubscription(substate->WillLeave(), std::move(once));
     }
     const SubStateData* data = configReader->GetSubstateData(key);
     StartRoutine(ProcessSubstateEnter(substate, data ? *data : SubStateData{}));
@@ -316,6 +322,7 @@ std::shared_ptr<SubState> StateService::EnterSubstateInstance(const std::string&
 
 void StateService::UnloadSubstate(const std::string& key)
 {
+    PLATFORM_CHECK_MAIN_THREAD("StateService::UnloadSubstate");
     if (auto substate = std::dynamic_pointer_cast<SubState>(FindLoaded(GetLookupKey(key, true)))) {
         UnloadSubstate(substate.get());
     }
@@ -323,6 +330,7 @@ void StateService::UnloadSubstate(const std::string& key)
 
 void StateService::UnloadSubstate(ISubState* value)
 {
+    PLATFORM_CHECK_MAIN_THREAD("StateService::UnloadSubstate");
     auto* raw = dynamic_cast<SubState*>(value);
     std::shared_ptr<SubState> substate;
     for (const auto& [key, state] : loadedStates) {
@@ -341,6 +349,7 @@ void StateService::UnloadSubstate(ISubState* value)
 
 void StateService::ExitCurrentState()
 {
+    PLATFORM_CHECK_MAIN_THREAD("StateService::ExitCurrentState");
     if (stateStack.empty()) return;
     const std::shared_ptr<State> top = stateStack.back();
     if (auto* substate = dynamic_cast<SubState*>(top.get())) {
@@ -356,6 +365,7 @@ void StateService::ExitCurrentState()
 
 void StateService::ExitState(const std::string& identifier)
 {
+    PLATFORM_CHECK_MAIN_THREAD("StateService::ExitState");
     if (stateStack.empty() || stateStack.back()->Identifier() != identifier) {
         Log::ErrorFormat("Cannot exit inactive State '{0}'", identifier);
         return;
@@ -365,6 +375,7 @@ void StateService::ExitState(const std::string& identifier)
 
 void StateService::ExitState(IState* state)
 {
+    PLATFORM_CHECK_MAIN_THREAD("StateService::ExitState");
     const auto it = std::find_if(stateStack.begin(), stateStack.end(),
                                  [&](const auto& entry) { return static_cast<IState*>(entry.get()) == state; });
     if (it == stateStack.end()) return;
@@ -377,11 +388,13 @@ void StateService::ExitState(IState* state)
 
 void StateService::ProcessBackRequest()
 {
+    PLATFORM_CHECK_MAIN_THREAD("StateService::ProcessBackRequest");
     if (active) active->ProcessBackRequest();
 }
 
 void StateService::ShutDown(std::function<void()> callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("StateService::ShutDown");
     if (!callback) throw ArgumentException("Callback is required when using shutdown method!", "callback");
     if (!isStarted) {
         Log::Warning("State machine cannot be shut down while it is not started.");

@@ -9,8 +9,8 @@
 //   states->SwitchState("garage", [](IState* garage) { /* the switch has finished */ });
 //
 // The "states" node is read from Core::Config() when the service starts. Everything runs on the main thread, as
-// routines started through the environment; requests refused because a switch runs (or for a bad key) are logged
-// and dropped, never queued. Event order of one plain switch A → B:
+// routines started through the environment (debug builds check each request's thread); requests refused because a
+// switch runs (or for a bad key) are logged and dropped, never queued. Event order of one plain switch A → B:
 // ActiveStateWillChange(A, B); A Deactivated, Exited; A's scenes released (and Unloaded when released early); B's
 // scenes loaded (ScenesWereUpdated when one was loaded); A Unloaded (if not yet); StateWasLoaded; B Loaded;
 // substates preloaded; loading window hidden; ActiveStateChanged(A, B); B Entered, Activated; the callback.
@@ -34,6 +34,8 @@
 #include "platform/engine/routine.h"
 #include "platform/engine/scene.h"
 #include "platform/event.h"
+#include "platform/main_thread.h"
+#include "platform/weak_anchor.h"
 #include "presentation/states/config_reader.h"
 #include "presentation/states/core_states.h"
 #include "presentation/states/operations_progress_tracker.h"
@@ -163,7 +165,6 @@ private:
                            bool callEnter);
 
     StateServiceEnvironment environment;
-    std::shared_ptr<StateServiceLink> link;
     std::vector<std::shared_ptr<State>> stateStack;
     std::vector<std::pair<std::string, std::shared_ptr<State>>> loadedStates;
     std::unique_ptr<SceneSet> scenes;
@@ -187,6 +188,8 @@ private:
     Platform::Event<> stateWasLoaded;
     Platform::Event<float> progressChangedTo;
     Platform::Event<> operationCompleted;
+    // Substates and interrupted routines reach the machine through it; invalidated first in the destructor.
+    Platform::WeakAnchor<StateService> anchor{this};
 };
 
 // ---- template definitions ----
@@ -204,6 +207,7 @@ std::shared_ptr<T> StateService::EnterState(std::function<void(T*)> callback, Lo
 template <typename T>
 std::shared_ptr<T> StateService::SwitchState(std::function<void(T*)> callback, LoadingWindowBehaviour behaviour)
 {
+    PLATFORM_CHECK_MAIN_THREAD("StateService::SwitchState");
     const Reflection::TypeInfo* type = Reflection::TypeRegistry::Current().TypeOf<T>();
     if (isSwitchingState) {
         Log::ErrorFormat("Can't switch state to '{0}', because is currently in state switching progress",
@@ -224,6 +228,7 @@ std::shared_ptr<T> StateService::SwitchState(std::function<void(T*)> callback, L
 template <typename T>
 std::shared_ptr<T> StateService::EnterSubstate(std::function<void(T*)> callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("StateService::EnterSubstate");
     const std::string key = KeyForType(Reflection::TypeRegistry::Current().TypeOf<T>(), true);
     if (key.empty()) return nullptr;
     SubstateCallback adapted;
@@ -236,6 +241,7 @@ std::shared_ptr<T> StateService::EnterSubstate(std::function<void(T*)> callback)
 template <typename T>
 void StateService::ExitState()
 {
+    PLATFORM_CHECK_MAIN_THREAD("StateService::ExitState");
     if (isSwitchingState) {
         const Reflection::TypeInfo* type = Reflection::TypeRegistry::Current().TypeOf<T>();
         Log::ErrorFormat("Can't exit state '{0}', because is currently in state switching progress",

@@ -27,16 +27,16 @@ class StateService::SwitchGuard {
 public:
     SwitchGuard(StateService& service, std::shared_ptr<State> last, std::shared_ptr<CumulativeProgress> progress,
                 bool isShutDown)
-        : link(service.link), last(std::move(last)), progress(std::move(progress)), isShutDown(isShutDown)
+        : machine(service.anchor.Handle()), last(std::move(last)), progress(std::move(progress)), isShutDown(isShutDown)
     {
     }
     SwitchGuard(const SwitchGuard&) = delete;
     SwitchGuard& operator=(const SwitchGuard&) = delete;
     ~SwitchGuard()
     {
-        const auto alive = link.lock();
-        if (dismissed || !alive || !alive->service) return;
-        StateService& service = *alive->service;
+        StateService* alive = machine.Get();
+        if (dismissed || !alive) return;
+        StateService& service = *alive;
         Log::ErrorFormat("State switch was interrupted; returning to state '{0}'.",
                          last ? last->Identifier() : std::string());
         service.isSwitchingState = false;
@@ -51,7 +51,7 @@ public:
     void Dismiss() { dismissed = true; }
 
 private:
-    std::weak_ptr<StateServiceLink> link;
+    Platform::Weak<StateService> machine;
     std::shared_ptr<State> last;
     std::shared_ptr<CumulativeProgress> progress;
     bool isShutDown;
@@ -273,7 +273,7 @@ void StateService::AbortSubStates()
         substate->Aborted();
         // A kept substate keeps its instance: callbacks given when it was entered must not fire at some later,
         // unrelated leave.
-        for (const auto token : std::exchange(substate->leaveCallbackTokens, {})) substate->WillLeave().Remove(token);
+        substate->leaveCallbacks.clear();
         const std::shared_ptr<State> top = stateStack.empty() ? nullptr : stateStack.back();
         substate->NotifyExited(top.get());
         active = top;
@@ -319,6 +319,7 @@ void StateService::SwitchActiveState(std::shared_ptr<State> last, std::shared_pt
 
 void StateService::FinalizeSubstate(SubState& substate)
 {
+    PLATFORM_CHECK_MAIN_THREAD("StateService::FinalizeSubstate");
     if (stateStack.empty()) return;
     std::shared_ptr<State> self;
     if (stateStack.back().get() != &substate) {

@@ -21,7 +21,7 @@
 #include "presentation/states/core_states.h"
 #include "presentation/states/register_states.h"
 #include "presentation/states/state_service.h"
-#include "testing/engine_fixture.h"
+#include "testing/framework/clean_framework.h"
 #include "testing/log_capture.h"
 
 namespace Mirvalen::States::TestSupport {
@@ -135,14 +135,12 @@ inline SubStateData MakeSubstate(std::string key, std::string type, std::vector<
     return data;
 }
 
-class StateServiceTest : public Testing::EngineTest {
+class StateServiceTest : public Testing::FrameworkTest {
 protected:
     StateServiceTest()
     {
         Journal().clear();
-        Core::Reset();
-        Reflection::TypeRegistry::ResetCurrent();
-        auto& registry = Reflection::TypeRegistry::Current();
+        auto& registry = Registry();
         RegisterServiceTypes(registry);
         RegisterStatesTypes(registry);
         registry.Class<StateA>("Test.StateA", "Tests").Base<State>();
@@ -158,7 +156,6 @@ protected:
         scenes.SceneLoaded().Add([](Platform::Scene scene, Platform::LoadSceneMode) {
             Journal().push_back("scene+:" + scene.Name());
         });
-        
 
         node->initialState = "a";
         node->states = {MakeState("a", "Test.StateA", {"A1", "Shared"}), MakeState("b", "Test.StateB", {"Shared", "B1"}),
@@ -168,13 +165,6 @@ protected:
                            MakeSubstate("shop", "Test.ShopSubstate", {"S1"}),
                            MakeSubstate("busy", "Test.BusySubstate", {})};
     }
-    ~StateServiceTest() override
-    {
-        service.reset();
-        Core::Reset();
-        Reflection::TypeRegistry::ResetCurrent();
-    }
-
     StateService& Service()
     {
         if (!service) {
@@ -239,6 +229,7 @@ protected:
     std::vector<float> progress;
     int completed = 0;
     float progressAtCompletion = -1.0f;
+    // Last, so the machine goes first: before the log stops capturing and before the framework's clean-up.
     std::unique_ptr<StateService> service;
 };
 

@@ -8,12 +8,12 @@ namespace Mirvalen::States {
 void SubState::Leave()
 {
     willLeave.Invoke(this);
-    const auto link = stateService.lock();
-    if (!link || !link->service) {
+    StateService* service = stateService.Get();
+    if (!service) {
         Log::Error("This substate was not initialised yet, but Leave was called!");
         return;
     }
-    link->service->FinalizeSubstate(*this);
+    service->FinalizeSubstate(*this);
 }
 
 void SubState::Abort()

@@ -11,18 +11,13 @@
 // it aborts the substate at a switch, before Aborted(). Both on the main thread with the substate itself.
 #pragma once
 
-#include <memory>
-#include <vector>
+#include <list>
 
 #include "platform/event.h"
+#include "platform/weak_anchor.h"
 #include "presentation/states/state.h"
 
 namespace Mirvalen::States {
-
-// Lets a substate reach the machine that entered it, and read as unlinked once that machine is gone.
-struct StateServiceLink {
-    StateService* service = nullptr;
-};
 
 class ISubState : public virtual IState {};
 
@@ -48,9 +43,11 @@ private:
 
     Platform::Event<ISubState*> willLeave;
     Platform::Event<ISubState*> willAbort;
-    std::weak_ptr<StateServiceLink> stateService;
-    // One-shot WillLeave subscriptions of EnterSubstate callbacks still waiting for their leave.
-    std::vector<Platform::EventToken> leaveCallbackTokens;
+    // The machine that entered this substate; empty before the first entry and once that machine is gone.
+    Platform::Weak<StateService> stateService;
+    // One-shot WillLeave subscriptions of EnterSubstate callbacks still waiting for their leave. A list: each handler
+    // erases its own entry through an iterator that must stay valid while others come and go.
+    std::list<Platform::ScopedSubscription> leaveCallbacks;
 };
 
 } // namespace Mirvalen::States

@@ -134,6 +134,20 @@ TEST_F(SubstateTest, LeaveOnASubstateNeverEnteredOnlyRaisesWillLeave)
     EXPECT_TRUE(log.Contains(LogType::Error, "This substate was not initialised yet, but Leave was called!"));
 }
 
+TEST_F(SubstateTest, LeaveAfterTheMachineIsGoneOnlyRaisesWillLeave)
+{
+    StartAndSettle();
+    const auto shop = Service().EnterSubstate<TestSupport::ShopSubstate>();
+    Settle();
+    ASSERT_NE(shop, nullptr);
+    service.reset();
+    int willLeave = 0;
+    shop->WillLeave().Add([&](ISubState*) { ++willLeave; });
+    shop->Leave();
+    EXPECT_EQ(willLeave, 1);
+    EXPECT_TRUE(log.Contains(LogType::Error, "This substate was not initialised yet, but Leave was called!"));
+}
+
 TEST_F(SubstateTest, ExitCurrentStateFromASinglePlainStateGoesIdle)
 {
     StartAndSettle();

@@ -1,13 +1,9 @@
 #include "core/config/remote/plugins_remote_config_handler.h"
 
-#include <utility>
-
 #include "core/config/config_tools.h"
 #include "core/services/core.h"
 
 namespace Mirvalen::Initialization {
-
-PluginsRemoteConfigHandler::~PluginsRemoteConfigHandler() { Unsubscribe(); }
 
 void PluginsRemoteConfigHandler::Initialize(Callback configDownloadedCallback)
 {
@@ -16,9 +12,9 @@ void PluginsRemoteConfigHandler::Initialize(Callback configDownloadedCallback)
         node = config->GetDeserializedPropertyTree<PluginsRemoteHandlerConfig>(PluginsRemoteHandlerConfig::ConfigKey);
     }
     coreDiffKey = node ? node->coreDiffKey : PluginsRemoteHandlerConfig().coreDiffKey;
-    if (!coreDiffKey.empty() && !initializationToken) {
-        // The subscription is dropped by Deinitialize or the destructor, so `this` outlives it.
-        initializationToken = Core::InitializationSucceeded().Add([this] { CoreOnInitializationSucceeded(); });
+    if (!coreDiffKey.empty() && !initializationSucceeded) {
+        initializationSucceeded =
+            Platform::ScopedSubscription(Core::InitializationSucceeded(), [this] { CoreOnInitializationSucceeded(); });
     }
     if (configDownloadedCallback) configDownloadedCallback();
 }
@@ -31,25 +27,18 @@ void PluginsRemoteConfigHandler::CoreOnInitializationSucceeded()
         OnPluginsInitialized();
         return;
     }
-    if (pluginsInitializedToken) return;
-    subscribedPlugins = plugins;
-    pluginsInitializedToken = plugins->Initialized().Add([this] { OnPluginsInitialized(); });
+    if (pluginsInitialized) return;
+    pluginsInitialized = Platform::ScopedSubscription(plugins->Initialized(), [this] { OnPluginsInitialized(); });
 }
 
 void PluginsRemoteConfigHandler::OnPluginsInitialized()
 {
     const auto plugins = Core::Plugins();
     if (!plugins) return;
-    if (pluginsInitializedToken) {
-        if (const auto subscribed = subscribedPlugins.lock()) subscribed->Initialized().Remove(pluginsInitializedToken);
-        pluginsInitializedToken = {};
-    }
+    pluginsInitialized.Reset();
     TryApplyPatchFromRemoteConfig();
-    if (downloadedToken) {
-        if (const auto subscribed = subscribedPlugins.lock()) subscribed->Config().NewConfigDownloaded().Remove(downloadedToken);
-    }
-    subscribedPlugins = plugins;
-    downloadedToken = plugins->Config().NewConfigDownloaded().Add([this] { NewPluginManagerRemoteConfigDownloaded(); });
+    configDownloaded = Platform::ScopedSubscription(plugins->Config().NewConfigDownloaded(),
+                                                    [this] { NewPluginManagerRemoteConfigDownloaded(); });
 }
 
 void PluginsRemoteConfigHandler::NewPluginManagerRemoteConfigDownloaded() { TryApplyPatchFromRemoteConfig(); }
@@ -64,20 +53,10 @@ void PluginsRemoteConfigHandler::TryApplyPatchFromRemoteConfig()
 
 void PluginsRemoteConfigHandler::Deinitialize(Callback callback)
 {
-    Unsubscribe();
+    initializationSucceeded.Reset();
+    pluginsInitialized.Reset();
+    configDownloaded.Reset();
     if (callback) callback();
-}
-
-void PluginsRemoteConfigHandler::Unsubscribe()
-{
-    if (initializationToken) Core::InitializationSucceeded().Remove(std::exchange(initializationToken, {}));
-    if (const auto plugins = subscribedPlugins.lock()) {
-        plugins->Initialized().Remove(pluginsInitializedToken);
-        plugins->Config().NewConfigDownloaded().Remove(downloadedToken);
-    }
-    subscribedPlugins.reset();
-    pluginsInitializedToken = {};
-    downloadedToken = {};
 }
 
 } // namespace Mirvalen::Initialization

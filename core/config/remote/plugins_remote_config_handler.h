@@ -17,6 +17,7 @@
 #include "core/config/config_node.h"
 #include "core/config/remote/remote_config_handler.h"
 #include "core/services/plugins_service_interface.h"
+#include "platform/event.h"
 
 namespace Mirvalen::Initialization {
 
@@ -32,7 +33,6 @@ public:
 class PluginsRemoteConfigHandler : public IRemoteConfigHandler {
 public:
     PluginsRemoteConfigHandler() = default;
-    ~PluginsRemoteConfigHandler() override;
 
     bool IsAwaitable() const override { return false; }
     void Initialize(Callback configDownloadedCallback) override;
@@ -44,13 +44,11 @@ public:
     void TryApplyPatchFromRemoteConfig();
 
 private:
-    void Unsubscribe();
-
     std::string coreDiffKey;
-    Platform::EventToken initializationToken;
-    std::weak_ptr<IPluginsService> subscribedPlugins;
-    Platform::EventToken pluginsInitializedToken;
-    Platform::EventToken downloadedToken;
+    // Members of this handler, so no handler runs after it is gone.
+    Platform::ScopedSubscription initializationSucceeded;
+    Platform::ScopedSubscription pluginsInitialized;
+    Platform::ScopedSubscription configDownloaded;
 };
 
 } // namespace Mirvalen::Initialization

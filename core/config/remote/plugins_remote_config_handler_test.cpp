@@ -9,6 +9,7 @@
 #include "core/json/json.h"
 #include "core/reflection/reflection_utility.h"
 #include "core/services/core.h"
+#include "testing/framework/clean_framework.h"
 #include "testing/log_capture.h"
 #include "testing/temp_directory.h"
 
@@ -45,16 +46,9 @@ class PluginsRemoteConfigHandlerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Reflection::TypeRegistry::ResetCurrent();
-        RegisterConfigTypes(Reflection::TypeRegistry::Current());
-        Core::Reset();
+        RegisterConfigTypes(framework.Registry());
         Use(R"({"a": 1, "PluginsRemoteHandlerConfig": {"coreDiffKey": "DIFF"}})");
         Core::SetPlugins(plugins);
-    }
-    void TearDown() override
-    {
-        Core::Reset();
-        Reflection::TypeRegistry::ResetCurrent();
     }
     static void FrameworkStarted() { Core::InitializationSucceeded().Invoke(); }
     void Use(std::string_view document)
@@ -65,6 +59,7 @@ protected:
     std::string Live() const { return config->GetProperty("a")->Value(); }
 
     Testing::TemporaryDirectory directory;
+    Testing::CleanFramework framework;
     Testing::LogCapture log;
     std::shared_ptr<FakePlugins> plugins = std::make_shared<FakePlugins>();
     std::shared_ptr<Config> config;

@@ -7,6 +7,7 @@
 #include "core/json/serializer/json_objects.h"
 #include "core/json/serializer/json_type_marker.h"
 #include "core/json/serializer/legacy_generic_data_converter.h"
+#include "testing/framework/clean_framework.h"
 #include "testing/log_capture.h"
 
 namespace Mirvalen::Serialization::Json {
@@ -44,8 +45,7 @@ class GenericDataTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TypeRegistry::ResetCurrent();
-        auto& registry = TypeRegistry::Current();
+        auto& registry = framework.Registry();
         RegisterJsonTypes(registry);
         registry.Class<Reward>("Tests.Reward", "Tests").Field<&Reward::label>("label");
         registry.Class<Coins>("Tests.Coins", "Tests").Base<Reward>().Field<&Coins::count>("count");
@@ -55,7 +55,8 @@ protected:
             .Field<&Node::levels>("levels")
             .NonPublicField<&Node::data>("data");
     }
-    void TearDown() override { TypeRegistry::ResetCurrent(); }
+
+    ::Testing::CleanFramework framework;
 };
 
 TEST_F(GenericDataTest, FilledGenericDataIsWhatTheNodeWrites)

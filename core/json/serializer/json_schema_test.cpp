@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/json/serializer/json_type_marker.h"
+#include "testing/framework/clean_framework.h"
 
 namespace Mirvalen::Serialization::Json {
 namespace {
@@ -33,8 +34,7 @@ class JsonSchemaTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TypeRegistry::ResetCurrent();
-        auto& registry = TypeRegistry::Current();
+        auto& registry = framework.Registry();
         RegisterJsonTypes(registry);
         registry.Enum<Order>("Tests.Order", "Tests").Member("B", Order::B).Member("A", Order::A);
         registry.Class<Effect>("Tests.Effect", "Tests");
@@ -48,8 +48,8 @@ protected:
         branch = registry.Find("Tests.Branch");
         schema = JsonSchemaGenerator::Generate({{"first", branch}, {"second", branch}});
     }
-    void TearDown() override { TypeRegistry::ResetCurrent(); }
 
+    ::Testing::CleanFramework framework;
     const TypeInfo* branch = nullptr;
     Schema schema;
 };

@@ -12,6 +12,7 @@
 #include "core/json/serializer/json_type_marker.h"
 #include "core/json/serializer/round_trip_walk.h"
 #include "core/reflection/date_time.h"
+#include "testing/framework/clean_framework.h"
 #include "testing/log_capture.h"
 
 namespace Mirvalen::Serialization::Json {
@@ -200,14 +201,9 @@ protected:
     void SetUp() override
     {
         Exceptions::Reset();
-        TypeRegistry::ResetCurrent();
-        RegisterTestTypes(TypeRegistry::Current());
+        RegisterTestTypes(framework.Registry());
     }
-    void TearDown() override
-    {
-        TypeRegistry::ResetCurrent();
-        Exceptions::Reset();
-    }
+    void TearDown() override { Exceptions::Reset(); }
 
     static Record FullRecord()
     {
@@ -224,6 +220,8 @@ protected:
         record.extra = GetPropertyTreeFromJson(R"({"k":[1,2]})");
         return record;
     }
+
+    ::Testing::CleanFramework framework;
 };
 
 TEST_F(JsonSerializerTest, SmallRecordIsWrittenAsOneCompactLine)
