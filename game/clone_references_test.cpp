@@ -92,18 +92,6 @@ std::vector<RefField> RefFieldsOf(const TypeInfo* type)
     return found;
 }
 
-// Whether some registered field of `component` (or of its bases) holds its settings by value: otherwise the Refs the
-// settings bring reach the component only through Configure, where no descriptor shows them to a copy.
-bool HoldsSettings(const TypeInfo* component, const TypeInfo* settings)
-{
-    for (const TypeInfo* t = component; t; t = t->BaseType()) {
-        for (const FieldInfo& field : t->Fields()) {
-            if (field.FieldType() == settings && field.GetHolding() != Holding::Shared) return true;
-        }
-    }
-    return false;
-}
-
 // The value at the end of `path` inside `root`. With `make`, a missing optional value, list element or dictionary
 // entry on the way is made (one of each); without, a missing one gives a null ref.
 ObjectRef Reach(ObjectRef root, const std::vector<Step>& path, bool make)
@@ -216,12 +204,13 @@ TEST_F(CloneReferencesTest, EveryRegisteredRefFieldOfAComponentNamesTheCopysObje
     for (const TypeInfo* type : Registry().AllTypes()) {
         const auto* component = type->Attributes().Get<ComponentTypeAttribute>();
         if (!component) continue;
-        std::vector<RefField> fields = RefFieldsOf(type);
-        if (component->settings && !RefFieldsOf(component->settings).empty()) {
-            EXPECT_TRUE(HoldsSettings(type, component->settings))
-                << type->FullName() << ": its settings " << component->settings->FullName()
-                << " hold Refs, but no registered field of the component holds the settings, so a copy keeps them";
+        // The loader resolves references once the whole file is read, when a configured component's decoded
+        // settings are gone, and Configure hides them from a copy: such Refs belong in fields of the component.
+        if (component->settings) {
+            for (const RefField& inSettings : RefFieldsOf(component->settings))
+                ADD_FAILURE() << type->FullName() << " is configured by settings that hold a Ref: " << inSettings.Name();
         }
+        const std::vector<RefField> fields = RefFieldsOf(type);
         table.insert(table.end(), fields.begin(), fields.end());
     }
     std::vector<std::string> names;

@@ -4,6 +4,7 @@
 //   auto& button = object.AddComponent<Rovanta::ChangeInputCommand>();   // object also has a Platform::RectArea
 //   button.Configure({.defaultSteeringRemoteKey = "DEFAULT_STEERING",
 //                     .steeringData = {{"wheel", {wheelObject}}, {"slider", {sliderObject}}}});
+//   {"type": "Rovanta.ChangeInputCommand", "settings": {"steeringData": [{"name": "wheel", "propnodes": ["Ui/Wheel"]}]}}
 //
 // 1.5 s of real time after it starts, it selects the stored type, or while none is stored the remote value under
 // `defaultSteeringRemoteKey`, or else the first; only from then on do presses count. InputChanged is raised on the
@@ -54,7 +55,7 @@ protected:
     void Start() override;
 
 private:
-    // Content and cloning reach the private fields through the registration (register_input_types.h).
+    // Content and cloning reach the settings through the registration (register_input_types.h).
     friend void RegisterInputTypes(Mirvalen::Reflection::TypeRegistry& registry);
     friend Platform::Routine InitializeAfterDelay(Platform::Ref<ChangeInputCommand> command);
     void Initialize();

@@ -30,10 +30,10 @@ void RegisterInputTypes(Mirvalen::Reflection::TypeRegistry& registry)
     RegisterObjectReference<Platform::RectArea>(registry);
 
     RegisterComponent<InputManager>(registry, "Rovanta.InputManager", "Rovanta");
-    // The objects the surfaces work with are the components' private members (SetRectTransform, SetParts,
-    // SetTargets), declared here so that a copy retargets them. The loader reads only the settings of a configured
-    // component, so the wheel's and the button's fields add nothing to their content form; the slider and the
-    // variant chooser have no settings and take theirs from content like any field.
+    // The objects the surfaces work with are private members (SetRectTransform, SetParts, SetTargets), declared here
+    // so that a copy retargets them. The wheel is configured: the loader reads only its settings, so its non-public
+    // field adds nothing to its content form. The slider and the variant chooser have no settings and take theirs
+    // from content like any field.
     registry.Struct<SteeringWheelSettings>("Rovanta.SteeringWheelSettings", "Rovanta")
         .Field<&SteeringWheelSettings::steeringSensitivity>("steeringSensitivity")
         .Field<&SteeringWheelSettings::maxVisualSteeringAngle>("maxVisualSteeringAngle")
@@ -42,14 +42,14 @@ void RegisterInputTypes(Mirvalen::Reflection::TypeRegistry& registry)
         .NonPublicField<&SteeringWheel::rectTrans>("rectTrans");
     RegisterObjectReference<SteeringWheel>(registry);
     RegisterComponent<Slider>(registry, "Rovanta.Slider", "Rovanta")
-        .NonPublicField<&Slider::joystick>("joystick")
-        .NonPublicField<&Slider::thumb>("thumb")
-        .NonPublicField<&Slider::thumbArea>("thumbArea");
+        .Field<&Slider::joystick>("joystick")
+        .Field<&Slider::thumb>("thumb")
+        .Field<&Slider::thumbArea>("thumbArea");
     RegisterObjectReference<Slider>(registry);
     // The two curves are code's to give (Configure): a curve has no content form yet.
     RegisterComponent<GetVariantFromRemote>(registry, "Rovanta.GetVariantFromRemote", "Rovanta")
-        .NonPublicField<&GetVariantFromRemote::sliderToSetVariant>("sliderToSetVariant")
-        .NonPublicField<&GetVariantFromRemote::steeringWheelToSetVariant>("steeringWheelToSetVariant");
+        .Field<&GetVariantFromRemote::sliderToSetVariant>("sliderToSetVariant")
+        .Field<&GetVariantFromRemote::steeringWheelToSetVariant>("steeringWheelToSetVariant");
 
     registry.Struct<SteeringData>("Rovanta.SteeringData", "Rovanta")
         .Field<&SteeringData::name>("name")
@@ -57,10 +57,10 @@ void RegisterInputTypes(Mirvalen::Reflection::TypeRegistry& registry)
     registry.Struct<ChangeInputCommandSettings>("Rovanta.ChangeInputCommandSettings", "Rovanta")
         .Field<&ChangeInputCommandSettings::defaultSteeringRemoteKey>("defaultSteeringRemoteKey")
         .Field<&ChangeInputCommandSettings::steeringData>("steeringData");
-    // The settings once configured, as a field of the button, retarget its steering types' objects on a copy.
-    RegisterConfiguredComponent<ChangeInputCommand, ChangeInputCommandSettings>(registry, "Rovanta.ChangeInputCommand",
-                                                                               "Rovanta")
-        .NonPublicField<&ChangeInputCommand::settings>("settings");
+    // The settings hold references, so they are read straight into the button (the loader resolves references once
+    // the whole file is read, after a configured component's decoded settings are gone); a copy retargets them.
+    RegisterComponent<ChangeInputCommand>(registry, "Rovanta.ChangeInputCommand", "Rovanta")
+        .Field<&ChangeInputCommand::settings>("settings");
 }
 
 } // namespace Rovanta

@@ -53,7 +53,7 @@ protected:
     void Drag(const Platform::PointerEventData& eventData) override;
 
 private:
-    // Content and cloning reach the private fields through the registration (register_input_types.h).
+    // Cloning reaches rectTrans through the registration (register_input_types.h).
     friend void RegisterInputTypes(Mirvalen::Reflection::TypeRegistry& registry);
 
     Platform::Vector3 Centre() const;

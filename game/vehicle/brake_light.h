@@ -4,6 +4,7 @@
 //   auto& light = car.AddComponent<Rovanta::BrakeLight>();
 //   light.Configure({.stopMaterial = material, .stopMatExtremumValues = {3.0f, 0.2f}, .objectsToTurn = {lamp}});
 //   if (auto lights = Rovanta::BrakeLight::Instance()) lights->TurnOnLights(true);
+//   {"type": "Rovanta.BrakeLight", "settings": {"objectsToTurn": ["car/Lamp"]}}   // content gives the objects only
 //
 // Main thread only.
 #pragma once
@@ -43,7 +44,7 @@ protected:
     void Awake() override;
 
 private:
-    // Cloning reaches these members through the registration (register_vehicle_types.h).
+    // Content and cloning reach the settings through the registration (register_vehicle_types.h).
     friend void RegisterVehicleTypes(Mirvalen::Reflection::TypeRegistry& registry);
 
     BrakeLightSettings settings;

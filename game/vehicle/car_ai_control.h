@@ -73,7 +73,7 @@ protected:
     void OnCollisionStay(const Platform::Collision& collision) override;
 
 private:
-    // Cloning reaches these members through the registration (register_vehicle_types.h).
+    // Cloning reaches the target through the registration (register_vehicle_types.h).
     friend void RegisterVehicleTypes(Mirvalen::Reflection::TypeRegistry& registry);
 
     // A fresh wander seed in [0, 100).

@@ -5,6 +5,7 @@
 //   auto& follower = object.AddComponent<Rovanta::CarSteeringAI>();
 //   follower.SetPath(Rovanta::BezierPath::Through({{0, 0, 0}, {0, 0, 100}}));
 //   follower.SetParts(drive, &drive->GetTransform());
+//   {"type": "Rovanta.CarSteeringAI", "rearWheelDrive": "car", "carTransform": "car"}   // the path is code's to give
 //
 // Main thread only.
 #pragma once
@@ -30,7 +31,7 @@ protected:
     void Update() override;
 
 private:
-    // Cloning reaches these members through the registration (register_vehicle_types.h).
+    // Content and cloning reach the drive and the car through the registration (register_vehicle_types.h).
     friend void RegisterVehicleTypes(Mirvalen::Reflection::TypeRegistry& registry);
 
     BezierPath path;

@@ -40,16 +40,15 @@ void RegisterVehicleTypes(Mirvalen::Reflection::TypeRegistry& registry)
         .Field<&Drive::parts>("parts", RequiredAttribute{});
     RegisterObjectReference<Drive>(registry);
 
-    // What the drive works with while it runs. Components configured by code keep the objects they were given in
-    // private members, declared here so that a copy retargets them; the loader reads only a configured component's
-    // settings, so those members add nothing to its content form.
+    // What the drive works with while it runs. Settings that hold references are read straight into the component,
+    // like the drive's parts: the loader resolves references once the whole template exists, after a configured
+    // component's decoded settings are gone.
     registry.Struct<BrakeLightSettings>("Rovanta.BrakeLightSettings", "Rovanta")
         .Field<&BrakeLightSettings::objectsToTurn>("objectsToTurn"); // the material and its two values are code's to give
-    RegisterConfiguredComponent<BrakeLight, BrakeLightSettings>(registry, "Rovanta.BrakeLight", "Rovanta")
-        .NonPublicField<&BrakeLight::settings>("settings");
+    RegisterComponent<BrakeLight>(registry, "Rovanta.BrakeLight", "Rovanta").Field<&BrakeLight::settings>("settings");
     RegisterComponent<CarSteeringAI>(registry, "Rovanta.CarSteeringAI", "Rovanta")
-        .NonPublicField<&CarSteeringAI::rearWheelDrive>("rearWheelDrive")
-        .NonPublicField<&CarSteeringAI::carTransform>("carTransform");
+        .Field<&CarSteeringAI::rearWheelDrive>("rearWheelDrive")
+        .Field<&CarSteeringAI::carTransform>("carTransform");
 
     // The waypoint cars: the wheel model, its skid effects and the driver that steers it to a target.
     RegisterComponent<WheelEffects>(registry, "Rovanta.WheelEffects", "Rovanta");
@@ -74,6 +73,8 @@ void RegisterVehicleTypes(Mirvalen::Reflection::TypeRegistry& registry)
         .Field<&CarControllerSettings::revRangeBoundary>("revRangeBoundary")
         .Field<&CarControllerSettings::slipLimit>("slipLimit")
         .Field<&CarControllerSettings::brakeTorque>("brakeTorque");
+    // The wheels are code's to give (SetWheels and the like, always four): declared as non-public fields of the
+    // configured component so that a copy retargets them, and not read by the loader, which reads only the settings.
     RegisterConfiguredComponent<CarController, CarControllerSettings>(registry, "Rovanta.CarController", "Rovanta")
         .NonPublicField<&CarController::wheelColliders>("wheelColliders")
         .NonPublicField<&CarController::wheelMeshes>("wheelMeshes")
@@ -97,7 +98,7 @@ void RegisterVehicleTypes(Mirvalen::Reflection::TypeRegistry& registry)
         .Field<&CarAIControlSettings::brakeCondition>("brakeCondition")
         .Field<&CarAIControlSettings::stopWhenTargetReached>("stopWhenTargetReached")
         .Field<&CarAIControlSettings::reachTargetThreshold>("reachTargetThreshold");
-    // The target is set by SetTarget, which also starts the car.
+    // The target is code's to give too (SetTarget, which also starts the car).
     RegisterConfiguredComponent<CarAIControl, CarAIControlSettings>(registry, "Rovanta.CarAIControl", "Rovanta")
         .NonPublicField<&CarAIControl::target>("target");
 }
