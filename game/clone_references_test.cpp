@@ -2,7 +2,7 @@
 // table is not written by hand: with the application's own registration, each component type content can name is
 // walked through its field descriptors (its bases', and registered structs, lists, optionals and dictionaries held
 // by value inside them) for fields of a registered Ref type, and each such field is pointed at a child of a template
-// whose root has the component, copied and checked.
+// whose root has the component, copied and checked. Copies land in the active scene and wake there, as in play.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,10 +66,10 @@ void CollectSlot(const FieldInfo& slot, Step::Kind kind, RefField& at, std::vect
 {
     at.path.push_back({kind, &slot});
     const TypeInfo* type = slot.FieldType();
-    // Shared objects belong to the original as much as to the copy: cloning leaves them, and so does this table.
     if (type->Attributes().Has<ObjectReferenceAttribute>()) {
         found.push_back(at);
     } else if (slot.GetHolding() != Holding::Shared && at.path.size() < MaxDepth) {
+        // (Shared objects belong to the original as much as to the copy: cloning leaves them, and so does the table.)
         if (type->Kind() == TypeKind::List) CollectSlot(type->ElementSlot(), Step::Kind::Element, at, found);
         else if (type->Kind() == TypeKind::Dictionary) CollectSlot(type->ElementSlot(), Step::Kind::Entry, at, found);
         else if (type->Kind() == TypeKind::Class || type->Kind() == TypeKind::Struct) CollectFields(type, at, found);
@@ -147,7 +147,7 @@ Platform::Component* ComponentOfType(const Platform::GameObject& object, const T
     return nullptr;
 }
 
-// Whether `object`'s Ref at `value` names `target`.
+// Whether the Ref at `value` names `target`.
 bool Names(const RefField& field, ObjectRef value, Platform::GameObject& target)
 {
     const auto* reference = field.RefType()->Attributes().Get<ObjectReferenceAttribute>();
