@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "core/json/property_tree.h"
 #include "core/smart_property.h"
 #include "core/value_traits.h"
 #include "platform/log/engine_log.h"
@@ -46,15 +45,6 @@ void Exceptions::Initialize(std::shared_ptr<ISmartProperty> throwExceptionsPrope
     binding.changed = Platform::ScopedSubscription(binding.property->SmartPropertyValueChanged(),
                                                    [](ISmartProperty& changed) { Evaluate(changed); });
     Evaluate(*binding.property);
-}
-
-void Exceptions::Initialize(const PropertyTree* diagnosticsConfig)
-{
-    if (!diagnosticsConfig || !diagnosticsConfig->ContainsPropertyKey(ThrowExceptionsPropertyPath)) {
-        Initialize(std::shared_ptr<ISmartProperty>());
-        return;
-    }
-    Initialize(diagnosticsConfig->GetProperty(ThrowExceptionsPropertyPath));
 }
 
 void Exceptions::Deinitialize()

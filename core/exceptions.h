@@ -44,7 +44,8 @@ public:
     // none) and follows its live changes. Main thread.
     static void Initialize(std::shared_ptr<ISmartProperty> throwExceptionsProperty);
     // The same for the configuration's "diagnostics" subtree (null when there is none): binds its "throwExceptions"
-    // property, so that a live patch of it takes effect at once.
+    // property, so that a live patch of it takes effect at once. Defined beside PropertyTree
+    // (core/json/exceptions_binding.cpp), which this folder does not see.
     static void Initialize(const PropertyTree* diagnosticsConfig);
     // Stops following the bound value; the policy keeps its last state. Main thread.
     static void Deinitialize();

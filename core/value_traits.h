@@ -24,7 +24,7 @@
 #include <type_traits>
 #include <typeinfo>
 
-#include "core/utility/number_format.h"
+#include "core/number_format.h"
 
 namespace Mirvalen {
 

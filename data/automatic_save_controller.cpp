@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "core/log.h"
+#include "core/logging/log.h"
 #include "core/services/core.h"
+#include "platform/main_thread.h"
 
 namespace Mirvalen::Data {
 
@@ -19,6 +20,7 @@ AutomaticSaveController::~AutomaticSaveController() { DetachSaveEvents(); }
 
 void AutomaticSaveController::AttachSaveEvents()
 {
+    PLATFORM_CHECK_MAIN_THREAD("AutomaticSaveController::AttachSaveEvents");
     Log::Info("Attaching automatic save events..");
     // A second attachment without a detach would otherwise subscribe everything twice.
     DetachSaveEvents();
@@ -42,20 +44,21 @@ void AutomaticSaveController::AttachSaveEvents()
     Log::InfoFormat("Attaching automatic save events for '{0}' minimal containers.",
                     minimalDataContainerControllers.size());
     if (auto current = Core::ScriptletHost()) {
-        pauseToken = current->ApplicationPause().Add([this](bool paused) { OnScriptletHostApplicationPause(paused); });
-        quitToken = current->ApplicationQuit().Add([this] { OnScriptletHostApplicationQuit(); });
-        host = current;
-        hostSubscribed = true;
+        applicationPause = Platform::ScopedSubscription(
+            current->ApplicationPause(), [this](bool paused) { OnScriptletHostApplicationPause(paused); });
+        applicationQuit =
+            Platform::ScopedSubscription(current->ApplicationQuit(), [this] { OnScriptletHostApplicationQuit(); });
     }
     if (!properties || aggressiveDataContainerControllers.empty()) return;
 
     Log::InfoFormat("Attaching automatic save events for '{0}' aggressive containers.",
                     aggressiveDataContainerControllers.size());
-    createdToken = properties->PropertyCreated().Add(
+    propertyCreated = Platform::ScopedSubscription(
+        properties->PropertyCreated(),
         [this](const std::shared_ptr<PropertyData>& propertyData) { OnPropertyCreated(propertyData); });
-    removedToken = properties->PropertyRemoved().Add(
+    propertyRemoved = Platform::ScopedSubscription(
+        properties->PropertyRemoved(),
         [this](const std::shared_ptr<PropertyData>& propertyData) { OnPropertyRemoved(propertyData); });
-    propertiesSubscribed = true;
     for (const auto& [key, controller] : aggressiveDataContainerControllers) {
         for (const auto& [propertyKey, propertyData] : controller->GetContainerProperties()) WatchProperty(propertyData);
     }
@@ -63,19 +66,11 @@ void AutomaticSaveController::AttachSaveEvents()
 
 void AutomaticSaveController::DetachSaveEvents()
 {
-    if (hostSubscribed) {
-        if (auto current = host.lock()) {
-            current->ApplicationPause().Remove(pauseToken);
-            current->ApplicationQuit().Remove(quitToken);
-        }
-        host.reset();
-        hostSubscribed = false;
-    }
-    if (propertiesSubscribed) {
-        properties->PropertyCreated().Remove(createdToken);
-        properties->PropertyRemoved().Remove(removedToken);
-        propertiesSubscribed = false;
-    }
+    PLATFORM_CHECK_MAIN_THREAD("AutomaticSaveController::DetachSaveEvents");
+    applicationPause.Reset();
+    applicationQuit.Reset();
+    propertyCreated.Reset();
+    propertyRemoved.Reset();
     // Every watch ends here, also of properties that moved out of their container since the attachment.
     for (auto& [record, watch] : watchedProperties) {
         if (auto live = watch.record.lock()) live->PropertyUpdated().Remove(watch.token);
@@ -85,6 +80,7 @@ void AutomaticSaveController::DetachSaveEvents()
 
 void AutomaticSaveController::UpdateConfigSettings()
 {
+    PLATFORM_CHECK_MAIN_THREAD("AutomaticSaveController::UpdateConfigSettings");
     bool changed = false;
     for (const auto& [key, controller] : dataContainerControllers.Controllers()) {
         const bool listed = std::find(minimalDataContainerControllers.begin(), minimalDataContainerControllers.end(),
@@ -111,6 +107,7 @@ void AutomaticSaveController::UpdateConfigSettings()
 
 void AutomaticSaveController::DetachPropertiesEvents(const std::vector<std::shared_ptr<PropertyData>>& propertiesData)
 {
+    PLATFORM_CHECK_MAIN_THREAD("AutomaticSaveController::DetachPropertiesEvents");
     if (aggressiveDataContainerControllers.empty()) return;
     for (const auto& propertyData : propertiesData) {
         if (propertyData && IsAggressive(*propertyData)) UnwatchProperty(*propertyData);
@@ -119,6 +116,7 @@ void AutomaticSaveController::DetachPropertiesEvents(const std::vector<std::shar
 
 void AutomaticSaveController::OnScriptletHostApplicationPause(bool paused)
 {
+    PLATFORM_CHECK_MAIN_THREAD("AutomaticSaveController::OnScriptletHostApplicationPause");
     if (paused) SaveContainer();
 }
 
@@ -126,6 +124,7 @@ void AutomaticSaveController::OnScriptletHostApplicationQuit() { SaveContainer()
 
 void AutomaticSaveController::SaveContainer()
 {
+    PLATFORM_CHECK_MAIN_THREAD("AutomaticSaveController::SaveContainer");
     // A save may answer at once and its handlers may re-attach, which rebuilds the list: walk a copy.
     const auto containers = minimalDataContainerControllers;
     for (const auto& controller : containers) dataSaveController.SaveContainer(controller->Key(), true, {});
@@ -133,6 +132,7 @@ void AutomaticSaveController::SaveContainer()
 
 void AutomaticSaveController::OnPropertyCreated(const std::shared_ptr<PropertyData>& propertyData)
 {
+    PLATFORM_CHECK_MAIN_THREAD("AutomaticSaveController::OnPropertyCreated");
     if (!propertyData || !IsAggressive(*propertyData)) return;
     Log::InfoFormat("Saving property '{0}' in container '{1}' because it was just created.", propertyData->Key,
                     propertyData->CurrentDataContainerKey());
@@ -143,11 +143,13 @@ void AutomaticSaveController::OnPropertyCreated(const std::shared_ptr<PropertyDa
 
 void AutomaticSaveController::OnPropertyRemoved(const std::shared_ptr<PropertyData>& propertyData)
 {
+    PLATFORM_CHECK_MAIN_THREAD("AutomaticSaveController::OnPropertyRemoved");
     if (propertyData && IsAggressive(*propertyData)) UnwatchProperty(*propertyData);
 }
 
 void AutomaticSaveController::PropertyDataOnPropertyUpdated(PropertyData& propertyData)
 {
+    PLATFORM_CHECK_MAIN_THREAD("AutomaticSaveController::PropertyDataOnPropertyUpdated");
     Log::InfoFormat("Saving property '{0}' in container '{1}' because its value changed.", propertyData.Key,
                     propertyData.CurrentDataContainerKey());
     SavePropertyForAggressiveMode(propertyData);
@@ -155,6 +157,7 @@ void AutomaticSaveController::PropertyDataOnPropertyUpdated(PropertyData& proper
 
 void AutomaticSaveController::SavePropertyForAggressiveMode(const PropertyData& propertyData)
 {
+    PLATFORM_CHECK_MAIN_THREAD("AutomaticSaveController::SavePropertyForAggressiveMode");
     dataSaveController.SaveProperty(propertyData.Key, true, {});
 }
 

@@ -18,10 +18,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/services/scriptlet_host_service_interface.h"
 #include "data/data_container_controllers.h"
 #include "data/data_save_controller.h"
-#include "core/host/scriptlet_host_service_interface.h"
 #include "data/properties.h"
+#include "platform/event.h"
 
 namespace Mirvalen::Data {
 
@@ -66,20 +67,19 @@ private:
     Reflection::OrderedDictionary<std::string, std::shared_ptr<DataContainerController>>
         aggressiveDataContainerControllers;
 
-    // Subscriptions, so that each one is removed exactly; a record is held until its watch ends.
+    // A token, not a scoped subscription: a record's PropertyUpdated is a wrapper whose Remove also stops the record
+    // listening to its holder once no handler is left, which a scoped removal would bypass. The record is held
+    // weakly, so a watch of a record already gone ends without a removal.
     struct Watch {
         std::weak_ptr<PropertyData> record;
         Platform::EventToken token;
     };
     std::unordered_map<const PropertyData*, Watch> watchedProperties;
-    // The host subscribed to, so that the same one is left even when the core swapped it meanwhile.
-    std::weak_ptr<Vantle::IScriptletHostService> host;
-    Platform::EventToken pauseToken;
-    Platform::EventToken quitToken;
-    Platform::EventToken createdToken;
-    Platform::EventToken removedToken;
-    bool hostSubscribed = false;
-    bool propertiesSubscribed = false;
+    // Each ends on the event it was made on, so the same host is left even when the core swapped it meanwhile.
+    Platform::ScopedSubscription applicationPause;
+    Platform::ScopedSubscription applicationQuit;
+    Platform::ScopedSubscription propertyCreated;
+    Platform::ScopedSubscription propertyRemoved;
 };
 
 } // namespace Mirvalen::Data

@@ -3,16 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "core/services/core.h"
-#include "core/utility/thread_utility.h"
 #include "data/data_types.h"
+#include "testing/framework/clean_framework.h"
 #include "testing/log_capture.h"
-#include "testing/temp_directory.h"
 
 namespace Mirvalen::Data {
 namespace {
 
 using Platform::LogType;
-using Reflection::TypeRegistry;
 
 // The host as the automatic saving sees it: only its pause and quit events matter.
 class StandInHost : public Vantle::IScriptletHostService {
@@ -39,14 +37,12 @@ public:
     Platform::Event<> quit;
 };
 
-class AutomaticSaveControllerTest : public ::testing::Test {
+class AutomaticSaveControllerTest : public Testing::FrameworkTest {
 protected:
     void SetUp() override
     {
-        TypeRegistry::ResetCurrent();
-        RegisterDataTypes(TypeRegistry::Current());
+        RegisterDataTypes(Registry());
         DataConfigNodeExtensions::ResetAllDataContainersCache();
-        Utility::ThreadUtility::SetMainThreadId();
         Core::SetScriptletHost(host);
     }
     void TearDown() override
@@ -54,9 +50,7 @@ protected:
         automatic.reset();
         saves.reset();
         controllers.reset();
-        Core::Reset();
         DataConfigNodeExtensions::ResetAllDataContainersCache();
-        TypeRegistry::ResetCurrent();
     }
 
     static DataContainerConfiguration Container(std::string key, std::string identifier, SavingMode mode)
@@ -91,7 +85,6 @@ protected:
     }
     std::vector<std::string> TakeSaved() { return std::exchange(saved, {}); }
 
-    Testing::TemporaryDirectory directory;
     Testing::LogCapture log;
     std::shared_ptr<StandInHost> host = std::make_shared<StandInHost>();
     std::shared_ptr<DataConfigNode> node;

@@ -5,6 +5,7 @@
 #include "core/reflection/reflection_utility.h"
 #include "data/data_config_node_extensions.h"
 #include "data/data_types.h"
+#include "testing/framework/clean_framework.h"
 
 namespace Mirvalen::Data {
 namespace {
@@ -15,11 +16,12 @@ class DataConfigNodeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TypeRegistry::ResetCurrent();
-        RegisterDataTypes(TypeRegistry::Current());
+        RegisterDataTypes(framework.Registry());
         DataConfigNodeExtensions::ResetAllDataContainersCache();
     }
     void TearDown() override { DataConfigNodeExtensions::ResetAllDataContainersCache(); }
+
+    Testing::CleanFramework framework;
 };
 
 struct ContainerDefaults {

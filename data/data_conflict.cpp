@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/log.h"
+#include "core/logging/log.h"
 
 namespace Mirvalen::Data {
 

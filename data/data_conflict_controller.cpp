@@ -4,8 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/log.h"
+#include "core/logging/log.h"
 #include "data/data_container_utility.h"
+#include "platform/main_thread.h"
 
 namespace Mirvalen::Data {
 
@@ -28,51 +29,34 @@ DataConflictController::DataConflictController(const Profiles& profiles, Current
 {
 }
 
-DataConflictController::~DataConflictController()
-{
-    // Controllers may outlive this one in someone else's hands; their events must not reach it any more.
-    for (const auto& [address, tokens] : subscriptions) {
-        if (auto controller = tokens.controller.lock()) Unsubscribe(*controller, tokens);
-    }
-}
-
 void DataConflictController::InitializeConflictResolution(const std::shared_ptr<DataContainerController>& controller)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataConflictController::InitializeConflictResolution");
     if (!controller) return;
     // A controller handed in twice keeps one set of handlers.
     DeinitializeConflictResolution(*controller);
-    Subscriptions tokens;
-    tokens.controller = controller;
-    // `this` outlives the handlers: DeinitializeConflictResolution and the destructor remove them.
-    tokens.willCheck = controller->WillCheckDataConflict().Add([this] { DataContainerControllerOnWillCheckDataConflict(); });
-    tokens.checked = controller->DataConflictChecked().Add([this] { DataContainerControllerOnDataConflictChecked(); });
-    tokens.conflict = controller->DataConflict().Add(
+    Subscriptions handlers;
+    // `this` outlives the handlers: DeinitializeConflictResolution and the destruction of `subscriptions` end them.
+    handlers.emplace_back(controller->WillCheckDataConflict(), [this] { DataContainerControllerOnWillCheckDataConflict(); });
+    handlers.emplace_back(controller->DataConflictChecked(), [this] { DataContainerControllerOnDataConflictChecked(); });
+    handlers.emplace_back(
+        controller->DataConflict(),
         [this](const std::string& key, const ConflictingDataContainersMap& containers, ConflictAction useCurrent,
                ConflictAction useAlternative, ConflictAction failed) {
             DataContainerControllerOnDataConflict(key, containers, std::move(useCurrent), std::move(useAlternative),
                                                   std::move(failed));
         });
-    tokens.finished = controller->DataConflictResolutionFinished().Add(
-        [this](const std::string& key, bool requiresCoreRestart, const std::string& error) {
-            DataContainerControllerOnDataConflictResolutionFinished(key, requiresCoreRestart, error);
-        });
-    subscriptions[controller.get()] = std::move(tokens);
+    handlers.emplace_back(controller->DataConflictResolutionFinished(),
+                          [this](const std::string& key, bool requiresCoreRestart, const std::string& error) {
+                              DataContainerControllerOnDataConflictResolutionFinished(key, requiresCoreRestart, error);
+                          });
+    subscriptions[controller.get()] = std::move(handlers);
 }
 
 void DataConflictController::DeinitializeConflictResolution(DataContainerController& controller)
 {
-    const auto found = subscriptions.find(&controller);
-    if (found == subscriptions.end()) return;
-    Unsubscribe(controller, found->second);
-    subscriptions.erase(found);
-}
-
-void DataConflictController::Unsubscribe(DataContainerController& controller, const Subscriptions& tokens)
-{
-    controller.WillCheckDataConflict().Remove(tokens.willCheck);
-    controller.DataConflictChecked().Remove(tokens.checked);
-    controller.DataConflict().Remove(tokens.conflict);
-    controller.DataConflictResolutionFinished().Remove(tokens.finished);
+    PLATFORM_CHECK_MAIN_THREAD("DataConflictController::DeinitializeConflictResolution");
+    subscriptions.erase(&controller);
 }
 
 void DataConflictController::DataContainerControllerOnWillCheckDataConflict()
@@ -107,9 +91,9 @@ void DataConflictController::SignalPendingDataConflict()
             AppendUninitialized(closed, **containerConflict);
         }
     }
-    std::weak_ptr<bool> alive = aliveFlag;
-    DataContainerUtility::InitializeContainersSequentially(std::move(closed), true, [this, alive, conflict](bool opened) {
-        if (alive.expired()) return;
+    DataContainerUtility::InitializeContainersSequentially(std::move(closed), true,
+                                                           [this, alive = anchor.Handle(), conflict](bool opened) {
+        if (!alive) return;
         FinishSignal(conflict, opened);
     });
 }
@@ -150,10 +134,9 @@ void DataConflictController::SignalDataConflictLegacy(const std::shared_ptr<Data
     for (const auto& [key, containerConflict] : conflict->Conflicts()) AppendUninitialized(closed, *containerConflict);
     Log::InfoFormat("{0} initialize '{1}' before signaling DataConflictLegacy.", LegacySignalName,
                     static_cast<std::int64_t>(closed.size()));
-    std::weak_ptr<bool> alive = aliveFlag;
     DataContainerUtility::InitializeContainersSequentially(
-        std::move(closed), true, [this, alive, conflict, profileKey](bool opened) {
-            if (alive.expired()) return;
+        std::move(closed), true, [this, alive = anchor.Handle(), conflict, profileKey](bool opened) {
+            if (!alive) return;
             Log::InfoFormat("{0} initialize result is '{1}'.", LegacySignalName, opened);
             if (!opened) conflict->ConflictResolutionFailed();
             CallDataConflictLegacy(conflict, profileKey);

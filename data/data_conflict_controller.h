@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "core/semaphore.h"
 #include "data/data_config_node_extensions.h"
@@ -28,6 +29,8 @@
 #include "data/data_container_controller.h"
 #include "data/profiles.h"
 #include "platform/event.h"
+#include "platform/main_thread.h"
+#include "platform/weak_anchor.h"
 
 namespace Mirvalen::Data {
 
@@ -44,11 +47,14 @@ public:
 
     // `profiles` must outlive the controller.
     DataConflictController(const Profiles& profiles, CurrentProfileKeySource currentProfileKey = {});
-    ~DataConflictController();
     DataConflictController(const DataConflictController&) = delete;
     DataConflictController& operator=(const DataConflictController&) = delete;
 
-    void Initialize(DataContainerConfigurations configurations) { dataContainerConfigurations = std::move(configurations); }
+    void Initialize(DataContainerConfigurations configurations)
+    {
+        PLATFORM_CHECK_MAIN_THREAD("DataConflictController::Initialize");
+        dataContainerConfigurations = std::move(configurations);
+    }
     bool IsResolvingConflict() const { return pendingDataConflictResolutionStatus != nullptr; }
 
     void InitializeConflictResolution(const std::shared_ptr<DataContainerController>& controller);
@@ -62,15 +68,10 @@ public:
     DataConflictLegacyEvent& DataConflictLegacy() { return dataConflictLegacy; }
 
 private:
-    struct Subscriptions {
-        std::weak_ptr<DataContainerController> controller;
-        Platform::EventToken willCheck;
-        Platform::EventToken checked;
-        Platform::EventToken conflict;
-        Platform::EventToken finished;
-    };
+    // A controller's four conflict events; each ends with this controller, or with the controller's event when that
+    // goes first (a controller may outlive this one in someone else's hands, or go before it).
+    using Subscriptions = std::vector<Platform::ScopedSubscription>;
 
-    static void Unsubscribe(DataContainerController& controller, const Subscriptions& tokens);
     void DataContainerControllerOnWillCheckDataConflict();
     void DataContainerControllerOnDataConflictChecked();
     void DataContainerControllerOnDataConflict(const std::string& containerKey,
@@ -90,13 +91,15 @@ private:
     DataContainerConfigurations dataContainerConfigurations;
     std::shared_ptr<Data::DataConflict> pendingDataConflict;
     std::shared_ptr<DataConflictResolutionStatus> pendingDataConflictResolutionStatus;
-    std::unordered_map<const DataContainerController*, Subscriptions> subscriptions;
-    // Containers may answer their opening after this controller is gone; the answers check this first.
-    std::shared_ptr<bool> aliveFlag = std::make_shared<bool>(true);
 
     Platform::Event<std::shared_ptr<IDataConflict>> dataConflict;
     Platform::Event<std::shared_ptr<const IDataConflictResolutionStatus>> dataConflictResolutionFinished;
     DataConflictLegacyEvent dataConflictLegacy;
+    // After what the handlers reach: they end before it goes.
+    std::unordered_map<const DataContainerController*, Subscriptions> subscriptions;
+    // Containers may answer their opening after this controller is gone; the answers look at a handle of this
+    // anchor before they touch `this`. Last, so it goes before everything else.
+    Platform::WeakAnchor<DataConflictController> anchor{this};
 };
 
 } // namespace Mirvalen::Data

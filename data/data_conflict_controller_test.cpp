@@ -13,7 +13,6 @@
 #include "core/json/json.h"
 #include "core/services/core.h"
 #include "core/services/register_service_types.h"
-#include "core/utility/thread_utility.h"
 #include "data/data_config_node_extensions.h"
 #include "data/data_container_controllers.h"
 #include "data/data_container_utility.h"
@@ -23,6 +22,7 @@
 #include "data/dictionary_data_container.h"
 #include "data/providers/keepbox_data_provider.h"
 #include "platform/resources/application.h"
+#include "testing/framework/clean_framework.h"
 #include "testing/log_capture.h"
 #include "testing/temp_directory.h"
 
@@ -123,21 +123,19 @@ std::shared_ptr<DataContainerConfiguration> Configuration(const std::string& key
 }
 
 // The conflict controller with a registry of containers "Local" (opened before the signal) and "Cloud" (not).
-class DataConflictControllerTest : public ::testing::Test {
+class DataConflictControllerTest : public ::Testing::FrameworkTest {
 protected:
     void SetUp() override
     {
-        TypeRegistry::ResetCurrent();
         Exceptions::Reset();
-        RegisterDataTypes(TypeRegistry::Current());
-        RegisterReportingProvider(TypeRegistry::Current());
+        RegisterDataTypes(framework.Registry());
+        RegisterReportingProvider(framework.Registry());
     }
     void TearDown() override
     {
         registry.reset();
         conflicts.reset();
         Exceptions::Reset();
-        TypeRegistry::ResetCurrent();
     }
     void Start(std::vector<ProfileDefinition> profileDefinitions = {}, std::optional<std::string> currentProfile = "",
                bool subscribe = true)
@@ -177,7 +175,6 @@ protected:
         return signalled.empty() ? nullptr : signalled.back();
     }
 
-    ::Testing::TemporaryDirectory directory;
     ::Testing::LogCapture log;
     std::shared_ptr<Properties> properties;
     Profiles profiles;
@@ -474,8 +471,8 @@ TEST_F(DataConflictControllerTest, ContainerBuildsItsConflictSidesFromTheReporte
 TEST(DataContainerUtilityTest, SelectUninitializedDataContainersTakesTheClosedSidesAlternativeFirst)
 {
     ::Testing::TemporaryDirectory directory;
-    TypeRegistry::ResetCurrent();
-    RegisterDataTypes(TypeRegistry::Current());
+    ::Testing::CleanFramework framework;
+    RegisterDataTypes(framework.Registry());
     const auto container = [](bool open) {
         auto made = std::make_shared<DictionaryDataContainer>();
         auto provider = std::make_shared<KeepboxDataProvider>();
@@ -504,7 +501,6 @@ TEST(DataContainerUtilityTest, SelectUninitializedDataContainersTakesTheClosedSi
         }
         EXPECT_EQ(selected, c.expected) << c.currentOpen << c.alternativeOpen;
     }
-    TypeRegistry::ResetCurrent();
 }
 
 // The data service started over two reporting containers, with the conflict seen only through its surface.

@@ -6,7 +6,7 @@
 
 #include "core/files/file_utility.h"
 #include "core/reflection/reflection_utility.h"
-#include "core/utility/string_format.h"
+#include "core/string_format.h"
 #include "platform/resources/application.h"
 
 namespace Mirvalen::Data {
@@ -67,11 +67,12 @@ void DataContainer::SetupProvider(std::shared_ptr<IDataProvider> providerInstanc
         Exceptions::Throw(ArgumentNullException("providerInstance", "Value cannot be null."));
         return;
     }
-    UnsubscribeProvider();
     provider = std::move(providerInstance);
     formatterTypeName = typeName;
-    // `this` stays valid for the handler: the destructor and a later set-up remove it first.
-    providerConflictToken = provider->DataUpdateConflict().Add(
+    // `this` stays valid for the handler: the subscription ends with this container, and a later set-up replaces it
+    // (on the event of the provider it was made on, also when `provider` was swapped meanwhile).
+    providerConflict = Platform::ScopedSubscription(
+        provider->DataUpdateConflict(),
         [this](const ConflictingDataProvidersMap& conflictingProviders, ConflictAction useCurrent,
                ConflictAction useAlternative, ConflictAction failed) {
             ProviderOnDataUpdateConflict(conflictingProviders, std::move(useCurrent), std::move(useAlternative),
@@ -80,16 +81,6 @@ void DataContainer::SetupProvider(std::shared_ptr<IDataProvider> providerInstanc
     std::shared_ptr<IDictionaryProviderFormatter> formatter =
         ReflectionUtility::CreateInstance<IDictionaryProviderFormatter>(typeName);
     provider->Setup(provider->DataIdentifier(), provider->ProfileIdentifier(), serializationFormat, formatter);
-}
-
-DataContainer::~DataContainer()
-{
-    UnsubscribeProvider();
-}
-
-void DataContainer::UnsubscribeProvider()
-{
-    if (provider) provider->DataUpdateConflict().Remove(std::exchange(providerConflictToken, {}));
 }
 
 void DataContainer::ProviderOnDataUpdateConflict(const ConflictingDataProvidersMap& conflictingProviders,

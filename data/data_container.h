@@ -36,7 +36,7 @@
 
 #include "core/exception_types.h"
 #include "core/json/serializer/json_objects.h"
-#include "core/log.h"
+#include "core/logging/log.h"
 #include "data/data_config_node.h"
 #include "data/properties.h"
 #include "data/providers/data_provider.h"
@@ -101,7 +101,6 @@ public:
     DataContainer() = default;
     DataContainer(const DataContainer&) = delete;
     DataContainer& operator=(const DataContainer&) = delete;
-    ~DataContainer() override;
 
     // The class name, for dump files and logs.
     virtual std::string_view ClassName() const = 0;
@@ -230,13 +229,13 @@ private:
     std::string UniqueDumpPath() const;
     void ProviderOnDataUpdateConflict(const ConflictingDataProvidersMap& conflictingProviders,
                                       ConflictAction useCurrent, ConflictAction useAlternative, ConflictAction failed);
-    void UnsubscribeProvider();
 
     bool serializeOnThread = false;
     std::string formatterTypeName;
     SaveNumber lastStartedSave = 0;
     SaveNumber invalidatedBefore = 0;
-    Platform::EventToken providerConflictToken;
+    // The provider's conflict report, re-raised as DataConflict.
+    Platform::ScopedSubscription providerConflict;
     DataContainerConflictEvent dataConflict;
     // Handed out while there is no provider; never raised.
     Platform::Event<> detachedCheck;

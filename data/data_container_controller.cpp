@@ -5,6 +5,7 @@
 
 #include "core/reflection/reflection_utility.h"
 #include "data/data_container_utility.h"
+#include "platform/main_thread.h"
 
 namespace Mirvalen::Data {
 
@@ -72,6 +73,7 @@ std::shared_ptr<DataContainer> DataContainerController::CreateDataContainer(cons
 
 void DataContainerController::Initialize(ResultCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataContainerController::Initialize");
     if (isInitializing || IsInitialized()) {
         if (callback) callback(false);
         return;
@@ -301,6 +303,7 @@ void DataContainerController::MarkCorrupted()
 
 void DataContainerController::Deinitialize()
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataContainerController::Deinitialize");
     if (isInitializing || !IsInitialized()) return;
     UnsubscribeUpdateEvents();
     dataContainer->Deinitialize();
@@ -308,25 +311,26 @@ void DataContainerController::Deinitialize()
 
 void DataContainerController::SubscribeUpdateEvents()
 {
-    UnsubscribeUpdateEvents();
+    // A new subscription replaces the one held, which ends on the event it was made on.
     std::weak_ptr<DataContainerController> self = weak_from_this();
-    dataUpdatedToken = dataContainer->DataUpdated().Add([self] {
+    dataUpdated = Platform::ScopedSubscription(dataContainer->DataUpdated(), [self] {
         if (auto controller = self.lock()) controller->DataContainerOnDataUpdated();
     });
-    propertyDataUpdatedToken = dataContainer->PropertyDataUpdated().Add([self](const std::string& propertyKey) {
-        if (auto controller = self.lock()) controller->DataContainerOnPropertyDataUpdated(propertyKey);
-    });
+    propertyDataUpdated =
+        Platform::ScopedSubscription(dataContainer->PropertyDataUpdated(), [self](const std::string& propertyKey) {
+            if (auto controller = self.lock()) controller->DataContainerOnPropertyDataUpdated(propertyKey);
+        });
 }
 
 void DataContainerController::UnsubscribeUpdateEvents()
 {
-    if (!dataContainer) return;
-    dataContainer->DataUpdated().Remove(std::exchange(dataUpdatedToken, {}));
-    dataContainer->PropertyDataUpdated().Remove(std::exchange(propertyDataUpdatedToken, {}));
+    dataUpdated.Reset();
+    propertyDataUpdated.Reset();
 }
 
 void DataContainerController::IsProfileEmpty(const std::string& identifier, ProfileEmptyCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataContainerController::IsProfileEmpty");
     const DataContainerDefinition* definition = configuration->CurrentDataContainerDefinition();
     if (definition && !definition->enableProfileSupport) {
         Log::InfoFormat("Is Profile Empty Profile support disabled for container '{0}'.", Key());
@@ -342,6 +346,7 @@ void DataContainerController::IsProfileEmpty(const std::string& identifier, Prof
 
 void DataContainerController::ClearProfileData(const std::string& identifier, ResultCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataContainerController::ClearProfileData");
     if (!dataContainer) {
         if (callback) callback(false);
         return;
@@ -351,11 +356,13 @@ void DataContainerController::ClearProfileData(const std::string& identifier, Re
 
 void DataContainerController::SetPropertiesToDelete(const std::vector<std::shared_ptr<PropertyData>>& records)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataContainerController::SetPropertiesToDelete");
     propertiesQueuedForDelete.insert(propertiesQueuedForDelete.end(), records.begin(), records.end());
 }
 
 void DataContainerController::ResetPropertiesToDelete(const std::vector<std::shared_ptr<PropertyData>>& records)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataContainerController::ResetPropertiesToDelete");
     for (const auto& record : records) {
         const auto found = std::find(propertiesQueuedForDelete.begin(), propertiesQueuedForDelete.end(), record);
         if (found != propertiesQueuedForDelete.end()) propertiesQueuedForDelete.erase(found);
@@ -376,6 +383,7 @@ void DataContainerController::RemoveProperties()
 
 void DataContainerController::DeleteAllProperties(ResultCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataContainerController::DeleteAllProperties");
     if (isSettingProperties) {
         Log::Warning("Deleting properties is not possible while properties are being set up.");
         if (callback) callback(false);
@@ -417,6 +425,7 @@ bool DataContainerController::CanSaveProperties(std::string& error) const
 
 void DataContainerController::CanSave(ResultCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataContainerController::CanSave");
     if (!dataContainer) {
         if (callback) callback(false);
         return;
@@ -426,6 +435,7 @@ void DataContainerController::CanSave(ResultCallback callback)
 
 void DataContainerController::SaveAllProperties(bool isImmediate, SaveCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataContainerController::SaveAllProperties");
     if (!callback) callback = [](bool, const std::optional<std::string>&) {};
     Log::InfoFormat("Saving data container '{0}'", Key());
     std::string error;
@@ -446,6 +456,7 @@ void DataContainerController::SaveAllProperties(bool isImmediate, SaveCallback c
 void DataContainerController::SaveProperties(const std::vector<std::shared_ptr<PropertyData>>& propertiesData,
                                              bool forceSynchronousSerialization, SaveCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataContainerController::SaveProperties");
     if (!callback) callback = [](bool, const std::optional<std::string>&) {};
     std::string error;
     if (!CanSaveProperties(error)) return callback(false, std::move(error));
@@ -459,6 +470,7 @@ void DataContainerController::SaveProperties(const std::vector<std::shared_ptr<P
 void DataContainerController::SaveProperty(std::shared_ptr<PropertyData> propertyData, bool isImmediate,
                                            PropertySaveCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataContainerController::SaveProperty");
     if (!callback) callback = [](const std::shared_ptr<PropertyData>&, bool, const std::optional<std::string>&) {};
     Log::InfoFormat("Saving property '{0}' in data container '{1}'", propertyData ? propertyData->Key : std::string(),
                     Key());
@@ -470,6 +482,7 @@ void DataContainerController::SaveProperty(std::shared_ptr<PropertyData> propert
 void DataContainerController::SaveProperty(const std::string& propertyKey,
                                            std::function<void(const std::string&, bool)> callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataContainerController::SaveProperty");
     std::shared_ptr<PropertyData> record = properties->GetPropertyData(propertyKey);
     if (!record) {
         if (callback) callback(propertyKey, false);
@@ -485,6 +498,7 @@ void DataContainerController::SaveProperty(const std::string& propertyKey,
 
 PropertyDataMap DataContainerController::GetContainerProperties() const
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataContainerController::GetContainerProperties");
     PropertyDataMap records;
     for (const auto& [key, record] : properties->PropertyDataRecords()) {
         if (record->CurrentDataContainerKey() != Key()) continue;
@@ -499,6 +513,7 @@ PropertyDataMap DataContainerController::GetContainerProperties() const
 
 void DataContainerController::DataContainerOnDataUpdated()
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataContainerController::DataContainerOnDataUpdated");
     if (!dataContainer) return;
     PropertyDataMap records;
     if (dataContainer->TryLoadAll(records, nullptr)) {
@@ -512,6 +527,7 @@ void DataContainerController::DataContainerOnDataUpdated()
 
 void DataContainerController::DataContainerOnPropertyDataUpdated(const std::string& propertyKey)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataContainerController::DataContainerOnPropertyDataUpdated");
     if (!dataContainer) return;
     std::shared_ptr<PropertyData> record;
     if (dataContainer->TryLoad(propertyKey, record) && record) {

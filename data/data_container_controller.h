@@ -135,8 +135,8 @@ private:
     std::string profileIdentifier;
     bool isInitializing = false;
     bool isFallbackProvider = false;
-    Platform::EventToken dataUpdatedToken;
-    Platform::EventToken propertyDataUpdatedToken;
+    Platform::ScopedSubscription dataUpdated;
+    Platform::ScopedSubscription propertyDataUpdated;
 
     Platform::Event<DataContainerController&> willInitialize;
     Platform::Event<DataContainerController&> initializationSucceeded;

@@ -4,17 +4,15 @@
 
 #include <filesystem>
 
-#include "core/utility/thread_utility.h"
 #include "data/data_container_controllers.h"
 #include "data/data_types.h"
+#include "testing/framework/clean_framework.h"
 #include "testing/log_capture.h"
-#include "testing/temp_directory.h"
 
 namespace Mirvalen::Data {
 namespace {
 
 using Platform::LogType;
-using Reflection::TypeRegistry;
 
 constexpr const char* Keepbox = "Mirvalen.Data.KeepboxDataProvider";
 constexpr const char* Chunks = "Mirvalen.Data.StringContainerToDictionaryProviderFormatter";
@@ -40,23 +38,17 @@ std::size_t DumpCount()
     return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
 }
 
-class DataContainerControllerTest : public ::testing::Test {
+class DataContainerControllerTest : public Testing::FrameworkTest {
 protected:
     void SetUp() override
     {
-        TypeRegistry::ResetCurrent();
-        auto& registry = TypeRegistry::Current();
+        auto& registry = framework.Registry();
         RegisterDataTypes(registry);
         registry.Class<AddOne>("Test.AddOne", "Tests").Implements<ISmartPropertyConverter>();
         registry.Class<TimesTen>("Test.TimesTen", "Tests").Implements<ISmartPropertyConverter>();
         DataConfigNodeExtensions::ResetAllDataContainersCache();
-        Utility::ThreadUtility::SetMainThreadId();
     }
-    void TearDown() override
-    {
-        DataConfigNodeExtensions::ResetAllDataContainersCache();
-        TypeRegistry::ResetCurrent();
-    }
+    void TearDown() override { DataConfigNodeExtensions::ResetAllDataContainersCache(); }
 
     // A "Local" container whose storage moved from entries ("1") to chunks ("0").
     static std::shared_ptr<DataContainerConfiguration> Configuration(std::vector<DataContainerDefinition> history)
@@ -101,7 +93,6 @@ protected:
     }
     static std::shared_ptr<Platform::StoredSettings> Settings() { return Platform::StoredSettings::Current(); }
 
-    Testing::TemporaryDirectory directory;
     Testing::LogCapture log;
     std::shared_ptr<Properties> properties;
     const DataContainerDefinition older{Keepbox, Entries, SerializationFormat::Json, true};

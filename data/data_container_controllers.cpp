@@ -2,18 +2,14 @@
 
 #include <utility>
 
+#include "platform/main_thread.h"
+
 namespace Mirvalen::Data {
 
 DataContainerControllers::DataContainerControllers(std::shared_ptr<Properties> properties,
                                                    DataConflictController& dataConflictController)
     : dataConflictController(dataConflictController), properties(std::move(properties))
 {
-}
-
-DataContainerControllers::~DataContainerControllers()
-{
-    // The handlers hold this registry; controllers may outlive it in someone else's hands.
-    for (const auto& [key, controller] : dataContainerControllers) Unsubscribe(*controller);
 }
 
 std::shared_ptr<DataContainerController> DataContainerControllers::Find(const std::string& containerKey) const
@@ -31,13 +27,14 @@ void DataContainerControllers::InitializeDataContainerControllers(const DataCont
 void DataContainerControllers::InitializeDataContainerController(
     std::shared_ptr<const DataContainerConfiguration> configuration, const std::string& profileIdentifier)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataContainerControllers::InitializeDataContainerController");
     if (!configuration) return;
     auto controller = std::make_shared<DataContainerController>(configuration, profileIdentifier, properties);
     const std::string key = configuration->key;
     // A key configured twice: the later controller takes the place. The replaced one is stopped and unsubscribed, so
     // that two controllers never serve one container.
     if (auto replaced = Find(key)) {
-        Unsubscribe(*replaced);
+        subscriptions.erase(replaced.get());
         dataConflictController.DeinitializeConflictResolution(*replaced);
         replaced->Deinitialize();
     }
@@ -49,24 +46,16 @@ void DataContainerControllers::InitializeDataContainerController(
 
 void DataContainerControllers::Subscribe(const std::shared_ptr<DataContainerController>& controller)
 {
-    Subscriptions tokens;
-    // `this` outlives the subscriptions: the destructor and DeinitializeDataContainerControllers remove them.
-    tokens.succeeded = controller->InitializationSucceeded().Add(
-        [this](DataContainerController& started) { containerInitializationSucceeded(started.Key()); });
-    tokens.failed = controller->InitializationFailed().Add(
-        [this](DataContainerController& failed) { containerInitializationFailed(failed.Key()); });
-    tokens.formatError = controller->DataFormatError().Add([this](const std::string& key) { dataFormatError(key); });
-    subscriptions[controller.get()] = tokens;
-}
-
-void DataContainerControllers::Unsubscribe(DataContainerController& controller)
-{
-    const auto found = subscriptions.find(&controller);
-    if (found == subscriptions.end()) return;
-    controller.InitializationSucceeded().Remove(found->second.succeeded);
-    controller.InitializationFailed().Remove(found->second.failed);
-    controller.DataFormatError().Remove(found->second.formatError);
-    subscriptions.erase(found);
+    Subscriptions handlers;
+    // `this` outlives the handlers: they end when the controller is stopped or replaced, and with this registry.
+    handlers.emplace_back(controller->InitializationSucceeded(), [this](DataContainerController& started) {
+        containerInitializationSucceeded(started.Key());
+    });
+    handlers.emplace_back(controller->InitializationFailed(), [this](DataContainerController& failed) {
+        containerInitializationFailed(failed.Key());
+    });
+    handlers.emplace_back(controller->DataFormatError(), [this](const std::string& key) { dataFormatError(key); });
+    subscriptions[controller.get()] = std::move(handlers);
 }
 
 void DataContainerControllers::StartController(const std::shared_ptr<DataContainerController>& controller,
@@ -78,8 +67,9 @@ void DataContainerControllers::StartController(const std::shared_ptr<DataContain
 
 void DataContainerControllers::DeinitializeDataContainerControllers()
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataContainerControllers::DeinitializeDataContainerControllers");
     for (const auto& [key, controller] : dataContainerControllers) {
-        Unsubscribe(*controller);
+        subscriptions.erase(controller.get());
         dataConflictController.DeinitializeConflictResolution(*controller);
         controller->Deinitialize();
     }
@@ -87,6 +77,7 @@ void DataContainerControllers::DeinitializeDataContainerControllers()
 
 void DataContainerControllers::InitializeDataContainer(const std::string& containerKey, ResultCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataContainerControllers::InitializeDataContainer");
     auto controller = Find(containerKey);
     if (!controller) {
         Log::WarningFormat("Cannot initialize data container '{0}'. Container with this key not found.", containerKey);
@@ -100,6 +91,7 @@ void DataContainerControllers::InitializeDataContainer(const std::string& contai
 
 void DataContainerControllers::DeinitializeDataContainer(const std::string& containerKey, ResultCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataContainerControllers::DeinitializeDataContainer");
     auto controller = Find(containerKey);
     if (!controller) {
         Log::WarningFormat("Cannot deinitialize data container '{0}'. Container with this key not found.", containerKey);
@@ -146,6 +138,7 @@ bool DataContainerControllers::IsDataFormatCorrect(const std::string& containerK
 void DataContainerControllers::CanSave(const std::string& containerKey,
                                        std::function<void(const std::string&, bool)> callback) const
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataContainerControllers::CanSave");
     auto controller = Find(containerKey);
     if (!controller) {
         if (callback) callback(containerKey, false);
@@ -158,6 +151,7 @@ void DataContainerControllers::CanSave(const std::string& containerKey,
 
 void DataContainerControllers::GetProfileState(const ProfilePtr& profile, ProfileStateCallback callback) const
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataContainerControllers::GetProfileState");
     std::vector<std::shared_ptr<DataContainerController>> order;
     for (const auto& [key, controller] : dataContainerControllers) order.push_back(controller);
     IsProfileEmptySequential(profile, std::move(order), 0, std::move(callback));
@@ -185,6 +179,7 @@ void DataContainerControllers::IsProfileEmptySequential(const ProfilePtr& profil
 void DataContainerControllers::GetProfileState(const ProfilePtr& profile, const std::string& containerKey,
                                                ProfileStateCallback callback) const
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataContainerControllers::GetProfileState");
     auto controller = Find(containerKey);
     if (!controller) {
         Log::WarningFormat("Data Container '{0}' does not exist.", containerKey);
@@ -199,6 +194,7 @@ void DataContainerControllers::GetProfileState(const ProfilePtr& profile, const 
 void DataContainerControllers::CheckProfilesStatesSequential(std::vector<ProfilePtr> profiles,
                                                              ProfileStatesCallback callback) const
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataContainerControllers::CheckProfilesStatesSequential");
     if (!callback) throw ArgumentNullException("callback", "Value cannot be null.");
     struct Walk {
         std::vector<ProfilePtr> profiles;
@@ -222,6 +218,7 @@ void DataContainerControllers::CheckProfilesStatesSequential(std::vector<Profile
 
 void DataContainerControllers::ClearProfileData(const ProfilePtr& profile, ResultCallback callback) const
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataContainerControllers::ClearProfileData");
     std::vector<std::shared_ptr<DataContainerController>> order;
     for (const auto& [key, controller] : dataContainerControllers) order.push_back(controller);
     auto step = std::make_shared<std::function<void(std::size_t)>>();
@@ -250,6 +247,7 @@ void DataContainerControllers::ClearProfileData(const ProfilePtr& profile, Resul
 void DataContainerControllers::ClearProfileData(const ProfilePtr& profile, const std::string& containerKey,
                                                 ResultCallback callback) const
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataContainerControllers::ClearProfileData");
     auto controller = Find(containerKey);
     if (!controller) {
         Log::WarningFormat("Data Container '{0}' does not exist.", containerKey);
@@ -261,6 +259,7 @@ void DataContainerControllers::ClearProfileData(const ProfilePtr& profile, const
 
 void DataContainerControllers::ClearAll(ResultCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataContainerControllers::ClearAll");
     if (dataContainerControllers.empty()) {
         if (callback) callback(false);
         return;
@@ -285,6 +284,7 @@ void DataContainerControllers::ClearAll(ResultCallback callback)
 
 void DataContainerControllers::Clear(const std::string& containerKey, ResultCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataContainerControllers::Clear");
     auto controller = Find(containerKey);
     if (!controller) {
         Log::WarningFormat("'{0}' clear failed. Data Container '{1}' not found.", "DataService", containerKey);
@@ -314,6 +314,7 @@ DataContainerControllers::GroupByContainer(const std::vector<std::shared_ptr<Pro
 std::optional<std::vector<std::string>> DataContainerControllers::SetupContainersToToDeletePropertiesAndSave(
     const std::vector<std::shared_ptr<PropertyData>>& propertiesToDelete)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataContainerControllers::SetupContainersToToDeletePropertiesAndSave");
     std::optional<Groups> groups = GroupByContainer(propertiesToDelete);
     if (!groups) return std::nullopt;
     std::vector<std::string> keys;
@@ -327,6 +328,7 @@ std::optional<std::vector<std::string>> DataContainerControllers::SetupContainer
 std::optional<std::string> DataContainerControllers::SetupContainersToToDeletePropertyAndSave(
     const std::shared_ptr<PropertyData>& propertyToDelete)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataContainerControllers::SetupContainersToToDeletePropertyAndSave");
     auto keys = SetupContainersToToDeletePropertiesAndSave({propertyToDelete});
     if (!keys || keys->empty()) return std::nullopt;
     return keys->front();
@@ -335,6 +337,7 @@ std::optional<std::string> DataContainerControllers::SetupContainersToToDeletePr
 void DataContainerControllers::ResetContainerPropertiesToDelete(
     const std::vector<std::shared_ptr<PropertyData>>& propertiesToDelete)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataContainerControllers::ResetContainerPropertiesToDelete");
     std::optional<Groups> groups = GroupByContainer(propertiesToDelete);
     if (!groups) return;
     for (const auto& [key, group] : *groups) Find(key)->ResetPropertiesToDelete(group);
@@ -342,6 +345,7 @@ void DataContainerControllers::ResetContainerPropertiesToDelete(
 
 void DataContainerControllers::ResetContainerPropertyToDelete(const std::shared_ptr<PropertyData>& propertyToDelete)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataContainerControllers::ResetContainerPropertyToDelete");
     ResetContainerPropertiesToDelete({propertyToDelete});
 }
 

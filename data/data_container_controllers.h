@@ -35,7 +35,6 @@ class DataContainerControllers {
 public:
     // `dataConflictController` must outlive the registry.
     DataContainerControllers(std::shared_ptr<Properties> properties, DataConflictController& dataConflictController);
-    ~DataContainerControllers();
     DataContainerControllers(const DataContainerControllers&) = delete;
     DataContainerControllers& operator=(const DataContainerControllers&) = delete;
 
@@ -83,16 +82,13 @@ public:
     Platform::Event<const std::string&>& DataFormatError() { return dataFormatError; }
 
 private:
-    struct Subscriptions {
-        Platform::EventToken succeeded;
-        Platform::EventToken failed;
-        Platform::EventToken formatError;
-    };
+    // A controller's start events, re-raised by container key; they end when the controller is stopped or replaced,
+    // with this registry, or with the controller's event when that goes first.
+    using Subscriptions = std::vector<Platform::ScopedSubscription>;
     using Groups = Reflection::OrderedDictionary<std::string, std::vector<std::shared_ptr<PropertyData>>>;
 
     std::shared_ptr<DataContainerController> Find(const std::string& containerKey) const;
     void Subscribe(const std::shared_ptr<DataContainerController>& controller);
-    void Unsubscribe(DataContainerController& controller);
     void StartController(const std::shared_ptr<DataContainerController>& controller, ResultCallback callback);
     std::optional<Groups> GroupByContainer(const std::vector<std::shared_ptr<PropertyData>>& records) const;
     void IsProfileEmptySequential(const ProfilePtr& profile, std::vector<std::shared_ptr<DataContainerController>> order,
@@ -101,12 +97,13 @@ private:
     ControllerMap dataContainerControllers;
     DataConflictController& dataConflictController;
     std::shared_ptr<Properties> properties;
-    std::unordered_map<const DataContainerController*, Subscriptions> subscriptions;
 
     Platform::Event<const std::string&> willInitializeContainer;
     Platform::Event<const std::string&> containerInitializationSucceeded;
     Platform::Event<const std::string&> containerInitializationFailed;
     Platform::Event<const std::string&> dataFormatError;
+    // Last: the handlers end before anything they reach goes.
+    std::unordered_map<const DataContainerController*, Subscriptions> subscriptions;
 };
 
 } // namespace Mirvalen::Data

@@ -9,14 +9,13 @@
 #include "data/data_container_utility.h"
 #include "data/data_types.h"
 #include "data/string_serialized_data_container.h"
+#include "testing/framework/clean_framework.h"
 #include "testing/log_capture.h"
-#include "testing/temp_directory.h"
 
 namespace Mirvalen::Data {
 namespace {
 
 using Platform::LogType;
-using Reflection::TypeRegistry;
 using Utility::ThreadUtility;
 
 constexpr const char* Keepbox = "Mirvalen.Data.KeepboxDataProvider";
@@ -59,19 +58,10 @@ std::size_t DumpCount()
     return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
 }
 
-class DataContainerTest : public ::testing::Test {
+class DataContainerTest : public Testing::FrameworkTest {
 protected:
-    void SetUp() override
-    {
-        TypeRegistry::ResetCurrent();
-        RegisterDataTypes(TypeRegistry::Current());
-        ThreadUtility::SetMainThreadId();
-    }
-    void TearDown() override
-    {
-        BinarySerializer::SetWorker(nullptr);
-        TypeRegistry::ResetCurrent();
-    }
+    void SetUp() override { RegisterDataTypes(Registry()); }
+    void TearDown() override { BinarySerializer::SetWorker(nullptr); }
 
     std::shared_ptr<DataContainer> Open(const char* formatter, SerializationFormat format, bool onThread = false,
                                         std::string profile = "")
@@ -103,7 +93,6 @@ protected:
     }
     static std::shared_ptr<Platform::StoredSettings> StoredSettings() { return Platform::StoredSettings::Current(); }
 
-    Testing::TemporaryDirectory directory;
     Testing::LogCapture log;
 };
 

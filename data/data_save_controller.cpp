@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "core/exceptions.h"
-#include "core/log.h"
+#include "core/logging/log.h"
 #include "core/utility/extension_methods.h"
+#include "platform/main_thread.h"
 
 namespace Mirvalen::Data {
 
@@ -23,10 +24,9 @@ DataSaveController::DataSaveController(std::shared_ptr<Properties> properties,
 {
 }
 
-DataSaveController::~DataSaveController() { *alive = false; }
-
 void DataSaveController::Initialize(const std::string& internalKey, const std::string& batcherTypeName)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataSaveController::Initialize");
     internalContainerKey = internalKey;
     saveRequestBatcher = SaveRequestBatcher::Create(batcherTypeName, dataContainerControllers, *this);
     if (!saveRequestBatcher) {
@@ -38,6 +38,7 @@ void DataSaveController::Initialize(const std::string& internalKey, const std::s
 
 void DataSaveController::Deinitialize()
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataSaveController::Deinitialize");
     if (saveRequestBatcher) saveRequestBatcher->Deinitialize();
 }
 
@@ -89,6 +90,7 @@ bool DataSaveController::IsSavingPropertyInContainer(const std::string& containe
 
 void DataSaveController::SaveContainer(const std::string& containerKey, bool isImmediate, ContainerCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataSaveController::SaveContainer");
     Log::InfoFormat("Save Data Container '{0}'", containerKey);
     auto controller = Find(containerKey);
     if (!controller) {
@@ -107,6 +109,7 @@ void DataSaveController::SaveContainer(const std::string& containerKey, bool isI
 
 void DataSaveController::SaveProperty(const std::string& propertyKey, bool isImmediate, PropertyCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataSaveController::SaveProperty");
     Log::InfoFormat("Save Data Property '{0}'", propertyKey);
     auto record = properties ? properties->GetPropertyData(propertyKey) : nullptr;
     if (!record) {
@@ -139,6 +142,7 @@ void DataSaveController::SaveProperty(const std::string& propertyKey, bool isImm
 void DataSaveController::SaveContainerExplicit(const DataContainerController& controllerRef, bool isImmediate,
                                                ContainerCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataSaveController::SaveContainerExplicit");
     auto controller = Find(controllerRef.Key());
     const std::string key = controllerRef.Key();
     Log::InfoFormat("Save Data Container Explicit '{0}'", key);
@@ -151,9 +155,9 @@ void DataSaveController::SaveContainerExplicit(const DataContainerController& co
         SaveAllContainerProperties(controller, isImmediate, std::move(callback));
         return;
     }
-    std::weak_ptr<bool> guard = alive;
+    const auto guard = anchor.Handle();
     PerformMovedPropertiesSave(isImmediate, [this, guard, key, isImmediate, callback](bool success) {
-        if (guard.expired()) return;
+        if (!guard) return;
         (success ? savingContainerSucceeded : savingContainerFailed).Invoke(key);
         if (callback) callback(key, success);
         FlushBatched(key, isImmediate);
@@ -166,10 +170,10 @@ void DataSaveController::SaveAllContainerProperties(std::shared_ptr<DataContaine
     const std::string key = controller->Key();
     willSaveContainer.Invoke(key);
     SetContainerSaveStatus(key, isImmediate, true);
-    std::weak_ptr<bool> guard = alive;
+    const auto guard = anchor.Handle();
     controller->SaveAllProperties(isImmediate, [this, guard, key, isImmediate, callback](
                                                    bool success, std::optional<std::string> error) {
-        if (guard.expired()) return;
+        if (!guard) return;
         SetContainerSaveStatus(key, isImmediate, false);
         if (success) {
             savingContainerSucceeded.Invoke(key);
@@ -187,14 +191,15 @@ void DataSaveController::SavePropertyExplicit(const std::shared_ptr<PropertyData
                                               const std::shared_ptr<DataContainerController>& controller,
                                               bool isImmediate, PropertyCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataSaveController::SavePropertyExplicit");
     const std::string key = propertyData->Key;
     Log::InfoFormat("Save Property Explicit '{0}'", key);
     willSaveProperty.Invoke(key);
-    std::weak_ptr<bool> guard = alive;
+    const auto guard = anchor.Handle();
     const std::string containerKey = propertyData->CurrentDataContainerKey();
     if (properties && properties->WasPropertyMovedToOrFromContainer(containerKey)) {
         PerformMovedPropertiesSave(isImmediate, [this, guard, key, callback](bool success) {
-            if (guard.expired()) return;
+            if (!guard) return;
             (success ? savingPropertySucceeded : savingPropertyFailed).Invoke(key);
             if (callback) callback(key, success);
         });
@@ -203,7 +208,7 @@ void DataSaveController::SavePropertyExplicit(const std::shared_ptr<PropertyData
     controller->SaveProperty(propertyData, isImmediate, [this, guard, key, containerKey, isImmediate, callback](
                                                              const std::shared_ptr<PropertyData>&, bool success,
                                                              std::optional<std::string> error) {
-        if (guard.expired()) return;
+        if (!guard) return;
         (success ? savingPropertySucceeded : savingPropertyFailed).Invoke(key);
         if (callback) callback(key, success);
         if (error && !error->empty()) {
@@ -215,6 +220,7 @@ void DataSaveController::SavePropertyExplicit(const std::shared_ptr<PropertyData
 
 void DataSaveController::SavePropertiesExplicit(const Records& records, bool isImmediate, ResultCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataSaveController::SavePropertiesExplicit");
     Records moved;
     for (const auto& record : records) {
         if (properties && properties->WasPropertyMovedToOrFromContainer(record->CurrentDataContainerKey())) {
@@ -226,9 +232,9 @@ void DataSaveController::SavePropertiesExplicit(const Records& records, bool isI
         return;
     }
     for (const auto& record : records) willSaveProperty.Invoke(record->Key);
-    std::weak_ptr<bool> guard = alive;
+    const auto guard = anchor.Handle();
     PerformMovedPropertiesSave(isImmediate, [this, guard, records, moved, isImmediate, callback](bool success) {
-        if (guard.expired()) return;
+        if (!guard) return;
         if (!success) {
             for (const auto& record : records) savingPropertyFailed.Invoke(record->Key);
             if (callback) callback(false);
@@ -286,14 +292,14 @@ void DataSaveController::SavePropertiesByGroups(const Records& records, bool isI
     for (const auto& [key, group] : runnable) {
         for (const auto& record : group) SetPropertySaveStatus(record, isImmediate, true);
     }
-    std::weak_ptr<bool> guard = alive;
+    const auto guard = anchor.Handle();
     for (const auto& [key, group] : runnable) {
         for (const auto& record : group) willSaveProperty.Invoke(record->Key);
         Log::InfoFormat("Saving '{0}' {1} in container '{2}'", group.size(),
                         group.size() == 1 ? "property" : "properties", key);
         Find(key)->SaveProperties(group, isImmediate, [this, guard, key, group, isImmediate, progress](
                                                           bool success, std::optional<std::string>) {
-            if (guard.expired()) return;
+            if (!guard) return;
             for (const auto& record : group) {
                 SetPropertySaveStatus(record, isImmediate, false);
                 (success ? savingPropertySucceeded : savingPropertyFailed).Invoke(record->Key);
@@ -307,6 +313,7 @@ void DataSaveController::SavePropertiesByGroups(const Records& records, bool isI
 
 void DataSaveController::SaveAll(bool isImmediate, ResultCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataSaveController::SaveAll");
     std::vector<std::shared_ptr<DataContainerController>> list;
     for (const auto& [key, controller] : dataContainerControllers.Controllers()) {
         if (key != internalContainerKey) list.push_back(controller);
@@ -330,9 +337,9 @@ void DataSaveController::SaveAll(bool isImmediate, ResultCallback callback)
     };
     auto progress = std::make_shared<Progress>();
     progress->callback = std::move(callback);
-    std::weak_ptr<bool> guard = alive;
+    const auto guard = anchor.Handle();
     auto completion = [this, guard, progress, isImmediate](const std::string& key, bool success) {
-        if (guard.expired()) return;
+        if (!guard) return;
         progress->result = progress->result && success;
         ++progress->done;
         progress->AnswerWhenDone();
@@ -368,7 +375,7 @@ void DataSaveController::SaveAll(bool isImmediate, ResultCallback callback)
         return;
     }
     PerformMovedPropertiesSave(isImmediate, [guard, progress, list, saveRest](bool success) {
-        if (guard.expired()) return;
+        if (!guard) return;
         progress->movedSaveRunning = false;
         if (!success) {
             // The rest is not saved after a failed moved-properties save, so only the batched saves are awaited.
@@ -409,9 +416,9 @@ void DataSaveController::PerformMovedPropertiesSave(bool isImmediate, ResultCall
             return dependencies;
         },
         false));
-    std::weak_ptr<bool> guard = alive;
+    const auto guard = anchor.Handle();
     SaveSequential(ordered, 0, isImmediate, [this, guard, keys, isImmediate, callback](bool success) {
-        if (guard.expired()) return;
+        if (!guard) return;
         if (success) properties->MovedProperties().clear();
         for (const auto& key : keys) SetContainerSaveStatus(key, isImmediate, false);
         if (callback) callback(success);
@@ -431,16 +438,16 @@ void DataSaveController::SaveSequential(std::shared_ptr<std::vector<std::string>
         SaveSequential(keys, index + 1, isImmediate, std::move(finished));
         return;
     }
-    std::weak_ptr<bool> guard = alive;
+    const auto guard = anchor.Handle();
     controller->CanSave([this, guard, keys, index, isImmediate, finished, controller](bool canSave) {
-        if (guard.expired()) return;
+        if (!guard) return;
         if (!canSave) {
             finished(false);
             return;
         }
         SaveAllContainerProperties(controller, isImmediate,
                                    [this, guard, keys, index, isImmediate, finished](const std::string&, bool saved) {
-                                       if (guard.expired()) return;
+                                       if (!guard) return;
                                        if (!saved) {
                                            finished(false);
                                            return;

@@ -19,6 +19,7 @@
 #include "core/semaphore.h"
 #include "data/data_container_controllers.h"
 #include "data/save_request_batcher.h"
+#include "platform/weak_anchor.h"
 
 namespace Mirvalen::Data {
 
@@ -29,7 +30,6 @@ public:
     using ResultCallback = std::function<void(bool success)>;
 
     DataSaveController(std::shared_ptr<Properties> properties, DataContainerControllers& dataContainerControllers);
-    ~DataSaveController();
     DataSaveController(const DataSaveController&) = delete;
     DataSaveController& operator=(const DataSaveController&) = delete;
 
@@ -91,8 +91,6 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Semaphore>> propertiesInContainerSave;
     std::unordered_map<const PropertyData*, std::unique_ptr<SaveRequestInfo>> propertiesSaveInfo;
     std::string internalContainerKey;
-    // Answers that arrive after the controller went are dropped instead of touching freed counts.
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
     Platform::Event<const std::string&> willSaveContainer;
     Platform::Event<const std::string&> savingContainerSucceeded;
@@ -101,6 +99,9 @@ private:
     Platform::Event<const std::string&> savingPropertySucceeded;
     Platform::Event<const std::string&> savingPropertyFailed;
     Platform::Event<const std::string&> dataSaveError;
+    // Answers that arrive after the controller went are dropped instead of touching freed counts: they capture
+    // `this` beside a handle of this anchor and look at the handle first. Last, so it goes before everything else.
+    Platform::WeakAnchor<DataSaveController> anchor{this};
 };
 
 } // namespace Mirvalen::Data

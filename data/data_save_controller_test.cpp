@@ -144,6 +144,23 @@ TEST_F(DataSaveControllerTest, ImmediateRequestDuringASaveStartsASecondSaveAtOnc
     EXPECT_EQ(saves->SavingContainerCount("Local"), 0);
 }
 
+TEST_F(DataSaveControllerTest, AnswersArrivingAfterTheControllerWentAreDropped)
+{
+    Start({Container("Local")});
+    Property("coins", "Local");
+    Provider().holding.insert("Local");
+    saves->SaveContainer("Local", true, Answer());
+    saves->SaveProperty("coins", true, Answer());
+    saves->SaveAll(true, AnswerAll());
+    ASSERT_EQ(Writes().size(), 3u);
+    Take();
+    saves.reset();
+    // The containers are still there and answer; the answers must not reach the freed controller.
+    Provider().holding.clear();
+    ReleaseHeld();
+    EXPECT_TRUE(Take().empty());
+}
+
 TEST_F(DataSaveControllerTest, SinglePropertySavesRunAtOnceAndAreNotCounted)
 {
     Start({Container("Local")});

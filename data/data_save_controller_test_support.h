@@ -22,14 +22,12 @@
 #include "core/host/scriptlet_host_service.h"
 #include "core/services/core.h"
 #include "core/services/register_service_types.h"
-#include "core/utility/thread_utility.h"
 #include "data/data_conflict_controller.h"
 #include "data/data_save_controller.h"
 #include "data/data_types.h"
 #include "data/providers/keepbox_data_provider.h"
-#include "testing/engine_fixture.h"
+#include "testing/framework/clean_framework.h"
 #include "testing/log_capture.h"
-#include "testing/temp_directory.h"
 
 namespace Mirvalen::Data {
 
@@ -84,16 +82,13 @@ private:
     }
 };
 
-class SaveTest : public ::testing::Test {
+class SaveTest : public ::Testing::FrameworkTest {
 protected:
     using Trace = std::vector<std::string>;
 
     SaveTest()
     {
-        Utility::ThreadUtility::SetMainThreadId();
-        Reflection::TypeRegistry::ResetCurrent();
-        Core::Reset();
-        auto& registry = Reflection::TypeRegistry::Current();
+        auto& registry = Registry();
         RegisterServiceTypes(registry);
         RegisterDataTypes(registry);
         Vantle::RegisterHostTypes(registry);
@@ -112,9 +107,7 @@ protected:
         saves.reset();
         controllers.reset();
         if (host->IsInitialized()) host->Deinitialize();
-        Core::Reset();
         DataConfigNodeExtensions::ResetAllDataContainersCache();
-        Reflection::TypeRegistry::ResetCurrent();
     }
 
     static DataContainerConfiguration Container(std::string key, bool batching = false, float duration = 0.0333f)
@@ -186,10 +179,8 @@ protected:
     Trace Take() { return std::exchange(trace, {}); }
     static Trace Writes() { return std::exchange(ProviderScript::Current().writes, {}); }
 
-    ::Testing::TemporaryDirectory directory;
     ::Testing::LogCapture log;
-    ::Testing::FramePump pump;
-    Vantle::FrameworkFrameHooks hooks{pump.Engine()};
+    Vantle::FrameworkFrameHooks hooks{Engine()};
     std::shared_ptr<Vantle::ScriptletHostService> host;
     std::shared_ptr<Properties> properties;
     Profiles profiles;

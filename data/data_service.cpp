@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <typeindex>
 
-#include "core/log.h"
+#include "core/logging/log.h"
 #include "core/reflection/reflection_utility.h"
 #include "core/services/core.h"
 #include "data/data_config_node_extensions.h"
+#include "platform/main_thread.h"
 
 namespace Mirvalen::Data {
 
@@ -35,8 +36,8 @@ DataService::DataService()
 
 DataService::~DataService()
 {
-    // The node is shared with the configuration and outlives this instance.
-    if (dataConfigNode) dataConfigNode->UpdatedExternally.Remove(configUpdatedToken);
+    // The node is shared with the configuration and outlives this instance; its handler reaches the parts below.
+    configUpdated.Reset();
     // The parts refer to one another: the watchers go before what they watch.
     automaticSaveController.reset();
     dataSaveController.reset();
@@ -46,21 +47,25 @@ DataService::~DataService()
 
 void DataService::OnInitialize(std::function<void(bool result)> done)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::OnInitialize");
     if (auto config = Core::Config()) dataConfigNode = config->GetDeserializedPropertyTree<DataConfigNode>(DataConfigNode::ConfigKey);
     if (!dataConfigNode) dataConfigNode = std::make_shared<DataConfigNode>();
     RegisterFormerTypeNames();
 
-    createdToken = properties->PropertyCreated().Add(
+    propertyCreatedSubscription = Platform::ScopedSubscription(
+        properties->PropertyCreated(),
         [this](const std::shared_ptr<PropertyData>& record) { propertyCreated.Invoke(record->Key); });
-    removedToken = properties->PropertyRemoved().Add([this](const std::shared_ptr<PropertyData>& record) {
-        const std::string key = record->Key;
-        propertyRemoved.Invoke(key);
-        propertyDeleted.Invoke(key);
-    });
+    propertyRemovedSubscription = Platform::ScopedSubscription(
+        properties->PropertyRemoved(), [this](const std::shared_ptr<PropertyData>& record) {
+            const std::string key = record->Key;
+            propertyRemoved.Invoke(key);
+            propertyDeleted.Invoke(key);
+        });
     properties->Initialize(dataConfigNode);
     profiles.Initialize(dataConfigNode->profiles);
     // A live update of the "data" subtree may change the containers' saving modes.
-    configUpdatedToken = dataConfigNode->UpdatedExternally.Add([this] { automaticSaveController->UpdateConfigSettings(); });
+    configUpdated = Platform::ScopedSubscription(dataConfigNode->UpdatedExternally,
+                                                 [this] { automaticSaveController->UpdateConfigSettings(); });
 
     DataContainerConfigurations configurations = DataConfigNodeExtensions::GetAllDataContainers(dataConfigNode.get());
     const std::optional<std::string> internalKey = InternalContainerKey();
@@ -106,8 +111,9 @@ void DataService::RegisterFormerTypeNames() const
 
 void DataService::OnDeinitialize(std::function<void()> done)
 {
-    properties->PropertyCreated().Remove(createdToken);
-    properties->PropertyRemoved().Remove(removedToken);
+    PLATFORM_CHECK_MAIN_THREAD("DataService::OnDeinitialize");
+    propertyCreatedSubscription.Reset();
+    propertyRemovedSubscription.Reset();
     if (dataConfigNode && dataConfigNode->saveAllDataOnDeinitialization) {
         dataSaveController->SaveAll(false, [this, done = std::move(done)](bool) mutable { FinishDeinitialize(std::move(done)); });
         return;
@@ -119,8 +125,7 @@ void DataService::FinishDeinitialize(std::function<void()> done)
 {
     automaticSaveController->DetachSaveEvents();
     if (auto* batcher = dataSaveController->Batcher()) batcher->Deinitialize();
-    dataConfigNode->UpdatedExternally.Remove(configUpdatedToken);
-    configUpdatedToken = {};
+    configUpdated.Reset();
     dataContainerControllers->DeinitializeDataContainerControllers();
     done();
 }
@@ -145,6 +150,7 @@ std::optional<std::string> DataService::InternalContainerKey() const
 
 std::string DataService::CurrentProfileIdentifier()
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::CurrentProfileIdentifier");
     if (!currentProfileIdentifierProperty) {
         currentProfileIdentifierProperty = properties->GetProperty<std::string>(
             CurrentProfileIdentifierPropertyKey, std::string(), ContainerKey{InternalContainerKey().value_or("")});
@@ -154,6 +160,7 @@ std::string DataService::CurrentProfileIdentifier()
 
 void DataService::SetCurrentProfileIdentifier(const std::string& value)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::SetCurrentProfileIdentifier");
     CurrentProfileIdentifier();
     if (currentProfileIdentifierProperty) currentProfileIdentifierProperty->SetValue(value);
     SaveProperty(CurrentProfileIdentifierPropertyKey);
@@ -161,6 +168,7 @@ void DataService::SetCurrentProfileIdentifier(const std::string& value)
 
 std::optional<std::string> DataService::CurrentProfileKey() const
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::CurrentProfileKey");
     if (!currentProfileIdentifierProperty) return std::nullopt;
     auto profile = profiles.GetProfileByIdentifier(currentProfileIdentifierProperty->Value());
     if (!profile) return std::nullopt;
@@ -169,15 +177,18 @@ std::optional<std::string> DataService::CurrentProfileKey() const
 
 bool DataService::IsContainerInitialized(const std::string& containerKey) const
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::IsContainerInitialized");
     return dataContainerControllers->IsContainerInitialized(containerKey);
 }
 bool DataService::IsContainerInitializing(const std::string& containerKey) const
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::IsContainerInitializing");
     return dataContainerControllers->IsContainerInitializing(containerKey);
 }
 
 void DataService::InitializeDataContainer(const std::string& containerKey, ResultCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::InitializeDataContainer");
     if (!IsInitialized()) {
         Log::WarningFormat("Cannot initialize data container '{0}'. Data module is not yet initialized.", containerKey);
         Answer(callback, false);
@@ -188,6 +199,7 @@ void DataService::InitializeDataContainer(const std::string& containerKey, Resul
 
 void DataService::DeinitializeDataContainer(const std::string& containerKey, ResultCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::DeinitializeDataContainer");
     if (!IsInitialized()) {
         Log::WarningFormat("Cannot deinitialize data container '{0}'. Data module is not initialized.", containerKey);
         Answer(callback, false);
@@ -198,11 +210,13 @@ void DataService::DeinitializeDataContainer(const std::string& containerKey, Res
 
 bool DataService::IsContainerAvailable(const std::string& containerKey) const
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::IsContainerAvailable");
     return dataContainerControllers->IsContainerAvailable(containerKey);
 }
 
 bool DataService::HasContainer(const std::string& containerKey) const
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::HasContainer");
     if (!dataConfigNode) return false;
     for (const auto& configuration : DataConfigNodeExtensions::GetAllDataContainers(dataConfigNode.get())) {
         if (configuration->key == containerKey) return true;
@@ -212,11 +226,13 @@ bool DataService::HasContainer(const std::string& containerKey) const
 
 bool DataService::IsDataFormatCorrect(const std::string& containerKey) const
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::IsDataFormatCorrect");
     return dataContainerControllers->IsDataFormatCorrect(containerKey);
 }
 
 void DataService::CanSave(const std::string& containerKey, KeyCallback callback) const
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::CanSave");
     if (!IsInitialized()) {
         Log::WarningFormat("Cannot save data of data container '{0}' until all data containers are initialized",
                            containerKey);
@@ -228,13 +244,19 @@ void DataService::CanSave(const std::string& containerKey, KeyCallback callback)
 
 std::shared_ptr<IDataProvider> DataService::GetDataProvider(const std::string& dataContainerKey) const
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::GetDataProvider");
     return dataContainerControllers->GetDataProvider(dataContainerKey);
 }
 
-bool DataService::RemoveProperty(const std::string& key) { return properties->RemoveProperty(key); }
+bool DataService::RemoveProperty(const std::string& key)
+{
+    PLATFORM_CHECK_MAIN_THREAD("DataService::RemoveProperty");
+    return properties->RemoveProperty(key);
+}
 
 void DataService::SaveAllInternal(bool isImmediate, ResultCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::SaveAll");
     if (!IsInitialized()) {
         Log::WarningFormat("Cannot save all data until '{0}' is initialized.", ServiceName);
         Answer(callback, false);
@@ -245,10 +267,12 @@ void DataService::SaveAllInternal(bool isImmediate, ResultCallback callback)
 
 void DataService::Save(const std::string& containerKey, KeyCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::Save");
     SaveContainerInternal(containerKey, false, std::move(callback));
 }
 void DataService::SaveImmediately(const std::string& containerKey, KeyCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::SaveImmediately");
     SaveContainerInternal(containerKey, true, std::move(callback));
 }
 
@@ -264,10 +288,12 @@ void DataService::SaveContainerInternal(const std::string& containerKey, bool is
 
 void DataService::SaveProperty(const std::string& propertyKey, KeyCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::SaveProperty");
     SavePropertyInternal(propertyKey, false, std::move(callback));
 }
 void DataService::SavePropertyImmediately(const std::string& propertyKey, KeyCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::SavePropertyImmediately");
     SavePropertyInternal(propertyKey, true, std::move(callback));
 }
 
@@ -284,6 +310,7 @@ void DataService::SavePropertyInternal(const std::string& propertyKey, bool isIm
 void DataService::MoveProperties(const std::string& sourceContainerKey, const std::string& targetContainerKey,
                                  ResultCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::MoveProperties");
     if (!IsInitialized() || !dataContainerControllers->Controllers().Contains(targetContainerKey)) {
         Log::WarningFormat("Cannot move properties from '{0}' to '{1}': the target container is not available.",
                            sourceContainerKey, targetContainerKey);
@@ -299,6 +326,7 @@ void DataService::MoveProperties(const std::string& sourceContainerKey, const st
 
 void DataService::DeletePropertyInternal(const std::string& key, bool isImmediate, ResultCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::DeletePropertyAndSave");
     if (!IsInitialized()) {
         Log::WarningFormat("Cannot delete property '{0}' until '{1}' is initialized.", key, ServiceName);
         Answer(callback, false);
@@ -318,9 +346,10 @@ void DataService::DeletePropertyInternal(const std::string& key, bool isImmediat
     std::weak_ptr<PropertyData> weak = record;
     dataSaveController->SaveContainer(
         *containerKey, isImmediate,
-        [this, alive = std::weak_ptr<bool>(aliveFlag), weak, callback = std::move(callback)](const std::string&, bool saved) {
-            if (!saved && !alive.expired()) {
-                if (auto live = weak.lock()) dataContainerControllers->ResetContainerPropertyToDelete(live);
+        [self = weak_from_this(), weak, callback = std::move(callback)](const std::string&, bool saved) {
+            const auto service = self.lock();
+            if (!saved && service) {
+                if (auto live = weak.lock()) service->dataContainerControllers->ResetContainerPropertyToDelete(live);
             }
             Answer(callback, saved);
         });
@@ -329,6 +358,7 @@ void DataService::DeletePropertyInternal(const std::string& key, bool isImmediat
 void DataService::DeletePropertiesInternal(const std::vector<std::string>& keys, bool isImmediate,
                                            ResultCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::DeletePropertiesAndSave");
     if (!IsInitialized()) {
         Log::WarningFormat("Cannot delete properties until '{0}' is initialized.", ServiceName);
         Answer(callback, false);
@@ -365,18 +395,20 @@ void DataService::SaveContainersSequential(std::shared_ptr<std::vector<std::stri
     const std::string key = (*keys)[index];
     dataSaveController->SaveContainer(
         key, isImmediate,
-        [this, alive = std::weak_ptr<bool>(aliveFlag), keys, index, isImmediate, found,
+        [self = weak_from_this(), keys, index, isImmediate, found,
          callback = std::move(callback)](const std::string&, bool saved) mutable {
-            if (alive.expired()) {
+            const auto service = self.lock();
+            if (!service) {
                 Answer(callback, false);
                 return;
             }
             if (!saved) {
-                dataContainerControllers->ResetContainerPropertiesToDelete(*found);
+                service->dataContainerControllers->ResetContainerPropertiesToDelete(*found);
                 Answer(callback, false);
                 return;
             }
-            SaveContainersSequential(std::move(keys), index + 1, isImmediate, std::move(found), std::move(callback));
+            service->SaveContainersSequential(std::move(keys), index + 1, isImmediate, std::move(found),
+                                              std::move(callback));
         });
 }
 
@@ -391,11 +423,13 @@ bool DataService::CanClear(const ResultCallback& callback) const
 
 void DataService::ClearAll(ResultCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::ClearAll");
     if (CanClear(callback)) dataContainerControllers->ClearAll(std::move(callback));
 }
 
 void DataService::Clear(const std::string& containerKey, ResultCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::Clear");
     if (CanClear(callback)) dataContainerControllers->Clear(containerKey, std::move(callback));
 }
 
@@ -418,6 +452,7 @@ void DataService::ClearThenRestart(const std::string& containerKey, ResultCallba
 
 void DataService::SwitchProfile(const std::string& profileKey)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::SwitchProfile");
     if (CurrentProfileKey() == profileKey) {
         Log::WarningFormat("Profile already set to '{0}'", profileKey);
         return;
@@ -442,6 +477,7 @@ ProfilePtr DataService::FindProfile(const std::string& profileKey) const
 
 void DataService::GetProfileState(const std::string& profileKey, ProfileStateCallback callback) const
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::GetProfileState");
     auto profile = FindProfile(profileKey);
     if (!profile) {
         Answer(callback, false, std::make_shared<ProfileState>(profileKey, false));
@@ -453,6 +489,7 @@ void DataService::GetProfileState(const std::string& profileKey, ProfileStateCal
 void DataService::GetProfileState(const std::string& profileKey, const std::string& containerKey,
                                   ProfileStateCallback callback) const
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::GetProfileState");
     auto profile = FindProfile(profileKey);
     if (!profile) {
         Answer(callback, false, std::make_shared<ProfileState>(profileKey, true));
@@ -463,11 +500,13 @@ void DataService::GetProfileState(const std::string& profileKey, const std::stri
 
 void DataService::GetProfilesStates(ProfileStatesCallback callback) const
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::GetProfilesStates");
     dataContainerControllers->CheckProfilesStatesSequential(profiles.GetProfiles(), std::move(callback));
 }
 
 void DataService::ClearProfileData(const std::string& profileKey, ResultCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::ClearProfileData");
     auto profile = FindProfile(profileKey);
     if (!profile) {
         Answer(callback, false);
@@ -479,6 +518,7 @@ void DataService::ClearProfileData(const std::string& profileKey, ResultCallback
 void DataService::ClearProfileData(const std::string& profileKey, const std::string& containerKey,
                                    ResultCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::ClearProfileData");
     auto profile = FindProfile(profileKey);
     if (!profile) {
         Answer(callback, false);
@@ -499,6 +539,7 @@ void DataService::ClearProfileData(const std::string& profileKey, const std::str
 std::shared_ptr<ISmartProperty> DataService::GetOrAddProperty(std::string_view key, std::shared_ptr<ISmartProperty> created,
                                                               std::optional<std::string_view> dataContainerKey)
 {
+    PLATFORM_CHECK_MAIN_THREAD("DataService::GetProperty");
     if (!created) return nullptr;
     const std::any value = created->UntypedValue();
     const auto* valueType = Reflection::TypeRegistry::Current().Find(std::type_index(value.type()));

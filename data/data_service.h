@@ -26,10 +26,15 @@
 #include "data/data_save_controller.h"
 #include "data/profiles.h"
 #include "data/properties.h"
+#include "platform/main_thread.h"
 
 namespace Mirvalen::Data {
 
-class DataService : public AsyncCoreService, public virtual IDataService {
+// Always owned by a shared_ptr (Core holds it; the registry makes it with make_shared): save answers that arrive
+// after the service went find it through weak_from_this and touch nothing of it.
+class DataService : public AsyncCoreService,
+                    public virtual IDataService,
+                    public std::enable_shared_from_this<DataService> {
 public:
     static constexpr const char* CurrentProfileIdentifierPropertyKey = "dataServiceCurrentProfileId";
     using ResultCallback = std::function<void(bool success)>;
@@ -68,22 +73,26 @@ public:
     template <typename T>
     std::shared_ptr<SmartProperty<T>> GetProperty(const std::string& key)
     {
+        PLATFORM_CHECK_MAIN_THREAD("DataService::GetProperty");
         return properties->GetProperty<T>(key);
     }
     template <typename T>
     std::shared_ptr<SmartProperty<T>> GetProperty(const std::string& key, ContainerKey dataContainerKey)
     {
+        PLATFORM_CHECK_MAIN_THREAD("DataService::GetProperty");
         return properties->GetProperty<T>(key, std::move(dataContainerKey));
     }
     template <typename T>
     std::shared_ptr<SmartProperty<T>> GetProperty(const std::string& key, T defaultValue)
     {
+        PLATFORM_CHECK_MAIN_THREAD("DataService::GetProperty");
         return properties->GetProperty<T>(key, std::move(defaultValue));
     }
     template <typename T>
     std::shared_ptr<SmartProperty<T>> GetProperty(const std::string& key, T defaultValue,
                                                   const std::string& dataContainerKey)
     {
+        PLATFORM_CHECK_MAIN_THREAD("DataService::GetProperty");
         return properties->GetProperty<T>(key, std::move(defaultValue), ContainerKey{dataContainerKey});
     }
     // The untyped form: a SmartProperty of `propertyType`, returned without a type check; null (reported) when it
@@ -92,6 +101,7 @@ public:
                                                 const std::any& defaultValue,
                                                 std::optional<std::string> dataContainerKey = std::nullopt)
     {
+        PLATFORM_CHECK_MAIN_THREAD("DataService::GetProperty");
         return properties->GetProperty(key, propertyType, defaultValue, std::move(dataContainerKey));
     }
     // The properties whose current container is `dataContainerKey`, in registry order.
@@ -104,6 +114,7 @@ public:
     template <typename T>
     std::shared_ptr<SmartProperty<T>> GetTemporaryProperty(const std::string& key, T defaultValue = T{})
     {
+        PLATFORM_CHECK_MAIN_THREAD("DataService::GetTemporaryProperty");
         return properties->GetTemporaryProperty<T>(key, std::move(defaultValue));
     }
     template <typename T>
@@ -163,9 +174,14 @@ public:
     {
         DeletePropertiesInternal(keys, false, std::move(callback));
     }
-    void DeletePropertyWithoutSave(const std::string& key) { properties->RemoveProperty(key); }
+    void DeletePropertyWithoutSave(const std::string& key)
+    {
+        PLATFORM_CHECK_MAIN_THREAD("DataService::DeletePropertyWithoutSave");
+        properties->RemoveProperty(key);
+    }
     void DeletePropertiesWithoutSave(const std::vector<std::string>& keys)
     {
+        PLATFORM_CHECK_MAIN_THREAD("DataService::DeletePropertiesWithoutSave");
         for (const auto& key : keys) properties->RemoveProperty(key);
     }
 
@@ -273,15 +289,14 @@ private:
     std::unique_ptr<AutomaticSaveController> automaticSaveController;
     std::shared_ptr<SmartProperty<std::string>> currentProfileIdentifierProperty;
     std::shared_ptr<DataConfigNode> dataConfigNode;
-    Platform::EventToken createdToken;
-    Platform::EventToken removedToken;
-    // The automatic saving's subscription to updates of the live configuration node.
-    Platform::EventToken configUpdatedToken;
     Platform::Event<const std::string&> propertyCreated;
     Platform::Event<const std::string&> propertyRemoved;
     Platform::Event<const std::string&> propertyDeleted;
-    // Save answers that arrive after the service went touch nothing of it.
-    std::shared_ptr<bool> aliveFlag = std::make_shared<bool>(true);
+    // The registry's property events, re-raised by key, from the start to the stop.
+    Platform::ScopedSubscription propertyCreatedSubscription;
+    Platform::ScopedSubscription propertyRemovedSubscription;
+    // The automatic saving's subscription to updates of the live configuration node.
+    Platform::ScopedSubscription configUpdated;
 };
 
 } // namespace Mirvalen::Data

@@ -16,9 +16,7 @@
 #include "core/utility/thread_utility.h"
 #include "data/data_service_test_support.h"
 #include "data/data_types.h"
-#include "testing/engine_fixture.h"
 #include "testing/log_capture.h"
-#include "testing/temp_directory.h"
 
 namespace Mirvalen::Data {
 namespace {
@@ -408,34 +406,27 @@ constexpr const char* TwoProfilesConfiguration =
                     {"typeName": "Mirvalen.Data.ProfileDefinition", "formerTypeName": "Old.Record"}]}})";
 
 // The framework started for real, by default with two profiles: the second stores under the prefix "p2".
-class DataServiceRestartTest : public ::testing::Test {
+class DataServiceRestartTest : public ::Testing::FrameworkTest {
 protected:
     explicit DataServiceRestartTest(const char* configuration = TwoProfilesConfiguration)
     {
-        TypeRegistry::ResetCurrent();
         Exceptions::Reset();
-        Core::Reset();
-        Utility::ThreadUtility::SetMainThreadId();
-        RegisterServiceTypes(TypeRegistry::Current());
-        Vantle::RegisterHostTypes(TypeRegistry::Current());
-        RegisterDataTypes(TypeRegistry::Current());
+        RegisterServiceTypes(Registry());
+        Vantle::RegisterHostTypes(Registry());
+        RegisterDataTypes(Registry());
         DataConfigNodeExtensions::ResetAllDataContainersCache();
         directory.Write(Platform::Application::ResourcesPath() / ConfigTools::RelativeConfigPath, configuration);
-        pump.Frame();
+        Frame();
     }
     ~DataServiceRestartTest() override
     {
-        Core::Reset();
         DataConfigNodeExtensions::ResetAllDataContainersCache();
         Exceptions::Reset();
-        TypeRegistry::ResetCurrent();
     }
     std::shared_ptr<DataService> Data() { return std::dynamic_pointer_cast<DataService>(Core::Data()); }
 
-    ::Testing::TemporaryDirectory directory;
     ::Testing::LogCapture log;
-    ::Testing::FramePump pump;
-    Vantle::FrameworkFrameHooks hooks{pump.Engine()};
+    Vantle::FrameworkFrameHooks hooks{Engine()};
 };
 
 // Every start registers the configured former names again: the same pair is a no-op, and a former name that another

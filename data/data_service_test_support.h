@@ -1,5 +1,6 @@
-// DataServiceFixture: a clean type registry with the core's service types and the data types, a temporary persistent
-// data folder, the log, and `service`, a DataService made and set as Core::Data() (not started) by MakeService().
+// DataServiceFixture: the framework's clean start with the core's service types and the data types, a temporary
+// persistent data folder, the log, and `service`, a DataService made and set as Core::Data() (not started) by
+// MakeService().
 //
 //   class MyTest : public DataServiceFixture {
 //       void SetUp() override { DataServiceFixture::SetUp(); RegisterMyTypes(); MakeService(); }
@@ -13,35 +14,29 @@
 #include "core/exceptions.h"
 #include "core/services/core.h"
 #include "core/services/register_service_types.h"
-#include "core/utility/thread_utility.h"
 #include "data/data_config_node_extensions.h"
 #include "data/data_service.h"
 #include "data/data_types.h"
+#include "testing/framework/clean_framework.h"
 #include "testing/log_capture.h"
-#include "testing/temp_directory.h"
 
 namespace Mirvalen::Data {
 
-class DataServiceFixture : public ::testing::Test {
+class DataServiceFixture : public ::Testing::FrameworkTest {
 protected:
     void SetUp() override
     {
-        Reflection::TypeRegistry::ResetCurrent();
         Exceptions::Reset();
-        Core::Reset();
-        Utility::ThreadUtility::SetMainThreadId();
-        RegisterServiceTypes(Reflection::TypeRegistry::Current());
-        RegisterDataTypes(Reflection::TypeRegistry::Current());
+        RegisterServiceTypes(Registry());
+        RegisterDataTypes(Registry());
         DataConfigNodeExtensions::ResetAllDataContainersCache();
     }
     void TearDown() override
     {
         if (service && service->IsInitialized()) service->Deinitialize();
         service.reset();
-        Core::Reset();
         DataConfigNodeExtensions::ResetAllDataContainersCache();
         Exceptions::Reset();
-        Reflection::TypeRegistry::ResetCurrent();
     }
 
     void MakeService()
@@ -50,7 +45,6 @@ protected:
         Core::SetData(service);
     }
 
-    ::Testing::TemporaryDirectory directory;
     ::Testing::LogCapture log;
     std::shared_ptr<DataService> service;
 };

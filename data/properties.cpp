@@ -5,7 +5,7 @@
 
 #include "core/exception_types.h"
 #include "core/exceptions.h"
-#include "core/log.h"
+#include "core/logging/log.h"
 #include "core/reflection/type_registry.h"
 #include "data/data_types.h"
 

@@ -6,6 +6,7 @@
 #include "core/exceptions.h"
 #include "core/reflection/type_registry.h"
 #include "data/data_types.h"
+#include "testing/framework/clean_framework.h"
 #include "testing/log_capture.h"
 
 namespace Mirvalen::Data {
@@ -18,8 +19,7 @@ class PropertiesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TypeRegistry::ResetCurrent();
-        RegisterDataTypes(TypeRegistry::Current());
+        RegisterDataTypes(framework.Registry());
         DataConfigNodeExtensions::ResetAllDataContainersCache();
         auto node = std::make_shared<DataConfigNode>();
         DataContainerConfiguration cloud = DataConfigNode::DefaultLocalContainer();
@@ -45,6 +45,7 @@ protected:
         return record;
     }
 
+    Testing::CleanFramework framework;
     Testing::LogCapture log;
     Properties properties;
 };

@@ -16,11 +16,6 @@ bool PropertyData::UpdatedEvent::Remove(Platform::EventToken token)
     return removed;
 }
 
-PropertyData::~PropertyData()
-{
-    StopListening();
-}
-
 void PropertyData::SetProperty(std::shared_ptr<ISmartProperty> holder)
 {
     StopListening();
@@ -30,17 +25,13 @@ void PropertyData::SetProperty(std::shared_ptr<ISmartProperty> holder)
 
 void PropertyData::Listen()
 {
-    if (!property || holderToken) return;
-    // The record removes this subscription before it or its holder reference goes away, so `this` stays valid.
-    holderToken = property->SmartPropertyValueChanged().Add([this](ISmartProperty&) {
+    if (!property || holderChanged) return;
+    // The subscription ends before the record or its holder reference goes away, so `this` stays valid.
+    holderChanged = Platform::ScopedSubscription(property->SmartPropertyValueChanged(), [this](ISmartProperty&) {
         propertyUpdated.handlers.Invoke(*this);
     });
 }
 
-void PropertyData::StopListening()
-{
-    if (property && holderToken) property->SmartPropertyValueChanged().Remove(holderToken);
-    holderToken = {};
-}
+void PropertyData::StopListening() { holderChanged.Reset(); }
 
 } // namespace Mirvalen::Data

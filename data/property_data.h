@@ -36,7 +36,6 @@ public:
     };
 
     PropertyData() = default;
-    ~PropertyData();
     PropertyData(const PropertyData&) = delete;
     PropertyData& operator=(const PropertyData&) = delete;
 
@@ -69,7 +68,8 @@ private:
     std::uint32_t version = 0;
 
     UpdatedEvent propertyUpdated{*this};
-    Platform::EventToken holderToken;
+    // The holder's change event while PropertyUpdated has handlers; after `property`, so it ends first.
+    Platform::ScopedSubscription holderChanged;
 };
 
 // Field access for the type registry's descriptors.

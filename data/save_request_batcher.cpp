@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/host/scriptlet_host_service_interface.h"
-#include "core/log.h"
+#include "core/logging/log.h"
 #include "core/reflection/reflection_utility.h"
 #include "core/services/core.h"
+#include "core/services/scriptlet_host_service_interface.h"
 #include "data/data_save_controller.h"
+#include "platform/main_thread.h"
 
 namespace Mirvalen::Data {
 
@@ -40,6 +41,7 @@ std::shared_ptr<SaveRequestBatcher> SaveRequestBatcher::Create(const std::string
                                                                DataContainerControllers& dataContainerControllers,
                                                                DataSaveController& dataSaveController)
 {
+    PLATFORM_CHECK_MAIN_THREAD("SaveRequestBatcher::Create");
     // Resolved like every configured type name (short, full and former names); the registered batchers need the
     // registry and the save controller, so they are made here rather than by the registry's default factory.
     const Reflection::TypeInfo* type = Utility::ReflectionUtility::GetTypeIncludingFormerNames(typeName);
@@ -60,6 +62,7 @@ std::shared_ptr<SaveRequestBatcher> SaveRequestBatcher::Create(const std::string
 
 void SaveRequestBatcher::Initialize()
 {
+    PLATFORM_CHECK_MAIN_THREAD("SaveRequestBatcher::Initialize");
     containerBatchInfos.clear();
     for (const auto& [key, controller] : dataContainerControllers.Controllers()) {
         containerBatchInfos[key] = CreateBatchInfo(controller->Configuration());
@@ -80,6 +83,7 @@ bool SaveRequestBatcher::IsBatchInProgress(const std::string& containerKey) cons
 
 void SaveRequestBatcher::BatchContainerSave(const DataContainerController& controller, ContainerCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("SaveRequestBatcher::BatchContainerSave");
     const std::string key = controller.Key();
     Log::InfoFormat("Batching save container request for container '{0}'", key);
     const bool flushNow = !BeginBatchIfNotStarted(key);
@@ -89,6 +93,7 @@ void SaveRequestBatcher::BatchContainerSave(const DataContainerController& contr
 
 void SaveRequestBatcher::BatchPropertySave(const std::shared_ptr<PropertyData>& propertyData, PropertyCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("SaveRequestBatcher::BatchPropertySave");
     const std::string key = propertyData->CurrentDataContainerKey();
     Log::InfoFormat("Batching save property request for property '{0}'", propertyData->Key);
     const bool flushNow = !BeginBatchIfNotStarted(key);
@@ -98,6 +103,7 @@ void SaveRequestBatcher::BatchPropertySave(const std::shared_ptr<PropertyData>& 
 
 void SaveRequestBatcher::SaveContainerImmediate(const DataContainerController& controller, ContainerCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("SaveRequestBatcher::SaveContainerImmediate");
     const std::string key = controller.Key();
     Log::InfoFormat("Saving all batched request immediately for container '{0}'", key);
     QueueContainer(key, std::move(callback));
@@ -107,6 +113,7 @@ void SaveRequestBatcher::SaveContainerImmediate(const DataContainerController& c
 void SaveRequestBatcher::SavePropertyImmediate(const std::shared_ptr<PropertyData>& propertyData,
                                                PropertyCallback callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("SaveRequestBatcher::SavePropertyImmediate");
     Log::InfoFormat("Saving all batched request immediately for container of property '{0}'", propertyData->Key);
     QueueProperty(propertyData, std::move(callback));
     CancelBatchAndSave(propertyData->CurrentDataContainerKey());
@@ -180,6 +187,7 @@ SaveRequestBatcher::PropertyRequests SaveRequestBatcher::ExtractContainerBatched
 
 void SaveRequestBatcher::SaveBatchedRequestsForContainer(const std::string& containerKey, bool isImmediate)
 {
+    PLATFORM_CHECK_MAIN_THREAD("SaveRequestBatcher::SaveBatchedRequestsForContainer");
     auto queued = std::find_if(batchedSaveContainerCalls.begin(), batchedSaveContainerCalls.end(),
                                [&](const auto& entry) { return entry.first == containerKey; });
     if (queued != batchedSaveContainerCalls.end()) {
@@ -227,6 +235,7 @@ void SaveRequestBatcher::SaveBatchedPropertyRequests(PropertyRequests requests, 
 
 void SaveRequestBatcher::SaveAllBatchedRequests()
 {
+    PLATFORM_CHECK_MAIN_THREAD("SaveRequestBatcher::Deinitialize");
     auto containers = std::move(batchedSaveContainerCalls);
     batchedSaveContainerCalls.clear();
     for (auto& [key, callback] : containers) SaveBatchedContainerRequests(key, true, std::move(callback));

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/utility/string_format.h"
+#include "core/string_format.h"
 
 namespace Mirvalen::Data {
 

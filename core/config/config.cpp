@@ -8,9 +8,9 @@
 
 #include "core/config/internal/config_log.h"
 #include "core/config/internal/object_updater.h"
-#include "core/json/serializer/json_deserializer.h"
 #include "core/exception_types.h"
-#include "core/utility/string_format.h"
+#include "core/json/serializer/json_deserializer.h"
+#include "core/string_format.h"
 
 namespace Mirvalen {
 

@@ -1,17 +1,17 @@
 #include "core/config/config_tools.h"
 
+#include <atomic>
 #include <utility>
 
 #include "core/config/config_hash.h"
 #include "core/config/internal/config_log.h"
 #include "core/config/internal/gzip.h"
-#include "core/utility/cryptography_utility.h"
 #include "core/config/internal/patch_store.h"
 #include "core/files/file_utility.h"
 #include "core/json/json.h"
 #include "core/json/json_parser.h"
-#include "core/services/core.h"
-#include "core/utility/string_format.h"
+#include "core/string_format.h"
+#include "core/utility/cryptography_utility.h"
 #include "platform/resources/resources.h"
 
 namespace Mirvalen {
@@ -25,6 +25,7 @@ namespace {
 
 std::shared_ptr<Config> lastLoadedConfig;
 bool isConfigFileUnchanged = false;
+std::atomic<ConfigTools::LiveConfigSource> liveConfigSource{nullptr};
 
 constexpr std::string_view CorruptedConfigMessage = "Corrupted config file. Check config.json.";
 constexpr std::string_view JsonExtension = ".json";
@@ -207,12 +208,18 @@ bool ConfigTools::IsConfigFileUnchanged() { return isConfigFileUnchanged; }
 void ConfigTools::ApplyPatch(std::string_view patchText, bool permanent)
 {
     // Held for the whole call: a handler told of the change may stop the framework, which drops Core's tree.
-    const std::shared_ptr<Config> config = Core::Config();
+    const LiveConfigSource source = liveConfigSource.load(std::memory_order_acquire);
+    const std::shared_ptr<Config> config = source ? source() : nullptr;
     if (!config) {
         Internal::ConfigLog::Error("A config patch arrived while no configuration is loaded; it is ignored.");
         return;
     }
     ApplyPatchTo(*config, patchText, permanent);
+}
+
+void ConfigTools::SetLiveConfigSource(LiveConfigSource source)
+{
+    liveConfigSource.store(source, std::memory_order_release);
 }
 
 std::shared_ptr<PropertyTree> ConfigTools::ThreeWayMerge(const PropertyTree& source, const PropertyTree* firstCheck,

@@ -60,6 +60,10 @@ public:
     // `permanent` also stores it and its counter-patch. Invalid JSON, a missing counter-patch and I/O failures are
     // logged; other errors reach the caller.
     static void ApplyPatch(std::string_view patchText, bool permanent);
+    // How ApplyPatch reaches Core::Config(): Core builds on this folder, so it installs its getter here when it first
+    // comes to life; until then there is no live tree. Safe from any thread.
+    using LiveConfigSource = std::shared_ptr<Config> (*)();
+    static void SetLiveConfigSource(LiveConfigSource source);
 
     // A new tree with the keys of `source` and the values of `firstCheck`, else of `secondCheck`, else "null"; either
     // check may be null. Values are copied, so the result does not change when the check trees change later.

@@ -3,8 +3,7 @@
 #include "core/config/config_node.h"
 #include "core/config/config_update_interfaces.h"
 #include "core/config/diagnostics_config.h"
-#include "core/config/remote/plugins_remote_config_handler.h"
-#include "core/config/remote/remote_config_handler.h"
+#include "core/config/remote_config_handler.h"
 #include "core/config/services_facade_config_node.h"
 
 namespace Mirvalen {
@@ -54,15 +53,8 @@ void RegisterConfigTypes(Reflection::TypeRegistry& registry)
         .Field<&ServicesFacadeConfigNode::servicesConfig>("servicesConfig")
         .Field<&ServicesFacadeConfigNode::ignoredInitializationFailureTypes>("ignoredInitializationFailureTypes");
 
-    using Initialization::IRemoteConfigHandler;
-    using Initialization::PluginsRemoteConfigHandler;
-    using Initialization::PluginsRemoteHandlerConfig;
-    registry.Interface<IRemoteConfigHandler>("Mirvalen.Initialization.IRemoteConfigHandler", Module);
-    registry.Class<PluginsRemoteHandlerConfig>("Mirvalen.Initialization.PluginsRemoteHandlerConfig", Module)
-        .Base<ConfigNode>()
-        .Field<&PluginsRemoteHandlerConfig::coreDiffKey>("coreDiffKey");
-    registry.Class<PluginsRemoteConfigHandler>("Mirvalen.Initialization.PluginsRemoteConfigHandler", Module)
-        .Implements<IRemoteConfigHandler>();
+    // The default handler and its node follow at once, from RegisterServiceTypes: the handler builds on the services.
+    registry.Interface<Initialization::IRemoteConfigHandler>("Mirvalen.Initialization.IRemoteConfigHandler", Module);
 }
 
 } // namespace Mirvalen

@@ -9,11 +9,11 @@
 
 #include "core/exception_types.h"
 #include "core/exceptions.h"
-#include "core/files/internal/file_writer.h"
+#include "core/files/file_writer.h"
 #include "core/files/internal/path_rules.h"
-#include "core/files/internal/worker_pool.h"
 #include "core/files/package_reader.h"
-#include "core/log.h"
+#include "core/files/worker_pool.h"
+#include "core/logging/log.h"
 #include "platform/resources/application.h"
 
 namespace Mirvalen::Utility {

@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "core/files/internal/path_rules.h"
-#include "core/log.h"
+#include "core/logging/log.h"
 #include "platform/resources/application.h"
 
 namespace Mirvalen::Utility {

@@ -7,8 +7,8 @@
 
 #include "core/exception_types.h"
 #include "core/host/host_scriptlet.h"
-#include "core/log.h"
-#include "core/steplet_host.h"
+#include "core/logging/log.h"
+#include "core/polled_steplet_host.h"
 #include "core/utility/thread_utility.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/time.h"
@@ -19,8 +19,8 @@ using Platform::Routine;
 using Platform::RoutineHandle;
 
 // The service's state that routines still on the host object may reach after the service is gone; they hold it
-// weakly. Also the StepletHost of the framework's workers while the service runs.
-class ScriptletHostService::Host : public IStepletHost, public std::enable_shared_from_this<Host> {
+// weakly. Also the polled-steplet host of the framework's workers while the service runs.
+class ScriptletHostService::Host : public IPolledStepletHost, public std::enable_shared_from_this<Host> {
 public:
     struct DelayedCall {
         CallbackKey key;
@@ -45,7 +45,7 @@ public:
 
     HostScriptlet* Behaviour() const { return stopped ? nullptr : behaviour.Get(); }
 
-    bool StartSteplet(std::function<bool()> steplet) override;
+    bool StartPolledSteplet(std::function<bool()> steplet) override;
     RoutineHandle Start(Routine steplet);
     RoutineHandle Start(Routine steplet, StepletCallback callback);
     void Stop(const RoutineHandle& steplet);
@@ -100,7 +100,7 @@ Routine StepEachFrame(std::function<bool()> steplet)
 
 } // namespace
 
-bool ScriptletHostService::Host::StartSteplet(std::function<bool()> steplet)
+bool ScriptletHostService::Host::StartPolledSteplet(std::function<bool()> steplet)
 {
     if (!steplet) return false;
     return Start(StepEachFrame(std::move(steplet))).IsRunning();
@@ -213,7 +213,7 @@ void ScriptletHostService::Host::Shutdown()
     applicationFocus.Clear();
     applicationQuit.Clear();
     disable.Clear();
-    if (StepletHost::Current().get() == this) StepletHost::SetCurrent({});
+    if (PolledStepletHost::Current().get() == this) PolledStepletHost::SetCurrent({});
 }
 
 ScriptletHostService::ScriptletHostService() : host(std::make_shared<Host>())
@@ -236,7 +236,7 @@ void ScriptletHostService::OnInitialize()
     host->behaviour = &scriptlet;
     host->stopped = false;
     host->Forward(scriptlet);
-    StepletHost::SetCurrent(host);
+    PolledStepletHost::SetCurrent(host);
 }
 
 void ScriptletHostService::OnDeinitialize() { host->Shutdown(); }

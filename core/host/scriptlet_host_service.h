@@ -1,6 +1,6 @@
 // ScriptletHostService: the host service. Its start creates the "ScriptletHost" object (kept across scene loads)
 // with a HostScriptlet; from then on it forwards the object's events, runs steplets and delayed calls on it, and is
-// the StepletHost the framework's workers use. Its stop ends every routine and destroys the object.
+// the polled-steplet host the framework's workers use. Its stop ends every routine and destroys the object.
 //
 //   auto host = Core::ScriptletHost();
 //   auto handle = host->StartSteplet(FadeIn(panel), [](const Platform::RoutineHandle&) { Log::Info("faded"); });
@@ -11,8 +11,8 @@
 
 #include <memory>
 
-#include "core/host/scriptlet_host_service_interface.h"
 #include "core/services/core_service.h"
+#include "core/services/scriptlet_host_service_interface.h"
 
 namespace Mirvalen::Vantle {
 

@@ -9,7 +9,7 @@
 #include "core/host/host_scriptlet.h"
 #include "core/host/register_host_types.h"
 #include "core/services/core_test_fixture.h"
-#include "core/worker.h"
+#include "core/utility/worker.h"
 #include "testing/engine_fixture.h"
 
 namespace Mirvalen::Testing {
@@ -57,12 +57,12 @@ TEST_F(HostTest, StartCreatesOneSurvivingHostObjectAndStopDestroysIt)
     auto found = Platform::FindObjectsOfType<Vantle::HostScriptlet>();
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found.front()->GetGameObject().Name(), "ScriptletHost");
-    EXPECT_NE(StepletHost::Current(), nullptr);
+    EXPECT_NE(PolledStepletHost::Current(), nullptr);
 
     Core::Deinitialize();
     Frames(1);
     EXPECT_TRUE(Platform::FindObjectsOfType<Vantle::HostScriptlet>().empty());
-    EXPECT_EQ(StepletHost::Current(), nullptr);
+    EXPECT_EQ(PolledStepletHost::Current(), nullptr);
 }
 
 TEST_F(HostTest, DelayedCallsFireByTheirClock)

@@ -17,7 +17,7 @@
 #include "core/json/json_parser.h"
 #include "core/json/json_property.h"
 #include "core/json/json_utility.h"
-#include "core/log.h"
+#include "core/logging/log.h"
 
 namespace Mirvalen::Serialization::Json::JsonParser {
 

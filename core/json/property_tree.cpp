@@ -5,7 +5,7 @@
 
 #include "core/exceptions.h"
 #include "core/json/json_property.h"
-#include "core/log.h"
+#include "core/logging/log.h"
 
 namespace Mirvalen {
 

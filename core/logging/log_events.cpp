@@ -2,7 +2,7 @@
 
 #include <source_location>
 
-#include "core/log.h"
+#include "core/logging/log.h"
 
 namespace Mirvalen::FilteredLogger {
 

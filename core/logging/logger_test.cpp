@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/log.h"
 #include "core/logging/console_output.h"
+#include "core/logging/log.h"
 #include "core/logging/log_events.h"
 #include "core/logging/vantle_output.h"
 #include "testing/log_capture.h"

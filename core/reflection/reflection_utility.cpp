@@ -4,7 +4,7 @@
 
 #include "core/exception_types.h"
 #include "core/exceptions.h"
-#include "core/log.h"
+#include "core/logging/log.h"
 #include "core/reflection/internal/type_name.h"
 
 namespace Mirvalen::Utility {

@@ -53,7 +53,11 @@ FacadeProperty Property(std::shared_ptr<I> S::*member, const std::weak_ptr<S>& s
 
 std::shared_ptr<Core::State>& Core::Current()
 {
-    static std::shared_ptr<State> state = std::make_shared<State>();
+    static std::shared_ptr<State> state = [] {
+        // ConfigTools sits below the facade; this is how its ApplyPatch finds Config().
+        ConfigTools::SetLiveConfigSource(&Core::Config);
+        return std::make_shared<State>();
+    }();
     return state;
 }
 

@@ -19,12 +19,12 @@
 #include <memory>
 
 #include "core/config/config.h"
-#include "core/config/remote/remote_config_handler.h"
-#include "core/host/scriptlet_host_service_interface.h"
+#include "core/config/remote_config_handler.h"
 #include "core/services/core_initializer.h"
 #include "core/services/data_service_interface.h"
 #include "core/services/localization_service_interface.h"
 #include "core/services/plugins_service_interface.h"
+#include "core/services/scriptlet_host_service_interface.h"
 #include "core/services/service_interfaces.h"
 #include "core/services/state_service_interface.h"
 #include "core/services/ui_service_interface.h"

@@ -8,7 +8,7 @@
 #include "core/config/diagnostics_config.h"
 #include "core/exception_types.h"
 #include "core/exceptions.h"
-#include "core/log.h"
+#include "core/logging/log.h"
 #include "core/reflection/reflection_utility.h"
 #include "core/services/service_ordering.h"
 

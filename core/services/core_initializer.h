@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "core/config/config.h"
-#include "core/config/remote/remote_config_handler.h"
+#include "core/config/remote_config_handler.h"
 #include "core/config/services_facade_config_node.h"
 #include "core/services/service_initializer.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <typeinfo>
 
-#include "core/log.h"
+#include "core/logging/log.h"
 #include "core/reflection/type_registry.h"
 
 namespace Mirvalen {

@@ -5,7 +5,7 @@
 #include "core/config/config_tools.h"
 #include "core/exception_types.h"
 #include "core/exceptions.h"
-#include "core/log.h"
+#include "core/logging/log.h"
 #include "core/services/core.h"
 
 namespace Mirvalen::Firebase {

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/config/remote/remote_config_handler.h"
+#include "core/config/remote_config_handler.h"
 #include "core/services/remote_config_service_interface.h"
 #include "platform/event.h"
 

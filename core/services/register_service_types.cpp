@@ -3,14 +3,15 @@
 #include <string>
 
 #include "core/config/register_config_types.h"
-#include "core/host/scriptlet_host_service_interface.h"
 #include "core/services/core_service.h"
 #include "core/services/data_service_interface.h"
 #include "core/services/firebase_remote_config_handler.h"
 #include "core/services/localization_service_interface.h"
 #include "core/services/platform_service_interfaces.h"
+#include "core/services/plugins_remote_config_handler.h"
 #include "core/services/plugins_service_interface.h"
 #include "core/services/remote_config_service_interface.h"
+#include "core/services/scriptlet_host_service_interface.h"
 #include "core/services/service_attributes.h"
 #include "core/services/service_interfaces.h"
 #include "core/services/state_service_interface.h"
@@ -48,6 +49,15 @@ void RegisterServiceTypes(Reflection::TypeRegistry& registry)
 {
     // The start-up reads its own nodes and creates the remote-configuration handler through these.
     RegisterConfigTypes(registry);
+    // The default remote-configuration handler and its node, in the configuration's module, right after the handler
+    // interface that RegisterConfigTypes registers last.
+    using Initialization::PluginsRemoteConfigHandler;
+    using Initialization::PluginsRemoteHandlerConfig;
+    registry.Class<PluginsRemoteHandlerConfig>("Mirvalen.Initialization.PluginsRemoteHandlerConfig", "Mirvalen")
+        .Base<ConfigNode>()
+        .Field<&PluginsRemoteHandlerConfig::coreDiffKey>("coreDiffKey");
+    registry.Class<PluginsRemoteConfigHandler>("Mirvalen.Initialization.PluginsRemoteConfigHandler", "Mirvalen")
+        .Implements<Initialization::IRemoteConfigHandler>();
 
     registry.Interface<ICoreServiceBase>("Mirvalen.ICoreServiceBase", Module);
     registry.Interface<ICoreService>("Mirvalen.ICoreService", Module).Implements<ICoreServiceBase>();

@@ -4,10 +4,10 @@
 
 #include "core/exception_types.h"
 #include "core/exceptions.h"
-#include "core/log.h"
+#include "core/logging/log.h"
 #include "core/reflection/reflection_utility.h"
 #include "core/reflection/type_registry.h"
-#include "core/utility/string_format.h"
+#include "core/string_format.h"
 
 namespace Mirvalen {
 

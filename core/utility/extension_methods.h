@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/utility/string_format.h"
+#include "core/string_format.h"
 
 namespace Mirvalen {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "core/log.h"
-#include "core/utility/string_format.h"
+#include "core/logging/log.h"
+#include "core/string_format.h"
 
 namespace Mirvalen::Diagnostics {
 namespace {

@@ -12,8 +12,8 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
-#include "core/log.h"
-#include "core/utility/string_format.h"
+#include "core/logging/log.h"
+#include "core/string_format.h"
 
 namespace Mirvalen::Utility {
 namespace {

@@ -11,8 +11,8 @@
 #include <pthread.h>
 #endif
 
-#include "core/log.h"
-#include "core/utility/string_format.h"
+#include "core/logging/log.h"
+#include "core/string_format.h"
 #include "platform/main_thread.h"
 
 namespace Mirvalen::Utility {

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "core/files/internal/file_writer.h"
+#include "core/files/file_writer.h"
 #include "core/web/internal/http_transfer.h"
 
 namespace Mirvalen::Web {

@@ -5,12 +5,12 @@
 #include <system_error>
 
 #include "core/files/file_utility.h"
-#include "core/files/internal/file_writer.h"
-#include "core/log.h"
+#include "core/files/file_writer.h"
+#include "core/files/worker_pool.h"
+#include "core/logging/log.h"
 #include "core/web/file_downloader_status_code.h"
 #include "core/web/internal/event_dispatch.h"
 #include "core/web/internal/http_transfer.h"
-#include "core/files/internal/worker_pool.h"
 
 namespace Mirvalen::Web {
 

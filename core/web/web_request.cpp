@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "core/files/internal/worker_pool.h"
-#include "core/log.h"
+#include "core/files/worker_pool.h"
+#include "core/logging/log.h"
 #include "core/web/internal/event_dispatch.h"
 #include "core/web/internal/http_transfer.h"
 

@@ -6,7 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "core/json/serializer/json_payload.h"
+#include "core/web/json_payload.h"
 #include "testing/http_test_server.h"
 #include "testing/log_capture.h"
 

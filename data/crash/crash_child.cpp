@@ -100,12 +100,12 @@ class StartErrors {
 public:
     StartErrors()
     {
-        token = Platform::EngineLog::MessageLogged().Add([this](Platform::LogType type, const std::string& text) {
-            std::lock_guard lock(mutex);
-            if (type == Platform::LogType::Error) errors += "error logged: " + text + "; ";
-        });
+        logged = Platform::ScopedSubscription(
+            Platform::EngineLog::MessageLogged(), [this](Platform::LogType type, const std::string& text) {
+                std::lock_guard lock(mutex);
+                if (type == Platform::LogType::Error) errors += "error logged: " + text + "; ";
+            });
     }
-    ~StartErrors() { Platform::EngineLog::MessageLogged().Remove(token); }
     std::string Take()
     {
         std::lock_guard lock(mutex);
@@ -115,7 +115,8 @@ public:
 private:
     std::mutex mutex;
     std::string errors;
-    Platform::EventToken token;
+    // Last: removed before what the handler reaches goes (messages arrive on the thread that logs them).
+    Platform::ScopedSubscription logged;
 };
 
 int RunChild(const std::filesystem::path& root, unsigned seed)

@@ -30,20 +30,17 @@
 #include "core/exceptions.h"
 #include "core/host/framework_frame_hooks.h"
 #include "core/services/core.h"
-#include "core/utility/thread_utility.h"
 #include "data/crash/crash_scenario.h"
 #include "data/data_config_node_extensions.h"
 #include "data/data_service.h"
-#include "testing/engine_fixture.h"
+#include "testing/framework/clean_framework.h"
 #include "testing/log_capture.h"
-#include "testing/temp_directory.h"
 
 extern char** environ;
 
 namespace Mirvalen::Data {
 namespace {
 
-using Reflection::TypeRegistry;
 using Clock = std::chrono::steady_clock;
 using Generations = std::map<std::string, int>;
 
@@ -200,26 +197,22 @@ private:
     std::map<std::string, std::set<int>> allowed;
 };
 
-class DataCrashLoopTest : public ::testing::Test {
+// The children are separate processes over the same folder (directory.Root()); each makes its own clean start.
+class DataCrashLoopTest : public ::Testing::FrameworkTest {
 protected:
     DataCrashLoopTest()
     {
-        TypeRegistry::ResetCurrent();
         Exceptions::Reset();
-        Core::Reset();
-        Utility::ThreadUtility::SetMainThreadId();
-        CrashScenario::RegisterTypes(TypeRegistry::Current());
+        CrashScenario::RegisterTypes(Registry());
         DataConfigNodeExtensions::ResetAllDataContainersCache();
         directory.Write(Platform::Application::ResourcesPath() / ConfigTools::RelativeConfigPath,
                         CrashScenario::ConfigurationDocument());
-        pump.Frame();
+        Frame();
     }
     ~DataCrashLoopTest() override
     {
-        Core::Reset();
         DataConfigNodeExtensions::ResetAllDataContainersCache();
         Exceptions::Reset();
-        TypeRegistry::ResetCurrent();
     }
 
     // Starts the framework here over what the children left, reads every container and stops again.
@@ -243,10 +236,8 @@ protected:
         return state;
     }
 
-    ::Testing::TemporaryDirectory directory;
     ::Testing::LogCapture log;
-    ::Testing::FramePump pump;
-    Vantle::FrameworkFrameHooks hooks{pump.Engine()};
+    Vantle::FrameworkFrameHooks hooks{Engine()};
 };
 
 TEST_F(DataCrashLoopTest, KilledSavingNeverLeavesDataThatFailsToLoadOrIsTorn)

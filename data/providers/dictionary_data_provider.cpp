@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/log.h"
-#include "core/utility/string_format.h"
+#include "core/logging/log.h"
+#include "core/string_format.h"
 
 namespace Mirvalen::Data {
 

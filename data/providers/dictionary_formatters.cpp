@@ -4,7 +4,7 @@
 #include <charconv>
 #include <map>
 
-#include "core/utility/string_format.h"
+#include "core/string_format.h"
 
 namespace Mirvalen::Data {
 

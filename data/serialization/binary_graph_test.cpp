@@ -8,6 +8,7 @@
 #include "data/data_types.h"
 #include "data/property_data.h"
 #include "data/serialization/byte_stream.h"
+#include "testing/framework/clean_framework.h"
 
 namespace Mirvalen::Data::Serialization {
 namespace {
@@ -55,10 +56,11 @@ struct Node {
 
 class BinaryGraphTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { RegisterTypes(); }
+
+    void RegisterTypes()
     {
-        TypeRegistry::ResetCurrent();
-        auto& registry = TypeRegistry::Current();
+        auto& registry = framework.Registry();
         RegisterDataTypes(registry);
         registry.Class<Shape>("Test.Shape", "Tests").Field<&Shape::sides>("sides");
         registry.Class<Square>("Test.Square", "Tests").Base<Shape>().Field<&Square::edge>("edge");
@@ -70,7 +72,6 @@ protected:
             .Field<&Lists::note>("note");
         registry.Class<Node>("Test.Node", "Tests").Field<&Node::value>("value").Field<&Node::next>("next");
     }
-    void TearDown() override { TypeRegistry::ResetCurrent(); }
 
     static Records OneRecord()
     {
@@ -83,6 +84,8 @@ protected:
         records.Add("coins", record);
         return records;
     }
+
+    Testing::CleanFramework framework;
 };
 
 TEST_F(BinaryGraphTest, NumbersTakeTheSmallestSizeThatHoldsThem)
@@ -263,7 +266,7 @@ TEST_F(BinaryGraphTest, FieldsTheTypeNoLongerHasAreSkippedAndFormerNamesResolve)
         .Field<&Before::removedNode>("removedNode");
     const Bytes bytes = BinaryGraph::Serialize(before);
 
-    TypeRegistry::ResetCurrent();
+    framework.Reset();
     TypeRegistry::Current()
         .Class<After>("Test.After", "Tests")
         .FormerlyKnownAs("Test.Before, Tests")
@@ -284,7 +287,7 @@ TEST_F(BinaryGraphTest, ValuesThatDoNotFitTheirFieldAreSkipped)
 {
     OtherLists other;
     other.shape = std::make_shared<SpecialNode>();
-    TypeRegistry::ResetCurrent();
+    framework.Reset();
     TypeRegistry::Current().Class<Node>("Test.Node", "Tests").Field<&Node::value>("value").Field<&Node::next>("next");
     TypeRegistry::Current().Class<SpecialNode>("Test.SpecialNode", "Tests").Base<Node>();
     TypeRegistry::Current()
@@ -292,7 +295,8 @@ TEST_F(BinaryGraphTest, ValuesThatDoNotFitTheirFieldAreSkipped)
         .Field<&OtherLists::shape>("shape")
         .Field<&OtherLists::label>("label");
     const Bytes bytes = BinaryGraph::Serialize(other);
-    SetUp();
+    framework.Reset();
+    RegisterTypes();
 
     auto back = BinaryGraph::Deserialize<Lists>(bytes);
     EXPECT_EQ(back->shape, nullptr);

@@ -6,7 +6,7 @@
 
 #include "core/reflection/attributes.h"
 #include "core/reflection/reflection_utility.h"
-#include "core/utility/string_format.h"
+#include "core/string_format.h"
 #include "data/serialization/byte_stream.h"
 
 namespace Mirvalen::Data::Serialization {

@@ -1,6 +1,6 @@
 #include "presentation/states/core_states.h"
 
-#include "core/log.h"
+#include "core/logging/log.h"
 
 namespace Mirvalen {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/log.h"
+#include "core/logging/log.h"
 #include "platform/math/mathf.h"
 
 namespace Mirvalen::States {

@@ -10,7 +10,7 @@
 #include "core/exceptions.h"
 #include "core/host/framework_frame_hooks.h"
 #include "core/host/register_host_types.h"
-#include "core/json/serializer/json_type_marker.h"
+#include "core/json/serializer/register_json_types.h"
 #include "core/services/core.h"
 #include "core/services/plugins_service_interface.h"
 #include "core/services/service_attributes.h"

@@ -1,6 +1,6 @@
 #include "presentation/states/state.h"
 
-#include "core/log.h"
+#include "core/logging/log.h"
 #include "presentation/states/states_ui.h"
 
 namespace Mirvalen::States {

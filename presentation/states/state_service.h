@@ -27,7 +27,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/log.h"
+#include "core/logging/log.h"
 #include "core/reflection/type_registry.h"
 #include "core/services/core_service.h"
 #include "core/services/state_service_interface.h"

@@ -1,6 +1,6 @@
 #include "presentation/states/sub_state.h"
 
-#include "core/log.h"
+#include "core/logging/log.h"
 #include "presentation/states/state_service.h"
 
 namespace Mirvalen::States {

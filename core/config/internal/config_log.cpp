@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/log.h"
+#include "core/logging/log.h"
 #include "platform/log/engine_log.h"
 
 namespace Mirvalen::Internal::ConfigLog {

@@ -12,8 +12,8 @@
 #include "core/config/internal/scalar_text.h"
 #include "core/reflection/reflection_utility.h"
 #include "core/reflection/type_registry.h"
+#include "core/string_format.h"
 #include "core/utility/number_parse.h"
-#include "core/utility/string_format.h"
 
 namespace Mirvalen::Internal::ObjectUpdater {
 

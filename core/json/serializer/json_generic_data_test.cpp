@@ -5,8 +5,8 @@
 #include "core/json/json.h"
 #include "core/json/serializer/json_attributes.h"
 #include "core/json/serializer/json_objects.h"
-#include "core/json/serializer/json_type_marker.h"
 #include "core/json/serializer/legacy_generic_data_converter.h"
+#include "core/json/serializer/register_json_types.h"
 #include "testing/framework/clean_framework.h"
 #include "testing/log_capture.h"
 

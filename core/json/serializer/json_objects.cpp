@@ -1,7 +1,7 @@
 #include "core/json/serializer/json_objects.h"
 
 #include "core/json/json_utility.h"
-#include "core/log.h"
+#include "core/logging/log.h"
 
 namespace Mirvalen::Serialization::Json {
 

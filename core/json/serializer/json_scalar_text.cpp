@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/number_format.h"
 #include "core/reflection/date_time.h"
-#include "core/utility/number_format.h"
 #include "core/utility/number_parse.h"
 
 namespace Mirvalen::Serialization::Json::ScalarText {

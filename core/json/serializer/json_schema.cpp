@@ -6,7 +6,7 @@
 #include "core/exceptions.h"
 #include "core/json/serializer/json_attributes.h"
 #include "core/json/serializer/json_field_selection.h"
-#include "core/log.h"
+#include "core/logging/log.h"
 #include "core/reflection/attributes.h"
 #include "core/reflection/reflection_utility.h"
 

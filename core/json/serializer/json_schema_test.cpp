@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/json/serializer/json_type_marker.h"
+#include "core/json/serializer/register_json_types.h"
 #include "testing/framework/clean_framework.h"
 
 namespace Mirvalen::Serialization::Json {

@@ -3,11 +3,11 @@
 #include "core/json/json.h"
 #include "core/json/json_parser.h"
 #include "core/json/json_utility.h"
+#include "core/json/serializer/internal/json_type_marker.h"
 #include "core/json/serializer/json_attributes.h"
 #include "core/json/serializer/json_field_selection.h"
 #include "core/json/serializer/json_scalar_text.h"
-#include "core/json/serializer/json_type_marker.h"
-#include "core/log.h"
+#include "core/logging/log.h"
 #include "core/reflection/reflection_utility.h"
 
 namespace Mirvalen::Serialization::Json {

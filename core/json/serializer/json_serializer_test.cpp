@@ -7,9 +7,8 @@
 #include "core/exceptions.h"
 #include "core/json/serializer/json_attributes.h"
 #include "core/json/serializer/json_objects.h"
-#include "core/json/serializer/json_payload.h"
 #include "core/json/serializer/json_scalar_text.h"
-#include "core/json/serializer/json_type_marker.h"
+#include "core/json/serializer/register_json_types.h"
 #include "core/json/serializer/round_trip_walk.h"
 #include "core/reflection/date_time.h"
 #include "testing/framework/clean_framework.h"
@@ -426,25 +425,6 @@ TEST_F(JsonSerializerTest, WalkFindsAMemberWithoutDescriptor)
     const auto failures = TestSupport::WalkRegisteredTypes(TypeRegistry::Current());
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0], "Tests.Forgetful: 4 bytes at offset 4 are not described");
-}
-
-} // namespace
-} // namespace Mirvalen::Serialization::Json
-
-namespace Mirvalen::Serialization::Json {
-namespace {
-
-TEST_F(JsonSerializerTest, PayloadsCarryTheCompactTextAsUtf8)
-{
-    Small small;
-    small.b = "\xC3\xA9";
-    const auto payload = JsonPayload::CreatePostFromObject(small);
-    EXPECT_EQ(payload->Payload(), "{\"a\":1,\"b\":\"\xC3\xA9\",\"c\":0.5,\"d\":null}");
-    EXPECT_EQ(payload->ContentType(), "application/json");
-    EXPECT_EQ(payload->DefaultMethod(), "POST");
-    EXPECT_FALSE(payload->AttachToUri());
-    EXPECT_EQ(payload->BinaryData()->size(), payload->Payload().size());
-    EXPECT_EQ(JsonHttpContent(small).Body(), payload->Payload());
 }
 
 } // namespace

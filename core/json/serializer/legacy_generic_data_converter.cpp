@@ -6,7 +6,7 @@
 #include "core/json/invalid_json_format_exception.h"
 #include "core/json/json.h"
 #include "core/json/serializer/json_serializer.h"
-#include "core/log.h"
+#include "core/logging/log.h"
 
 namespace Mirvalen::Serialization::Json {
 

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/json/serializer/internal/json_type_marker.h"
 #include "core/json/serializer/json_objects.h"
 #include "core/reflection/reflection_utility.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/log.h"
+#include "core/logging/log.h"
 #include "platform/engine/engine.h"
 #include "presentation/states/state_service.h"
 

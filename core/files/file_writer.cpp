@@ -1,4 +1,4 @@
-#include "core/files/internal/file_writer.h"
+#include "core/files/file_writer.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -7,7 +7,7 @@
 //   commands.Lock();  /* ... */  commands.Unlock();             // queued tasks resume after the last Unlock
 //
 // Main thread only. The first task starts inside RegisterTask (or Unlock); waiting for a running task to finish,
-// and for a lock to end, happens once per frame on the host (StepletHost::Current() unless another is given).
+// and for a lock to end, happens once per frame on the host (PolledStepletHost::Current() unless another is given).
 #pragma once
 
 #include <functional>
@@ -19,11 +19,12 @@
 
 #include "core/exception_types.h"
 #include "core/exceptions.h"
-#include "core/log.h"
-#include "core/managed_queue.h"
+#include "core/logging/log.h"
+#include "core/polled_steplet_host.h"
 #include "core/semaphore.h"
-#include "core/steplet_host.h"
-#include "core/worker_task.h"
+#include "core/utility/managed_queue.h"
+#include "core/utility/worker_task.h"
+#include "platform/weak_anchor.h"
 
 namespace Mirvalen {
 
@@ -33,9 +34,9 @@ class Worker {
 
 public:
     using TaskPtr = std::shared_ptr<T>;
-    using HostResolver = std::function<std::shared_ptr<IStepletHost>()>;
+    using HostResolver = std::function<std::shared_ptr<IPolledStepletHost>()>;
 
-    explicit Worker(HostResolver host = &StepletHost::Current) : host(std::move(host)) {}
+    explicit Worker(HostResolver host = &PolledStepletHost::Current) : host(std::move(host)) {}
     Worker(const Worker&) = delete;
     Worker& operator=(const Worker&) = delete;
     // A steplet still on the host sees the worker gone and ends; the running task is left as it is.
@@ -89,9 +90,12 @@ private:
         if (!Step()) return;
         // More frames are needed (a task runs or a lock holds); hand the rest to the host.
         const auto target = host ? host() : nullptr;
-        std::weak_ptr<bool> alive = lifetime;
-        // `this` is used only while `alive` says the worker still exists.
-        if (target && target->StartSteplet([this, alive] { return !alive.expired() && Step(); })) return;
+        if (target && target->StartPolledSteplet([self = anchor.Handle()] {
+                auto* worker = self.Get();
+                return worker && worker->Step();
+            })) {
+            return;
+        }
         // Without a host nothing would ever step again: leave the worker idle, so that the next RegisterTask or
         // Unlock tries again, instead of recording a routine that never runs.
         stepletRunning = false;
@@ -166,7 +170,8 @@ private:
     ManagedQueue<TaskPtr> tasks;
     TaskPtr currentTask;
     bool stepletRunning = false;
-    std::shared_ptr<bool> lifetime = std::make_shared<bool>(true);
+    // Last: the steplet on the host finds the worker gone before any other member is.
+    Platform::WeakAnchor<Worker> anchor{this};
 };
 
 } // namespace Mirvalen

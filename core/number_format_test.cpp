@@ -1,4 +1,4 @@
-#include "core/utility/number_format.h"
+#include "core/number_format.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "core/utility/format_exception.h"
+#include "core/format_exception.h"
 
 namespace Mirvalen::Utility {
 namespace {

@@ -28,8 +28,8 @@
 #include <utility>
 #include <variant>
 
-#include "core/utility/format_exception.h"
-#include "core/utility/number_format.h"
+#include "core/format_exception.h"
+#include "core/number_format.h"
 
 namespace Mirvalen::Utility {
 

@@ -1,4 +1,4 @@
-#include "core/worker.h"
+#include "core/utility/worker.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@ namespace Mirvalen {
 namespace {
 
 // A host whose frames the test steps by hand.
-class FrameHost : public IStepletHost {
+class FrameHost : public IPolledStepletHost {
 public:
-    bool StartSteplet(std::function<bool()> steplet) override
+    bool StartPolledSteplet(std::function<bool()> steplet) override
     {
         steplets.push_back(std::move(steplet));
         return true;

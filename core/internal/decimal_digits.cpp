@@ -1,4 +1,4 @@
-#include "core/utility/internal/decimal_digits.h"
+#include "core/internal/decimal_digits.h"
 
 #include <algorithm>
 #include <array>

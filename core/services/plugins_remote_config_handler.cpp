@@ -1,4 +1,4 @@
-#include "core/config/remote/plugins_remote_config_handler.h"
+#include "core/services/plugins_remote_config_handler.h"
 
 #include "core/config/config_tools.h"
 #include "core/services/core.h"

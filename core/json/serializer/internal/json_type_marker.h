@@ -6,10 +6,6 @@
 
 namespace Mirvalen::Serialization::Json {
 
-// Registers the types the serializer itself knows — PropertyTree and the serialization interfaces — so that fields
-// of those types can be declared and implementing classes found. Part of the core module's registration.
-void RegisterJsonTypes(Reflection::TypeRegistry& registry);
-
 bool IsExactlyPropertyTree(const Reflection::TypeInfo* type);
 ICustomJsonSerialization* AsCustomSerialization(Reflection::ObjectRef value);
 IDeserializationCallback* AsDeserializationCallback(Reflection::ObjectRef value);

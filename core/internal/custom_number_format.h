@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/utility/internal/decimal_digits.h"
+#include "core/internal/decimal_digits.h"
 
 namespace Mirvalen::Utility::Internal {
 

@@ -1,14 +1,14 @@
-#include "core/config/remote/plugins_remote_config_handler.h"
+#include "core/services/plugins_remote_config_handler.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
 #include "core/config/config_tools.h"
-#include "core/config/register_config_types.h"
 #include "core/json/json.h"
 #include "core/reflection/reflection_utility.h"
 #include "core/services/core.h"
+#include "core/services/register_service_types.h"
 #include "testing/framework/clean_framework.h"
 #include "testing/log_capture.h"
 #include "testing/temp_directory.h"
@@ -46,7 +46,7 @@ class PluginsRemoteConfigHandlerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        RegisterConfigTypes(framework.Registry());
+        RegisterServiceTypes(framework.Registry());
         Use(R"({"a": 1, "PluginsRemoteHandlerConfig": {"coreDiffKey": "DIFF"}})");
         Core::SetPlugins(plugins);
     }

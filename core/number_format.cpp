@@ -1,4 +1,4 @@
-#include "core/utility/number_format.h"
+#include "core/number_format.h"
 
 #include <algorithm>
 #include <array>
@@ -6,9 +6,9 @@
 #include <cmath>
 #include <optional>
 
-#include "core/utility/format_exception.h"
-#include "core/utility/internal/custom_number_format.h"
-#include "core/utility/internal/decimal_digits.h"
+#include "core/format_exception.h"
+#include "core/internal/custom_number_format.h"
+#include "core/internal/decimal_digits.h"
 
 namespace Mirvalen::Utility::Internal {
 namespace {

@@ -19,7 +19,7 @@
 #include "core/logging/log_message.h"
 #include "core/logging/logger_output_config.h"
 #include "core/logging/severity.h"
-#include "core/utility/string_format.h"
+#include "core/string_format.h"
 
 namespace Mirvalen::FilteredLogger {
 class Logger;

@@ -1,4 +1,4 @@
-#include "core/json/serializer/json_type_marker.h"
+#include "core/json/serializer/internal/json_type_marker.h"
 
 #include "core/json/serializer/json_attributes.h"
 
@@ -7,7 +7,6 @@ namespace Mirvalen::Serialization::Json {
 using Reflection::FieldInfo;
 using Reflection::ObjectRef;
 using Reflection::TypeInfo;
-using Reflection::TypeRegistry;
 
 namespace {
 
@@ -25,16 +24,6 @@ bool AbstractOrInterface(const TypeInfo* type)
 }
 
 } // namespace
-
-void RegisterJsonTypes(TypeRegistry& registry)
-{
-    registry.Class<PropertyTree>("Mirvalen.PropertyTree", "Core")
-        .FormerlyKnownAs("Mirvalen.Data.PropertyTree")
-        .FormerlyKnownAs("Mirvalen.Data.Container");
-    registry.Interface<ICustomJsonSerialization>("Mirvalen.Serialization.Json.ICustomJsonSerialization", "Core");
-    registry.Interface<IGenericDataProvider>("Mirvalen.Serialization.Json.IGenericDataProvider", "Core");
-    registry.Interface<IDeserializationCallback>("Mirvalen.Serialization.Json.IDeserializationCallback", "Core");
-}
 
 bool IsExactlyPropertyTree(const TypeInfo* type)
 {

@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "core/config/config_node.h"
-#include "core/config/remote/remote_config_handler.h"
+#include "core/config/remote_config_handler.h"
 #include "core/services/plugins_service_interface.h"
 #include "platform/event.h"
 

@@ -1,4 +1,4 @@
-#include "core/files/internal/worker_pool.h"
+#include "core/files/worker_pool.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "core/utility/string_format.h"
+#include "core/string_format.h"
 
 namespace Mirvalen::Utility {
 namespace {

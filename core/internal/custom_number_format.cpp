@@ -1,4 +1,4 @@
-#include "core/utility/internal/custom_number_format.h"
+#include "core/internal/custom_number_format.h"
 
 #include <algorithm>
 #include <array>
