@@ -40,7 +40,8 @@ std::string ReadText(const std::filesystem::path& file)
     return text.str();
 }
 
-// What the clean framework start leaves to the game's tests: the exception policy and the main-thread queue.
+// What the clean framework start leaves to the tests that play the game: the exception policy and the main-thread
+// queue.
 void ResetFacades()
 {
     Mirvalen::Exceptions::Reset();
