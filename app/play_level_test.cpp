@@ -12,7 +12,6 @@
 #include "core/content/content_loader.h"
 #include "core/content/content_scene_source.h"
 #include "core/exceptions.h"
-#include "core/reflection/type_registry.h"
 #include "core/services/core.h"
 #include "core/utility/thread_utility.h"
 #include "game/economy/store_fast.h"
@@ -24,9 +23,8 @@
 #include "platform/physics/physics_system.h"
 #include "platform/resources/application.h"
 #include "platform/settings/stored_settings.h"
-#include "testing/engine_fixture.h"
+#include "testing/framework/clean_framework.h"
 #include "testing/log_capture.h"
-#include "testing/temp_directory.h"
 
 namespace {
 
@@ -42,27 +40,33 @@ std::string ReadText(const std::filesystem::path& file)
     return text.str();
 }
 
-void ResetFramework()
+// What the clean framework start leaves to the tests that play the game: the exception policy and the main-thread
+// queue.
+void ResetFacades()
 {
-    Mirvalen::Core::Reset();
     Mirvalen::Exceptions::Reset();
     Mirvalen::Utility::ThreadUtility::Reset();
-    Mirvalen::Reflection::TypeRegistry::ResetCurrent();
+    Mirvalen::Utility::ThreadUtility::SetMainThreadId();
 }
 
 // Everything the executable sets up, over a fresh folder, with the content read from the repository's assets.
-class PlayLevelTest : public ::testing::Test {
+class PlayLevelTest : public Testing::FrameworkTest {
 protected:
     PlayLevelTest()
     {
-        ResetFramework();
+        ResetFacades();
         auto directories = Platform::Application::Directories();
         directories.dataPath = Assets;
         directories.resourcesPath = Assets / "Resources";
         Platform::Application::SetDirectories(directories);
         Platform::Application::SetBatchMode(true);
     }
-    ~PlayLevelTest() override { ResetFramework(); }
+    ~PlayLevelTest() override
+    {
+        // The framework's services stop before the facades they use are reset.
+        Mirvalen::Core::Reset();
+        ResetFacades();
+    }
 
     // Runs frames until `done` holds or `seconds` of game time have passed; whether it held.
     template <typename F>
@@ -75,9 +79,7 @@ protected:
         return done();
     }
 
-    Testing::TemporaryDirectory directory;
     Testing::LogCapture log;
-    Testing::FramePump pump;
     Platform::PhysicsSystem physics{pump.Engine()};
     Platform::InputSystem input{pump.Engine()};
 };
