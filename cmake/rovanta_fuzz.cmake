@@ -10,14 +10,17 @@ function(rovanta_fuzz_target)
   if(ROVANTA_BUILD_TESTS)
     add_executable(${ARG_NAME}_replay ${ARG_SOURCE} ${ROVANTA_FUZZ_REPLAY_MAIN})
     target_link_libraries(${ARG_NAME}_replay PRIVATE ${ARG_LIBRARY})
+    target_precompile_headers(${ARG_NAME}_replay REUSE_FROM rovanta_pch)
     add_test(NAME ${ARG_TEST} COMMAND ${ARG_NAME}_replay ${ARG_CORPUS})
   endif()
   if(ROVANTA_BUILD_FUZZ)
     if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
       message(FATAL_ERROR "ROVANTA_BUILD_FUZZ needs clang (libFuzzer); use the fuzz preset")
     endif()
-    # Coverage feedback needs the code under test instrumented, not only the target.
+    # Coverage feedback needs the code under test instrumented, not only the target. Clang refuses a precompiled
+    # header built without that instrumentation, so the library compiles without the shared one here.
     target_compile_options(${ARG_LIBRARY} PRIVATE -fsanitize=fuzzer-no-link)
+    set_property(TARGET ${ARG_LIBRARY} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM)
     add_executable(${ARG_NAME} ${ARG_SOURCE})
     target_compile_options(${ARG_NAME} PRIVATE -fsanitize=fuzzer)
     target_link_options(${ARG_NAME} PRIVATE -fsanitize=fuzzer)
