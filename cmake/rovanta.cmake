@@ -21,10 +21,10 @@ endif()
 # Precompiled headers: the standard headers nearly every source includes, parsed once for the whole build instead of
 # once per source. Every library and program compiles with the same flags, so one precompiled header serves them all
 # (rovanta_pch builds it; the test programs share a second one that adds GoogleTest, rovanta_test_pch).
-# Only headers that change with the toolchain go in: our own headers stay out, so each still has to include what it
-# uses, which the header examples check proves by compiling each public header alone, without these. GCC warns (an
-# error with ROVANTA_WERROR) when a source cannot use the shared one. -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds
-# without.
+# Only headers that change with the toolchain go in: our own headers stay out. A header that leans on them for a
+# standard include still compiles everywhere, so `--target rovanta_headers_alone` (testing/examples) compiles each
+# public header alone, without them. GCC warns (an error with ROVANTA_WERROR) when a source cannot use the shared
+# one. -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds without.
 set(ROVANTA_PCH_HEADERS
   <algorithm> <any> <array> <atomic> <cmath> <cstddef> <cstdint> <functional> <limits> <memory> <mutex> <optional>
   <sstream> <stdexcept> <string> <string_view> <system_error> <tuple> <type_traits> <unordered_map> <utility>

@@ -1,6 +1,7 @@
 // IStepletHost: what code without a scene object of its own needs of the framework's host object — a step function
 // run once per frame. StepletHost::Current() is the host the framework installed at start-up (none before).
 //
+//   // given: bool StepOnce();
 //   if (auto host = Mirvalen::StepletHost::Current()) {
 //       host->StartSteplet([this] { return StepOnce(); });  // called every frame until it answers false
 //   }

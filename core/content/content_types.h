@@ -3,6 +3,7 @@
 // the component itself) or RegisterConfiguredComponent (fields decoded into a settings value, then Configure), and
 // each Ref<T> field type with RegisterObjectReference.
 //
+//   // given: struct Coin : Platform::Component { int value; };
 //   auto& registry = Mirvalen::Reflection::TypeRegistry::Current();
 //   Content::RegisterComponent<Coin>(registry, "Rovanta.Coin", "Rovanta").Field<&Coin::value>("value");
 //   Content::RegisterObjectReference<Coin>(registry);       // lets a field of type Ref<Coin> name a coin's object

@@ -2,8 +2,13 @@
 // goes — the loader may be destroyed first (a scene unload), so the event is reached through a handle, never a
 // stored reference. A copy (a cloned template) starts unsubscribed.
 //
-//   Rovanta::LoaderSubscription loaded;
-//   loaded.ToLevelLoaded([self = Platform::Ref<Coin>(this)](const std::string&) { if (self) self->Rearm(); });
+//   struct Coin : Platform::Component {
+//       Rovanta::LoaderSubscription loaded;
+//       void Start() override {
+//           loaded.ToLevelLoaded([self = Platform::Ref<Coin>(this)](const std::string&) { if (self) self->Rearm(); });
+//       }
+//       void Rearm();
+//   };
 #pragma once
 
 #include <functional>

@@ -1,5 +1,6 @@
 // JsonPayload: a JSON request body for the framework's web requests, posted as "application/json".
 //
+//   // given: struct Request { std::string id; }; Request request;
 //   auto payload = JsonPayload::CreatePostFromObject(request);   // the object serializer's compact text
 //   auto call = Web::WebRequest::Create(url, payload);
 //   call->Send();
