@@ -47,7 +47,11 @@ function(rovanta_library name)
   add_library(rovanta_${name} STATIC)
   target_include_directories(rovanta_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(rovanta_${name} PUBLIC rovanta_options ${ARG_DEPS})
-  target_precompile_headers(rovanta_${name} REUSE_FROM rovanta_pch)
+  # The fuzz build instruments libraries for coverage, which clang will not mix with a precompiled header built
+  # without it.
+  if(NOT ROVANTA_BUILD_FUZZ)
+    target_precompile_headers(rovanta_${name} REUSE_FROM rovanta_pch)
+  endif()
 endfunction()
 
 # rovanta_test_program(NAME [DEPS lib...]) creates rovanta_NAME_tests, the one test program of library rovanta_NAME;

@@ -17,10 +17,9 @@ function(rovanta_fuzz_target)
     if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
       message(FATAL_ERROR "ROVANTA_BUILD_FUZZ needs clang (libFuzzer); use the fuzz preset")
     endif()
-    # Coverage feedback needs the code under test instrumented, not only the target. Clang refuses a precompiled
-    # header built without that instrumentation, so the library compiles without the shared one here.
+    # Coverage feedback needs the code under test instrumented, not only the target. (Clang refuses a precompiled
+    # header built without that instrumentation: the fuzz build's libraries have none, see rovanta_library.)
     target_compile_options(${ARG_LIBRARY} PRIVATE -fsanitize=fuzzer-no-link)
-    set_property(TARGET ${ARG_LIBRARY} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM)
     add_executable(${ARG_NAME} ${ARG_SOURCE})
     target_compile_options(${ARG_NAME} PRIVATE -fsanitize=fuzzer)
     target_link_options(${ARG_NAME} PRIVATE -fsanitize=fuzzer)
