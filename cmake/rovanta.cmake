@@ -25,6 +25,13 @@ endif()
 # standard include still compiles everywhere, so `--target rovanta_headers_alone` (testing/examples) compiles each
 # public header alone, without them. GCC warns (an error with ROVANTA_WERROR) when a source cannot use the shared
 # one. -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds without.
+# Only the Debug build (the dev preset) uses them by default: that is where parsing is a large part of compiling,
+# while the optimised builds spend their time in the optimiser, and there GCC 12 reports false -Warray-bounds inside
+# <string> when it comes from a precompiled header (tsan), and clang refuses one built without the coverage
+# instrumentation the fuzz preset adds to the libraries under test.
+if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug" AND NOT DEFINED CMAKE_DISABLE_PRECOMPILE_HEADERS)
+  set(CMAKE_DISABLE_PRECOMPILE_HEADERS ON)
+endif()
 set(ROVANTA_PCH_HEADERS
   <algorithm> <any> <array> <atomic> <cmath> <cstddef> <cstdint> <functional> <limits> <memory> <mutex> <optional>
   <sstream> <stdexcept> <string> <string_view> <system_error> <tuple> <type_traits> <unordered_map> <utility>
@@ -47,11 +54,7 @@ function(rovanta_library name)
   add_library(rovanta_${name} STATIC)
   target_include_directories(rovanta_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(rovanta_${name} PUBLIC rovanta_options ${ARG_DEPS})
-  # The fuzz build instruments libraries for coverage, which clang will not mix with a precompiled header built
-  # without it.
-  if(NOT ROVANTA_BUILD_FUZZ)
-    target_precompile_headers(rovanta_${name} REUSE_FROM rovanta_pch)
-  endif()
+  target_precompile_headers(rovanta_${name} REUSE_FROM rovanta_pch)
 endfunction()
 
 # rovanta_test_program(NAME [DEPS lib...]) creates rovanta_NAME_tests, the one test program of library rovanta_NAME;

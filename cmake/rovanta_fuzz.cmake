@@ -17,8 +17,7 @@ function(rovanta_fuzz_target)
     if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
       message(FATAL_ERROR "ROVANTA_BUILD_FUZZ needs clang (libFuzzer); use the fuzz preset")
     endif()
-    # Coverage feedback needs the code under test instrumented, not only the target. (Clang refuses a precompiled
-    # header built without that instrumentation: the fuzz build's libraries have none, see rovanta_library.)
+    # Coverage feedback needs the code under test instrumented, not only the target.
     target_compile_options(${ARG_LIBRARY} PRIVATE -fsanitize=fuzzer-no-link)
     add_executable(${ARG_NAME} ${ARG_SOURCE})
     target_compile_options(${ARG_NAME} PRIVATE -fsanitize=fuzzer)
