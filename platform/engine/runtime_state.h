@@ -13,8 +13,8 @@
 //
 // Fields is a struct with a default constructor, value-initialised (so `collected` starts false); nested in the
 // component it takes no default member initializers, which C++ sees only once the component is complete. Its members
-// are reached with `->` or `*`. Assigning a
-// RuntimeState keeps the target's own state (components are never assigned, but members of value types may be).
+// are reached with `->` or `*`. Assigning a RuntimeState keeps the target's own state (components are never
+// assigned, but members of value types may be).
 #pragma once
 
 #include <type_traits>

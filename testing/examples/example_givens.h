@@ -1,9 +1,10 @@
 // The placeholders that header examples share: what the reader of an example already has (the type registry, the
 // engine and its clock, a game object, the configuration, a tree, some text) and a few verbs for "do something"
-// (Use, Describe, Write, Show, Poll, Retry, Close, Rebuild), so that each example compiles as written. A name that means something else in one example, or that only one example uses,
-// is declared by that example itself with a `// given: ...` line (see header_examples.awk).
+// (Use, Describe, Write, Show, Poll, Retry, Close, Rebuild), so that each example compiles as written. A name that
+// means something else in one example, or that only one example uses, is declared by that example itself on a
+// `// given: ...` line (see header_examples.awk):
 //
-//   //   // given: std::shared_ptr<PropertyTree> tree;
+//   //   // given: std::shared_ptr<JsonProperty> price;
 //   //   tree->AddProperty("price", price);
 //
 // Included after every public header, by the generated example sources only.
@@ -24,7 +25,8 @@
 // is no warning either.
 #define EXAMPLES_BEGIN \
     _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wunused-variable\"") \
-    _Pragma("GCC diagnostic ignored \"-Wunused-but-set-variable\"") _Pragma("GCC diagnostic ignored \"-Wunused-value\"") \
+    _Pragma("GCC diagnostic ignored \"-Wunused-but-set-variable\"") \
+    _Pragma("GCC diagnostic ignored \"-Wunused-value\"") \
     _Pragma("GCC diagnostic ignored \"-Wunused-parameter\"") _Pragma("GCC diagnostic ignored \"-Wunused-result\"") \
     _Pragma("GCC diagnostic ignored \"-Wreturn-type\"") _Pragma("GCC diagnostic ignored \"-Wempty-body\"") \
     _Pragma("GCC diagnostic ignored \"-Wmissing-field-initializers\"") namespace Examples::Of {

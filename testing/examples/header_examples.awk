@@ -145,7 +145,7 @@ function IsDeclaration(line,    head) {
     head = line
     sub(/\(.*/, "", head)
     if (head ~ /=/) return 0
-    return line !~ /^(if|for|while|switch|return|else|do|try|catch|auto|delete|new|throw|co_await|co_yield|co_return|case) /
+    return line !~ /^(if|for|while|switch|return|else|do|try|catch|auto|delete|new|throw|case|co_[a-z]+) /
 }
 
 # A `...` for code left out, standing alone: dropped inside braces or parentheses (`{ ... }`, `f(a, ...)`), an empty
