@@ -53,6 +53,13 @@ public:
     using Exception::Exception;
 };
 
+// A dependency graph that loops back on itself (TopologicalSort asked to refuse cycles, the service start order).
+// One type for both, so a cycle from either is caught as the same error.
+class CyclicDependencyException : public InvalidOperationException {
+public:
+    using InvalidOperationException::InvalidOperationException;
+};
+
 // A value cannot be converted to the type asked for.
 class InvalidCastException : public Exception {
 public:

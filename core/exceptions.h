@@ -2,6 +2,7 @@
 // thrown to the caller or only reported (WouldThrow, then an engine-log error), in which case the caller goes on
 // with its own fall-back — so every call site needs a written continuation.
 //
+//   // given: std::shared_ptr<PropertyTree> tree;
 //   if (tree == nullptr) {
 //       Mirvalen::Exceptions::Throw(Mirvalen::ArgumentNullException("propertyTree", "Property tree cannot be null"));
 //       return nullptr;  // reached when errors are only reported

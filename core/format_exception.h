@@ -1,5 +1,6 @@
 // FormatException: a composite format text or a numeric format specifier that cannot be applied.
 //
+//   // given: std::string translated; int count; void Report(const char* message);
 //   try { text = Mirvalen::Utility::Format(translated, count); }
 //   catch (const Mirvalen::Utility::FormatException& error) { Report(error.what()); }
 //

@@ -1,6 +1,7 @@
 // Semaphore: a counting lock with events when it becomes locked and unlocked — the framework's way of saying "hold
 // off until everyone who asked for a pause has released it".
 //
+//   // given: void PauseInput();
 //   Mirvalen::Semaphore modal;
 //   modal.Locked().Add([] { PauseInput(); });
 //   modal.Raise();  /* ... */  modal.Release();  // Unlocked fires when the count is back at 0

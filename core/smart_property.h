@@ -2,6 +2,7 @@
 // equal value does nothing; a real change raises, in this order, the ValueChange() hook, ValueChanged(new),
 // ValueChangedFrom(new, previous) and SmartPropertyValueChanged(property).
 //
+//   // given: void Animate(int from, int to);
 //   Mirvalen::SmartProperty<int> coins(10);
 //   auto token = coins.ValueChangedFrom().Add([](const int& now, const int& before) { Animate(before, now); });
 //   coins.SetValue(25);

@@ -1,6 +1,7 @@
 // The views of an observable value (SmartProperty<T>) that other modules program against: an untyped one for
 // property trees and configuration, and typed ones for read-only use, change notification and read-write use.
 //
+//   // given: Platform::EventToken token;
 //   void Watch(Mirvalen::IReadonlySmartProperty<int>& lives)
 //   {
 //       token = lives.ValueChanged().Add([](const int& now) { Show(now); });

@@ -1,6 +1,7 @@
 // ValueTraits<T>: how SmartProperty<T> compares, prints and converts its values, with the semantics the framework's
 // stored data and configuration rely on.
 //
+//   // given: struct Window {};
 //   ValueTraits<float>::Equals(NAN, NAN);                 // true: NaN equals NaN, so a NaN property fires once
 //   ValueTraits<std::shared_ptr<Window>>::ToString({});    // "null"
 //   ValueTraits<int>::FromAny(std::any(std::string("42"))); // 42

@@ -2,6 +2,7 @@
 // containers are saved when the application pauses or quits; every property of an Aggresive container is saved when
 // it is created and whenever its value changes. ManualOnly containers are left to explicit requests.
 //
+//   // given: std::shared_ptr<Properties> properties; DataContainerControllers& controllers; DataSaveController& saves;
 //   AutomaticSaveController automatic(properties, controllers, saves);
 //   automatic.AttachSaveEvents();     // after the save controller started
 //   automatic.DetachSaveEvents();     // before the data service stops its parts

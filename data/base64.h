@@ -1,5 +1,6 @@
 // Base64: the standard alphabet with padding, as the Binary texts of the data containers are stored.
 //
+//   // given: std::vector<std::uint8_t> bytes; void Report(const char* problem);
 //   std::string text = Base64::Encode(bytes);                // "Zm9vYg=="
 //   std::optional<std::vector<std::uint8_t>> back = Base64::Decode(text);
 //   if (!back) Report("not Base64");

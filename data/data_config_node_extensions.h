@@ -3,6 +3,7 @@
 // whole process, whatever node later calls pass: containers already running keep the configuration they were made
 // with, across profile switches and configuration updates.
 //
+//   // given: std::shared_ptr<DataConfigNode> node; std::string wanted;
 //   for (const auto& container : DataConfigNodeExtensions::GetAllDataContainers(node.get()))
 //       if (container->key == wanted) return container;
 //   DataConfigNodeExtensions::ResetAllDataContainersCache();  // tests: the next call builds the list again

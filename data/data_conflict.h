@@ -2,6 +2,7 @@
 // data — one DataContainerConflict per container key, each with the current and the alternative container per
 // profile, to be compared read-only and then resolved by a choice.
 //
+//   // given: std::shared_ptr<DataService> data;
 //   data->DataConflict().Add([](std::shared_ptr<IDataConflict> conflict) {
 //       auto other = conflict->GetAlternativeReadOnlyDataContainer("Local");   // opened read-only already or later
 //       other && other->GetPropertyValue<int>("coins") > 100 ? conflict->UseAlternativeData() : conflict->UseCurrentData();

@@ -2,6 +2,8 @@
 // the containers involved read-only, hands the conflict to the application, and counts the containers' outcome
 // reports into a DataConflictResolutionStatus. The data service owns it and re-exposes its events.
 //
+//   // given: Profiles profiles; DataService& data; DataContainerConfigurations configurations;
+//   // given: std::shared_ptr<DataContainerController> controller;
 //   DataConflictController conflicts(profiles, [&] { return data.CurrentProfileKey(); });
 //   conflicts.Initialize(configurations);                     // which containers open before the signal
 //   conflicts.InitializeConflictResolution(controller);       // for every container controller made

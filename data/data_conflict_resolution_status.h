@@ -2,6 +2,7 @@
 // containers' providers; handed to the application by DataService::DataConflictResolutionFinished once the number of
 // reports reaches the number of containers in the conflict.
 //
+//   // given: std::shared_ptr<DataService> data; void ShowError(const std::string& message);
 //   data->DataConflictResolutionFinished().Add([](std::shared_ptr<const IDataConflictResolutionStatus> status) {
 //       if (!status->IsSuccessful()) ShowError(status->GetDataContainerConflictResolutionError("Local").value_or(""));
 //   });

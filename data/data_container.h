@@ -2,6 +2,7 @@
 // provider and its formatter made from the container's storage definition. Two kinds exist:
 // StringSerializedDataContainer (the whole map is one text) and DictionaryDataContainer (one text per record).
 //
+//   // given: DataContainerDefinition definition; std::string profileIdentifier; PropertyDataMap records;
 //   auto container = DataContainerUtility::CreateDataContainer(definition.formatterTypeName);
 //   container->SetupProvider("0", profileIdentifier, &definition);
 //   container->Initialize([&](bool ok) { PropertyDataMap records; container->TryLoadAll(records, nullptr); });

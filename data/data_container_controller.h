@@ -4,6 +4,8 @@
 // nothing readable, with configured converters bringing old value formats up to date — and carries out the saves
 // and deletes asked of it.
 //
+//   // given: std::shared_ptr<const DataContainerConfiguration> configuration; std::string profileIdentifier;
+//   // given: std::shared_ptr<Properties> properties;
 //   auto controller = std::make_shared<DataContainerController>(configuration, profileIdentifier, properties);
 //   controller->Initialize([](bool started) { ... });
 //   controller->SaveAllProperties(/*isImmediate=*/true, [](bool saved, auto error) { ... });

@@ -2,6 +2,8 @@
 // order keys were first added. It makes and starts them, turns their start events into events keyed by container,
 // answers container questions, and runs clears, profile walks and the set-up of deletion queues.
 //
+//   // given: std::shared_ptr<Properties> properties; DataConflictController& dataConflictController;
+//   // given: DataContainerConfigurations configurations; std::string currentProfileIdentifier;
 //   DataContainerControllers controllers(properties, dataConflictController);
 //   controllers.InitializeDataContainerControllers(configurations, currentProfileIdentifier);
 //   controllers.ClearAll([](bool cleared) { ... });

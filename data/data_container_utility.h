@@ -1,6 +1,7 @@
 // DataContainerUtility: picks the kind of data container a formatter needs, finds the containers of a conflict that
 // are still closed, and opens containers one after another.
 //
+//   // given: std::string formatterTypeName; std::vector<std::shared_ptr<DataContainer>> containers;
 //   std::shared_ptr<DataContainer> container = DataContainerUtility::CreateDataContainer(formatterTypeName);
 //   DataContainerUtility::InitializeContainersSequentially(containers, /*readOnly=*/true, [](bool ok) { ... });
 //

@@ -1,5 +1,7 @@
 // The two enumerations of the data configuration: when a container is saved by itself, and how its text is written.
 //
+//   // given: DataContainerConfiguration configuration; DataContainerDefinition definition; std::string property;
+//   // given: void SaveOnEveryChange(const std::string& property);
 //   if (configuration.savingMode == SavingMode::Aggresive) SaveOnEveryChange(property);
 //   auto format = definition.serializationFormat;  // SerializationFormat::Binary: Base64 of the binary object graph
 //   int stored = static_cast<int>(SavingMode::ManualOnly);  // 2: the values are part of the configuration format

@@ -3,6 +3,8 @@
 // batch, counts the saves in flight per container and per property, writes moved properties first (the container
 // they moved into before the one they left) and raises the save events.
 //
+//   // given: std::shared_ptr<Properties> properties; DataContainerControllers& controllers;
+//   // given: std::string internalContainerKey;
 //   DataSaveController saves(properties, controllers);
 //   saves.Initialize(internalContainerKey, "TaskSaveRequestBatcher");
 //   saves.SaveContainer("Local", /*isImmediate=*/true, [](const std::string& key, bool saved) { ... });

@@ -2,6 +2,7 @@
 // the container controllers, the save controller and the automatic saving of one start of the framework, wires them
 // from the "data" configuration node, and is the only data object the rest of the system talks to.
 //
+//   // given: std::shared_ptr<DataService> data;
 //   auto coins = Core::Data()->GetProperty<int>("coins", 0, "Local");
 //   coins->SetValue(coins->Value() + 5);                  // saved by the container's saving mode
 //   data->SaveImmediately("Local", [](const std::string& key, bool saved) { ... });

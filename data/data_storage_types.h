@@ -1,6 +1,7 @@
 // RegisterDataStorageTypes: the types the data containers create by configured name — the provider, the formatters
 // and the interfaces a configured name is checked against. Called by RegisterDataTypes.
 //
+//   // given: using ReflectionUtility = Utility::ReflectionUtility;
 //   RegisterDataStorageTypes(registry);
 //   auto provider = ReflectionUtility::CreateInstance<IDataProvider>("Mirvalen.Data.KeepboxDataProvider");
 //

@@ -1,6 +1,7 @@
 // DictionaryDataContainer: a data container that serializes every record on its own and keeps the texts by property
 // key, through a dictionary formatter (one stored entry per property).
 //
+//   // given: DataContainerDefinition definition; std::shared_ptr<PropertyData> record;
 //   auto container = std::make_shared<DictionaryDataContainer>();
 //   container->SetupProvider("1", "", &definition);    // a formatter that implements IDictionaryContainerFormatter
 //   container->SaveProperty(record, false, [](const auto&, bool ok, auto error) { ... });

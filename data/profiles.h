@@ -2,6 +2,7 @@
 // identifier, which prefixes the stored keys of profiled containers ("" gives bare keys). Without configured profiles
 // there is exactly one, "DefaultProfile" with the empty identifier.
 //
+//   // given: DataConfigNode node; void Open(const std::string& profile);
 //   Profiles profiles;
 //   profiles.Initialize(node.profiles);
 //   if (auto profile = profiles.GetProfile("player2")) Open(profile->UniqueIdentifier());

@@ -3,6 +3,7 @@
 // one; temporary properties have no container and are never saved. Records read from storage merge into existing
 // holders, so subscribers keep their holder.
 //
+//   // given: Properties properties; std::shared_ptr<DataConfigNode> node;
 //   properties.Initialize(node);
 //   auto coins = properties.GetProperty<int>("coins", 0, ContainerKey{"Local"});
 //   if (coins) coins->SetValue(coins->Value() + 5);

@@ -2,6 +2,7 @@
 // and the format version of the stored value. The registry (Properties) owns records through shared_ptr, and the
 // save machinery keys its maps by record identity.
 //
+//   // given: Properties& properties; void Save(const std::string& key);
 //   auto record = properties.GetPropertyData("coins");
 //   auto token = record->PropertyUpdated().Add([](PropertyData& changed) { Save(changed.Key); });
 //   record->PropertyUpdated().Remove(token);

@@ -4,6 +4,8 @@
 // runs when the container's batch wait ends, when an immediate request arrives, when a save of that container ends,
 // or at Deinitialize.
 //
+//   // given: std::string typeName; DataContainerControllers& controllers; DataSaveController& saveController;
+//   // given: const DataContainerController& controller;
 //   auto batcher = SaveRequestBatcher::Create(typeName, controllers, saveController);
 //   batcher->Initialize();
 //   batcher->BatchContainerSave(controller, [](const std::string& key, bool saved) { ... });

@@ -2,6 +2,7 @@
 // a string formatter (in chunks). It keeps the content as last loaded or saved (`cache`); single-record saves and
 // deletes change the cache and write it whole.
 //
+//   // given: DataContainerDefinition definition; std::shared_ptr<PropertyData> record;
 //   auto container = std::make_shared<StringSerializedDataContainer>();
 //   container->SetupProvider("0", "", &definition);     // a formatter that implements IStringContainerFormatter
 //   container->SaveProperty(record, true, [](const auto&, bool ok, auto error) { ... });

@@ -3,6 +3,7 @@
 // rewarded, banner) attach to it as they are built; until one exists, the requests that need it do nothing and the
 // readiness questions answer false — no outcome event is raised for a request that did not reach a mechanism.
 //
+//   // given: void PayReward();
 //   Quorvex::Tidewell::TWSDK::StartTWSDK();                         // once, from the game's start-up component
 //   auto token = TWSDK::VideoSuccessEvent().Add([] { PayReward(); });
 //   if (TWSDK::IsRewardedReady("VIDEO_FOR_COINS", false)) TWSDK::ShowRewarded("VIDEO_FOR_COINS");

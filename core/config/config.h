@@ -2,6 +2,7 @@
 // subtree (and one shared default object per missing key) and keeps those objects current: a live patch merged with
 // Update writes the changed values into the objects already handed out and tells them (UpdatedExternally).
 //
+//   // given: std::shared_ptr<PropertyTree> patch;
 //   std::shared_ptr<Config> config = ConfigTools::LoadConfig();
 //   auto facade = config->GetConfigNode<Initialization::ServicesFacadeConfigNode>("servicesFacade");
 //   config->Update(*patch);   // facade's fields change in place, then facade->UpdatedExternally fires

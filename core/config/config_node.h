@@ -2,6 +2,7 @@
 // (Config::GetConfigNode) and shared by every reader of that key; when a remote patch changes the subtree, the tree
 // writes the new values into the node's fields and then tells it through UpdatedExternally.
 //
+//   // given: void Reapply(bool throwExceptions);
 //   struct DiagnosticsConfig : ConfigNode { bool throwExceptions = true; std::string Key() const override { ... } };
 //   auto node = config->GetConfigNode<DiagnosticsConfig>("diagnostics");
 //   auto token = node->UpdatedExternally.Add([&] { Reapply(node->throwExceptions); });

@@ -2,6 +2,7 @@
 // IExternalUpdateController whether to write into an object, then tells IExternalUpdateNotifier that it did; a change
 // of the tree's own maps reaches the object deserialized from the whole tree through the two watcher interfaces.
 //
+//   // given: IExternalUpdateController* controller; IExternalUpdateNotifier* notifier;
 //   class MyNode : public ConfigNode { void OnContentExternallyUpdated() override { Rebuild(); } };
 //   bool write = controller->WantsExternalUpdates();
 //   notifier->NotifyUpdatedExternally();

@@ -3,6 +3,8 @@
 // service exists, and stops it after the last service has stopped. A handler applies what it fetched with
 // ConfigTools::ApplyPatch(text, true).
 //
+//   // given: using ReflectionUtility = Utility::ReflectionUtility;
+//   // given: std::shared_ptr<Initialization::ServicesFacadeConfigNode> facade; std::function<void()> startServices;
 //   auto handler = ReflectionUtility::CreateInstance<IRemoteConfigHandler>(facade->remoteConfigHandlerTypeName);
 //   if (handler->IsAwaitable() && facade->waitForRemoteConfig) handler->Initialize(startServices);
 //   else { handler->Initialize(nullptr); startServices(); }

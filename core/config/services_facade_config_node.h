@@ -3,6 +3,7 @@
 // tolerates. The implementation type names are read from the tree by path (ServicesConfigPath + "/" + key);
 // ServicesConfig is only the editor-side copy of them.
 //
+//   // given: std::shared_ptr<IRemoteConfigHandler> handler; std::function<void()> startServices;
 //   auto facade = config->GetConfigNode<ServicesFacadeConfigNode>(ServicesFacadeConfigNode::ConfigKey);
 //   if (facade->waitForRemoteConfig && handler->IsAwaitable()) handler->Initialize(startServices);
 //   auto type = config->GetProperty(std::string(ServicesFacadeConfigNode::ServicesConfigPath) + "/dataServiceType");

@@ -1,8 +1,9 @@
 // ContentError and ContentLoadError: what is wrong in a content file, named by the file and the JSON path of the
 // offending value, and the exception that fails a load with every error found in it.
 //
+//   // given: Content::ContentLoader& loader;
 //   try { loader.LoadTemplate("Templates/car.json"); }
-//   catch (const Content::ContentLoadError& e) { for (auto& error : e.Errors()) Log(error.ToString()); }
+//   catch (const Content::ContentLoadError& e) { for (auto& error : e.Errors()) Log::Error(error.ToString()); }
 //   // "Templates/car.json: $.components[1].mass: expected a Single, got \"heavy\""
 #pragma once
 

@@ -5,6 +5,7 @@
 // of a copied component (also inside registered structs, lists and dictionaries held by value) that named an object
 // of the copied tree names that object's copy.
 //
+//   // given: struct Coin : Platform::Component { int value; };
 //   auto& registry = Mirvalen::Reflection::TypeRegistry::Current();
 //   Content::RegisterComponent<Coin>(registry, "Rovanta.Coin", "Rovanta").Field<&Coin::value>("value");
 //   Content::RegisterObjectReference<Coin>(registry);       // lets a field of type Ref<Coin> name a coin's object

@@ -1,5 +1,6 @@
 // PackageReader: reads files inside an application package, addressed as "jar:file://<package>!/assets/<path>".
 //
+//   // given: std::string splitDirectory;
 //   PackageReader::Mount("/data/app/base.apk", splitDirectory);  // a second package, e.g. of a split installation
 //   if (PackageReader::Exists(url)) auto bytes = PackageReader::ReadAll(url);
 //   auto text = PackageReader::ReadLines(url);  // every line followed by "\n"

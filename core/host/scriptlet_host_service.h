@@ -2,6 +2,7 @@
 // with a HostScriptlet; from then on it forwards the object's events, runs steplets and delayed calls on it, and is
 // the polled-steplet host the framework's workers use. Its stop ends every routine and destroys the object.
 //
+//   // given: Platform::GameObject& panel; Platform::Routine FadeIn(Platform::GameObject& panel);
 //   auto host = Core::ScriptletHost();
 //   auto handle = host->StartSteplet(FadeIn(panel), [](const Platform::RoutineHandle&) { Log::Info("faded"); });
 //   host->InvokeAfter({this, "Close"}, [this] { Close(); }, 0.5f);

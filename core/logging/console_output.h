@@ -1,6 +1,7 @@
 // ConsoleOutput: writes each shown message as one line to the standard output, nothing added; the context is not
 // used. Lines from different threads never interleave.
 //
+//   // given: std::shared_ptr<DefaultOutputConfig> config;
 //   config->SetOutputProviderType(LoggerOutputType::Of<Mirvalen::FilteredLogger::Output::ConsoleOutput>());
 //   Mirvalen::Log::AddConfig(config);
 //   Mirvalen::Log::Info("hello");  // "hello\n" on stdout

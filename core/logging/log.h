@@ -1,6 +1,7 @@
 // Log: the static front through which every framework module writes its diagnostics, in three severities, with an
 // optional priority (default 0, higher is more important) and an optional engine object as context.
 //
+//   // given: int frame; std::string name;
 //   Mirvalen::Log::Info("[ui] opened");
 //   Mirvalen::Log::Warning([&] { return "slow: " + Describe(frame); }, 2);  // built only when some output shows it
 //   Mirvalen::Log::ErrorFormat("Profile does not exist '{0}'", name);        // formatted only when shown

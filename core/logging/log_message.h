@@ -2,6 +2,7 @@
 // builder converts to a LogMessage, and the conversion records where the call was made (the caller's namespace,
 // type and method become the message's categories). A builder runs only when an output writes the message.
 //
+//   // given: int frame; std::exception error; LogContext context;
 //   Mirvalen::Log::Info("[ui] window opened");
 //   Mirvalen::Log::Warning([&] { return "slow frame: " + Describe(frame); }, 3);  // built only when shown
 //   Mirvalen::Log::Error(error, context);                                          // std::exception: its what()

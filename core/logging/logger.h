@@ -2,6 +2,7 @@
 // every output whose configuration lets it pass (severity first, then the deepest matching category's severities
 // and minimum priority). Configurations come from the loaders found when it is built and from AddConfig.
 //
+//   // given: std::shared_ptr<ILoggerOutputConfig> consoleConfig; std::string message;
 //   auto logger = std::make_shared<Mirvalen::FilteredLogger::Logger>(LoggerOutputInitializer::CreateLoaders());
 //   logger->AddConfig(consoleConfig);
 //   logger->Log(message, 0, Severity::Warning);

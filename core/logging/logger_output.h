@@ -1,7 +1,12 @@
 // ILoggerOutput: a writer the logger hands shown messages to, and LoggerOutputType, the class of an output as an
 // output configuration names it (full name plus a way to create one).
 //
-//   class FileOutput : public ILoggerOutput { ... static constexpr std::string_view FullName = "Game.FileOutput"; };
+//   // given: std::shared_ptr<DefaultOutputConfig> config;
+//   struct FileOutput : ILoggerOutput {
+//       static constexpr std::string_view FullName = "Game.FileOutput";
+//       void Log(std::string_view message, std::uint32_t priority, Severity severity, LogContext context) override;
+//       void Log(std::string_view message, std::uint32_t priority, Severity severity) override;
+//   };
 //   config->SetOutputProviderType(LoggerOutputType::Of<FileOutput>());
 //   // the logger creates one FileOutput and shares it among every configuration that names the same class
 //

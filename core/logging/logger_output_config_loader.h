@@ -1,6 +1,11 @@
 // ILoggerOutputConfigLoader: a source of an output configuration, asked once when the logger is built and followed
 // for changes from then on. Loaders are registered with LoggerOutputInitializer before the first message.
 //
+//   // given: struct MyLoader : ILoggerOutputConfigLoader {
+//   // given:     ConfigChangedEvent& LoggerOutputConfigChangedFrom() override;
+//   // given:     bool AutogenerateCategories() const override; std::shared_ptr<ILoggerOutputConfig> Load() override; };
+//   // given: std::shared_ptr<ILoggerOutputConfigLoader> loader;
+//   // given: std::shared_ptr<ILoggerOutputConfig> newConfig, oldConfig;
 //   LoggerOutputInitializer::RegisterLoader([] { return std::make_shared<MyLoader>(); });
 //   // when the logger is built: loader->Load() is added; a later
 //   loader->LoggerOutputConfigChangedFrom().Invoke(newConfig, oldConfig);  // swaps them in the logger

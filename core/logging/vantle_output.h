@@ -1,6 +1,7 @@
 // VantleOutput: writes shown messages to the engine log, each severity at its own level; the logger's built-in
 // output. ConsoleOutput (console_output.h) is the other output there is.
 //
+//   // given: const Platform::GameObject* object;
 //   auto output = std::make_shared<Mirvalen::FilteredLogger::Output::VantleOutput>();
 //   output->Log("level loaded", 0, Severity::Info);     // engine log, information line
 //   output->Log("no goal", 0, Severity::Error, object); // engine log, error attached to `object`

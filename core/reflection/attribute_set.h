@@ -1,6 +1,8 @@
 // AttributeSet: the declarations attached to a type or a field — marks, former names, service keys, failure policies.
 // The set is open: any copyable struct can be attached, and each module defines the attributes it reads.
 //
+//   // given: using SerializeToJsonAsAttribute = Serialization::Json::SerializeToJsonAsAttribute;
+//   // given: void UseKey(const std::string& key); void Remember(const std::string& name);
 //   AttributeSet attributes;  attributes.Add(FormerlyKnownAsAttribute{"Mirvalen.Data.Data"});
 //   if (const auto* alias = attributes.Get<SerializeToJsonAsAttribute>()) UseKey(alias->Alias);
 //   for (const auto* former : attributes.GetAll<FormerlyKnownAsAttribute>()) Remember(former->PreviousName);

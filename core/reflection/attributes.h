@@ -1,9 +1,10 @@
 // The declarations that the framework itself reads from the type registry: former names of a type, and the
 // platform's field marks that decide what a serializer stores (modules add their own attribute structs).
 //
-//   registry.Class<DataService>("Mirvalen.Data.DataService", "Data")
-//       .Attribute(FormerlyKnownAsAttribute{"Mirvalen.Data.Data"})
-//       .Field<&DataService::levelReward>("levelReward", Visibility::Private, SerializeFieldAttribute{});
+//   // given: struct Reward { int coins; };
+//   registry.Class<Reward>("Rovanta.Reward", "GameScripts")
+//       .Attribute(FormerlyKnownAsAttribute{"Rovanta.LevelReward"})
+//       .NonPublicField<&Reward::coins>("coins", SerializeFieldAttribute{});
 #pragma once
 
 #include <string>

@@ -2,6 +2,7 @@
 // in ticks of 100 nanoseconds (DateTime from midnight of 1 January of year 1), so their texts and ranges stay those of
 // the documents that hold them.
 //
+//   // given: DateTime a, b;
 //   DateTime noon{DateTime::FromDate(2024, 1, 31).ticks + 12 * TimeSpan::TicksPerHour};
 //   TimeSpan wait{90 * TimeSpan::TicksPerSecond};
 //   if (a < b) ...

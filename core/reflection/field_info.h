@@ -2,6 +2,7 @@
 // order — and the access to its storage inside an object, uniform for every declared type: read it as a typed value
 // or as a child object, set it to null, or make it hold a new value of a given (possibly derived) type.
 //
+//   // given: ObjectRef object; const FieldInfo& field;
 //   for (const FieldInfo& field : type->Fields())
 //       if (ObjectRef value = field.GetValue(object)) Write(field.Name(), value);
 //   if (int* gold = field.As<int>(object)) *gold = 10;

@@ -2,6 +2,7 @@
 // related types. Every configured or stored type name goes through GetTypeIncludingFormerNames, which accepts full
 // names, module-qualified names (version, culture and token removed), generic instances, arrays and former names.
 //
+//   // given: std::string configuredName; const TypeInfo* serviceBase; void Start(const TypeInfo* type);
 //   const TypeInfo* type = ReflectionUtility::GetTypeIncludingFormerNames("Mirvalen.Data.Data");  // DataService
 //   auto service = ReflectionUtility::CreateInstance<ICoreService>(configuredName);  // null unless it is one
 //   for (const TypeInfo* found : ReflectionUtility::GetInheritingTypes(serviceBase)) Start(found);

@@ -2,6 +2,7 @@
 // members, declared fields and attributes — plus the type-erased operations that create, reset and walk values of it.
 // Types are owned by a TypeRegistry and live as long as it; code holds them as `const TypeInfo*`.
 //
+//   // given: const TypeInfo* serviceInterface;
 //   const TypeInfo* type = TypeRegistry::Current().Find("Mirvalen.Data.DataService");
 //   if (type && type->IsAssignableTo(serviceInterface)) auto service = type->Create();
 //   for (const FieldInfo& field : type->Fields()) Describe(field.Name(), field.FieldType()->FullName());

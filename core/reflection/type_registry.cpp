@@ -98,18 +98,74 @@ TypeInfo& TypeRegistry::Insert(std::unique_ptr<TypeInfo> type, std::string fullN
     return added;
 }
 
+TypeInfo& TypeRegistry::AddType(std::string fullName, std::string moduleName, TypeKind kind, ValueOps ops,
+                                bool isAbstract, std::type_index cppType)
+{
+    auto type = std::make_unique<TypeInfo>();
+    type->kind = kind;
+    type->ops = ops;
+    type->isAbstract = isAbstract && kind != TypeKind::Interface;
+    return Insert(std::move(type), std::move(fullName), std::move(moduleName), cppType, true);
+}
+
+const TypeInfo* TypeRegistry::InsertList(std::type_index cppType, ValueOps ops, const TypeInfo* element,
+                                         SlotOps elementSlot)
+{
+    auto type = std::make_unique<TypeInfo>();
+    type->kind = TypeKind::List;
+    type->ops = ops;
+    type->genericDefinition = listDefinition;
+    type->genericArguments = {element};
+    type->element = FieldInfo("", nullptr, element, Visibility::Public, elementSlot, nullptr, 0);
+    std::string name = GenericInstanceName(listDefinition, type->genericArguments);
+    return &Insert(std::move(type), std::move(name), std::string(SystemModule), cppType, false);
+}
+
+const TypeInfo* TypeRegistry::InsertDictionary(std::type_index cppType, ValueOps ops, const TypeInfo* keyType,
+                                               SlotOps keySlot, const TypeInfo* valueType, SlotOps valueSlot)
+{
+    auto type = std::make_unique<TypeInfo>();
+    type->kind = TypeKind::Dictionary;
+    type->ops = ops;
+    type->genericDefinition = dictionaryDefinition;
+    type->genericArguments = {keyType, valueType};
+    type->key = FieldInfo("key", nullptr, keyType, Visibility::Public, keySlot, nullptr, 0);
+    type->element = FieldInfo("value", nullptr, valueType, Visibility::Public, valueSlot, nullptr, 0);
+    std::string name = GenericInstanceName(dictionaryDefinition, type->genericArguments);
+    return &Insert(std::move(type), std::move(name), std::string(SystemModule), cppType, false);
+}
+
+FieldInfo& TypeRegistry::AddField(TypeInfo& type, std::string name, Visibility visibility, const TypeInfo* fieldType,
+                                  SlotOps slot, void* (*address)(void* owner))
+{
+    if (!fieldType) {
+        throw RegistrationError("field '" + name + "' of '" + type.FullName() + "' has a type that is not registered");
+    }
+    type.fields.emplace_back(std::move(name), &type, fieldType, visibility, slot, address, NextMetadataToken());
+    return type.fields.back();
+}
+
+void TypeRegistry::AddFormerNameOf(TypeInfo& type, std::string previousName)
+{
+    if (AddFormerName(previousName, type.ModuleQualifiedName()) == FormerNameResult::Conflict) {
+        throw RegistrationError("former name '" + previousName + "' of '" + type.FullName() +
+                                "' already names another type");
+    }
+    type.attributes.Add(FormerlyKnownAsAttribute{std::move(previousName)});
+}
+
+void TypeRegistry::ThrowNotRegistered(const char* what, const std::type_info& cppType)
+{
+    throw RegistrationError(std::string(what) + " of C++ type '" + cppType.name() + "' is not registered");
+}
+
 const TypeInfo* TypeRegistry::GenericDefinition(std::string fullName, std::string moduleName,
                                                 std::vector<std::string> formerNames)
 {
     auto type = std::make_unique<TypeInfo>();
     type->kind = TypeKind::GenericDefinition;
     TypeInfo& added = Insert(std::move(type), std::move(fullName), std::move(moduleName), typeid(void), true);
-    for (auto& former : formerNames) {
-        if (AddFormerName(former, added.ModuleQualifiedName()) == FormerNameResult::Conflict) {
-            throw RegistrationError("former name '" + former + "' of '" + added.fullName + "' already names another type");
-        }
-        added.attributes.Add(FormerlyKnownAsAttribute{std::move(former)});
-    }
+    for (auto& former : formerNames) AddFormerNameOf(added, std::move(former));
     return &added;
 }
 

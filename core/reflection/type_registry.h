@@ -2,8 +2,9 @@
 // function that registers its types in a fixed order, and the application calls the modules in a fixed order, so
 // registry order (which decides, for example, service start order) never depends on link order.
 //
+//   // given: using DataService = Data::DataService;
 //   auto& registry = TypeRegistry::Current();
-//   registry.Class<DataService>("Mirvalen.Data.DataService", "Data").Base<CoreService>().FormerlyKnownAs("Mirvalen.Data.Data");
+//   registry.Class<DataService>("Mirvalen.Data.DataService", "Data").Base<AsyncCoreService>().FormerlyKnownAs("Mirvalen.Data.Data");
 //   const TypeInfo* type = registry.Find("Mirvalen.Data.DataService");
 //
 // Registration runs on the main thread during start-up; lookups are safe from any thread. Lists, dictionaries and
@@ -193,20 +194,19 @@ public:
 private:
     template <typename T> friend class ClassBuilder;
 
+    // The templates below keep to what depends on the C++ type; the rest is compiled once, in type_registry.cpp,
+    // rather than once per registered type and field in every registering source.
     template <typename T>
     TypeInfo& Add(std::string fullName, std::string moduleName, TypeKind kind)
     {
-        auto type = std::make_unique<TypeInfo>();
-        type->kind = kind;
-        type->ops = Internal::MakeValueOps<T>();
-        type->isAbstract = std::is_abstract_v<T> && kind != TypeKind::Interface;
-        return Insert(std::move(type), std::move(fullName), std::move(moduleName), typeid(T), true);
+        return AddType(std::move(fullName), std::move(moduleName), kind, Internal::MakeValueOps<T>(),
+                       std::is_abstract_v<T>, typeid(T));
     }
     template <typename T>
     const TypeInfo* RequireTypeOf(const char* what)
     {
         const TypeInfo* type = TypeOf<T>();
-        if (!type) throw RegistrationError(std::string(what) + " of C++ type '" + typeid(T).name() + "' is not registered");
+        if (!type) ThrowNotRegistered(what, typeid(T));
         return type;
     }
     template <typename L>
@@ -216,6 +216,15 @@ private:
 
     TypeInfo& Insert(std::unique_ptr<TypeInfo> type, std::string fullName, std::string moduleName,
                      std::type_index cppType, bool listed);
+    TypeInfo& AddType(std::string fullName, std::string moduleName, TypeKind kind, ValueOps ops, bool isAbstract,
+                      std::type_index cppType);
+    const TypeInfo* InsertList(std::type_index cppType, ValueOps ops, const TypeInfo* element, SlotOps elementSlot);
+    const TypeInfo* InsertDictionary(std::type_index cppType, ValueOps ops, const TypeInfo* keyType, SlotOps keySlot,
+                                     const TypeInfo* valueType, SlotOps valueSlot);
+    FieldInfo& AddField(TypeInfo& type, std::string name, Visibility visibility, const TypeInfo* fieldType,
+                        SlotOps slot, void* (*address)(void* owner));
+    void AddFormerNameOf(TypeInfo& type, std::string previousName);
+    [[noreturn]] static void ThrowNotRegistered(const char* what, const std::type_info& cppType);
     void RegisterBuiltins();
     int NextMetadataToken() { return ++lastMetadataToken; }
 
@@ -272,14 +281,7 @@ const TypeInfo* TypeRegistry::MakeList()
     if (const TypeInfo* found = Find(std::type_index(typeid(L)))) return found;
     const TypeInfo* element = TypeOf<typename Internal::Declared<E>::type>();
     if (!element) return nullptr;
-    auto type = std::make_unique<TypeInfo>();
-    type->kind = TypeKind::List;
-    type->ops = Internal::MakeValueOps<L>();
-    type->genericDefinition = listDefinition;
-    type->genericArguments = {element};
-    type->element = FieldInfo("", nullptr, element, Visibility::Public, Internal::MakeSlotOps<E>(), nullptr, 0);
-    std::string name = GenericInstanceName(listDefinition, type->genericArguments);
-    return &Insert(std::move(type), std::move(name), std::string(SystemModule), typeid(L), false);
+    return InsertList(typeid(L), Internal::MakeValueOps<L>(), element, Internal::MakeSlotOps<E>());
 }
 
 template <typename D>
@@ -292,15 +294,8 @@ const TypeInfo* TypeRegistry::MakeDictionary()
     const TypeInfo* keyType = TypeOf<K>();
     const TypeInfo* valueType = TypeOf<typename Internal::Declared<V>::type>();
     if (!keyType || !valueType) return nullptr;
-    auto type = std::make_unique<TypeInfo>();
-    type->kind = TypeKind::Dictionary;
-    type->ops = Internal::MakeValueOps<D>();
-    type->genericDefinition = dictionaryDefinition;
-    type->genericArguments = {keyType, valueType};
-    type->key = FieldInfo("key", nullptr, keyType, Visibility::Public, Internal::MakeSlotOps<K>(), nullptr, 0);
-    type->element = FieldInfo("value", nullptr, valueType, Visibility::Public, Internal::MakeSlotOps<V>(), nullptr, 0);
-    std::string name = GenericInstanceName(dictionaryDefinition, type->genericArguments);
-    return &Insert(std::move(type), std::move(name), std::string(SystemModule), typeid(D), false);
+    return InsertDictionary(typeid(D), Internal::MakeValueOps<D>(), keyType, Internal::MakeSlotOps<K>(), valueType,
+                            Internal::MakeSlotOps<V>());
 }
 
 template <typename T>
@@ -328,11 +323,7 @@ ClassBuilder<T>& ClassBuilder<T>::Implements()
 template <typename T>
 ClassBuilder<T>& ClassBuilder<T>::FormerlyKnownAs(std::string previousName)
 {
-    if (registry.AddFormerName(previousName, type.ModuleQualifiedName()) == TypeRegistry::FormerNameResult::Conflict) {
-        throw RegistrationError("former name '" + previousName + "' of '" + type.FullName() +
-                                "' already names another type");
-    }
-    type.attributes.Add(FormerlyKnownAsAttribute{std::move(previousName)});
+    registry.AddFormerNameOf(type, std::move(previousName));
     return *this;
 }
 
@@ -344,14 +335,9 @@ ClassBuilder<T>& ClassBuilder<T>::AddField(std::string name, Visibility visibili
     using M = typename Traits::Member;
     static_assert(std::is_base_of_v<typename Traits::Class, T>, "Field<&T::member>: the member must belong to T");
     const TypeInfo* fieldType = registry.template TypeOf<typename Internal::Declared<M>::type>();
-    if (!fieldType) {
-        throw RegistrationError("field '" + name + "' of '" + type.FullName() + "' has a type that is not registered");
-    }
     auto address = [](void* owner) -> void* { return &(static_cast<T*>(owner)->*Member); };
-    FieldInfo field(std::move(name), &type, fieldType, visibility, Internal::MakeSlotOps<M>(), address,
-                    registry.NextMetadataToken());
+    FieldInfo& field = registry.AddField(type, std::move(name), visibility, fieldType, Internal::MakeSlotOps<M>(), address);
     (field.MutableAttributes().Add(std::move(attributes)), ...);
-    type.fields.push_back(std::move(field));
     return *this;
 }
 

@@ -3,6 +3,7 @@
 // declarations, creates them (filling the facade's properties) and starts them one after another; it stops them in
 // reverse order. Core owns one; tests may build their own over a fake binding.
 //
+//   // given: FacadeBinding binding;
 //   auto engine = std::make_shared<CoreInitializer>(binding);   // reads ConfigTools::LoadConfig() at each start
 //   engine->Initialize([](bool ok) { Log::Info(ok ? "up" : "down"); });
 //   engine->Deinitialize([] { /* every service stopped, instances released at the end of the frame */ });

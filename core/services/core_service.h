@@ -1,6 +1,7 @@
 // The service contracts of the framework: ICoreService marks every service that Core creates and starts;
 // CoreService and AsyncCoreService are the bases that give a service its start and stop protocol.
 //
+//   // given: using IInputService = Input::IInputService;
 //   class InputService : public CoreService, public virtual IInputService {
 //       void OnInitialize() override { /* subscribe */ }  void OnDeinitialize() override { /* unsubscribe */ }
 //   };

@@ -1,6 +1,7 @@
 // IDataService: the data service as the framework sees it — typed observable values kept under keys in data
 // containers, persisted by the container's save mode. An asynchronous service; Core holds it as Core::Data().
 //
+//   // given: std::shared_ptr<Data::IDataService> data;
 //   auto language = Core::Data()->GetProperty<std::string>("localeLang", "English", data->DefaultLocalContainerKey());
 //   language->SetValue("German");                      // persisted by the data service
 //   auto sound = Core::Data()->GetProperty<bool>("soundOn");  // made as false in the default container if absent

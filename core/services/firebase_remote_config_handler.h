@@ -2,6 +2,7 @@
 // from the remote-configuration service under the key of the "core_firebaseRemoteConfig" node (coreDiffKey,
 // default "CORE_CONFIG_DIFF"). The start-up may wait for it ("servicesFacade/waitForRemoteConfig").
 //
+//   // given: Firebase::FirebaseRemoteConfigHandler& handler;
 //   // "servicesFacade": {"remoteConfigHandlerTypeName": "Mirvalen.Firebase.FirebaseRemoteConfigHandler"}
 //   handler.Initialize([] { /* fetched, patched or given up: called exactly once */ });
 //   // a fetched diff goes to ConfigTools::ApplyPatch(diff, true): live into Core::Config() and stored

@@ -2,6 +2,7 @@
 // it is ready, its ready event, and its remote parameters with their download event (the default remote-configuration
 // handler reads its patch there). No plug-ins service ships with the system; a module that adds one implements these.
 //
+//   // given: void Read(const auto& config); Platform::EventToken token;
 //   auto plugins = Core::Plugins();
 //   if (plugins->IsInitialized()) Read(plugins->Config());
 //   else token = plugins->Initialized().Add([&] { Read(plugins->Config()); });

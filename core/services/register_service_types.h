@@ -2,6 +2,7 @@
 // decides the start order of services with equal standing. Part of the core module's registration: call it once,
 // on the main thread, before any module registers a service implementation.
 //
+//   // given: struct MyService : CoreService, IActivityService {};
 //   auto& registry = Mirvalen::Reflection::TypeRegistry::Current();
 //   Mirvalen::RegisterServiceTypes(registry);
 //   registry.Class<MyService>("Game.MyService", "Game").Base<CoreService>().Implements<IActivityService>();

@@ -1,6 +1,7 @@
 // The declarations the framework's start-up reads from the type registry. They are attached to registered types
 // with ClassBuilder::Attribute and read from the type itself only (a derived class does not inherit them).
 //
+//   // given: using IDataService = Data::IDataService;
 //   registry.Interface<IDataService>("Mirvalen.Data.IDataService", "Mirvalen")
 //       .Attribute(ServiceTypeKeyAttribute{"servicesFacade/servicesConfig/dataServiceType", "Mirvalen.Data.DataService"})
 //       .Attribute(ServiceInitializationConfigurationAttribute{true});

@@ -3,6 +3,7 @@
 // the implementation class of a type-keyed interface from the configuration; TypeCoreServiceInitializer wraps a
 // concrete service class found in the registry.
 //
+//   // given: using IDataService = Data::IDataService;
 //   TypeConfigurableCoreServiceInitializer data(registry.TypeOf<IDataService>(), config);
 //   data.Initialize();                                   // resolves the class and reads its declarations
 //   if (data.CanCreateInstance()) { data.CreateServiceInstance(); data.InitializeService([](bool ok) { ... }); }

@@ -1,6 +1,7 @@
 // The framework's service interfaces that Core holds or orders by, as far as the core itself needs them. Each is a
 // marker over ICoreService until its module adds the members its callers use; the modules implement them.
 //
+//   // given: struct InputService : CoreService, Input::IInputService {};
 //   registry.Class<InputService>("Mirvalen.Input.InputService", "Mirvalen").Base<CoreService>()
 //       .Implements<Input::IInputService>();
 //   auto input = Core::Input();  // null until a service implements it

@@ -1,6 +1,7 @@
 // ServiceOrdering: the start order of the framework's services and the check that every declared requirement is
 // met. A service starts after what it requires and what it asks to start after; ties keep the discovery order.
 //
+//   // given: ServiceOrdering::InitializerList initializers; ServiceOrdering::TypeList knownServiceTypes;
 //   auto ordered = ServiceOrdering::Sort(initializers, knownServiceTypes);  // throws CyclicDependencyException
 //   for (const std::string& error : ServiceOrdering::CheckRequirements(ordered)) Log::Error(error);
 //
@@ -15,11 +16,6 @@
 #include "core/services/service_initializer.h"
 
 namespace Mirvalen {
-
-class CyclicDependencyException : public InvalidOperationException {
-public:
-    using InvalidOperationException::InvalidOperationException;
-};
 
 struct ServiceOrdering {
     using InitializerList = std::vector<std::shared_ptr<CoreServiceInitializer>>;

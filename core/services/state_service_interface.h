@@ -1,6 +1,7 @@
 // IStateService: the state machine as Core drives it — started after every service, shut down before they stop,
 // and the second stop of a back request.
 //
+//   // given: std::shared_ptr<States::IStateService> states;
 //   if (auto states = Core::States()) states->StartUp();      // makes "Core" active, enters the initial state
 //   states->ShutDown([] { /* every state has left */ });
 //   states->ProcessBackRequest();

@@ -1,6 +1,7 @@
 // CryptographyUtility: MD5 digests as lower-case hexadecimal text, the identity of configuration documents and
 // patches ("Core_PatchedConfigHash", "Core_LastPatchId").
 //
+//   // given: std::string configText; std::vector<std::byte> bytes;
 //   auto digest = CryptographyUtility::MD5(configText);   // "9e107d9d372bb6826bd81d3542a419d6"
 //   auto same = CryptographyUtility::MD5(std::span<const std::byte>(bytes));
 //

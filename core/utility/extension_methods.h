@@ -1,6 +1,8 @@
 // ExtensionMethods: generic sequence and list operations — the topological sort that orders the services at
 // start-up, random picks and shuffles, distinct-by and friends.
 //
+//   // given: struct Service { std::vector<Service*> Requirements() const; }; std::vector<Service*> services;
+//   // given: std::vector<int> prizes, deck; std::mt19937 generator;
 //   auto order = ExtensionMethods::TopologicalSort(services, [](auto* s) { return s->Requirements(); }, true);
 //   auto winner = ExtensionMethods::PickRandom(prizes);
 //   ExtensionMethods::Shuffle(deck, generator);
@@ -19,15 +21,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/exception_types.h"
 #include "core/string_format.h"
 
 namespace Mirvalen {
-
-// Raised by TopologicalSort when asked to refuse cycles.
-class CyclicDependencyException : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 class ExtensionMethods {
 public:

@@ -50,6 +50,8 @@ TEST(ExtensionMethodsTest, TopologicalSortRefusesCyclesWhenAsked)
         {{"X"}, {{"X", {"Y"}}, {"Y", {"Z"}}, {"Z", {"X"}}}},
     };
     for (const auto& [source, graph] : cycles) EXPECT_THROW(Sort(source, graph, true), CyclicDependencyException);
+    // The same error the service start order raises for a cycle.
+    EXPECT_THROW(Sort({"Self"}, {{"Self", {"Self"}}}, true), InvalidOperationException);
     try {
         Sort({"A", "B"}, {{"A", {"B"}}, {"B", {"A"}}}, true);
     } catch (const CyclicDependencyException& error) {

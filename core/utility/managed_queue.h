@@ -1,6 +1,8 @@
 // ManagedQueue<T>: a first-in first-out queue that can also drop elements from the middle — the waiting list of a
 // Worker. Elements compare with operator== (identity for shared_ptr tasks).
 //
+//   // given: struct Task { bool IsFor(const Platform::GameObject& window) const; };
+//   // given: std::shared_ptr<Task> show, hide; Platform::GameObject& window;
 //   Mirvalen::ManagedQueue<std::shared_ptr<Task>> queue;
 //   queue.Enqueue(show);  queue.Enqueue(hide);
 //   queue.RemoveAllMatching([](const auto& task) { return task->IsFor(window); });

@@ -1,5 +1,6 @@
 // Performance: named stopwatches that log how long a piece of work took.
 //
+//   // given: void LoadLevel();
 //   Mirvalen::Diagnostics::Performance::StartExecution("LoadLevel");
 //   LoadLevel();
 //   Mirvalen::Diagnostics::Performance::EndExecution("LoadLevel"); // Performance: Execution of "LoadLevel" took 12 ms (120034 ticks)

@@ -1,6 +1,7 @@
 // TextUtility: letter case by TextCaseFormat, with the casing rules of a culture, and the test for right-to-left
 // characters that localization uses to pick a text direction.
 //
+//   // given: std::string label;
 //   TextUtility::ToCase("hello WORLD. how ARE you", TextCaseFormat::SentenceCase); // "Hello world. How are you"
 //   TextUtility::ToCase("hello world", TextCaseFormat::TitleCase);                 // "Hello World"
 //   if (TextUtility::IsAnyCharacterRightToLeft(label)) { /* lay out right to left */ }

@@ -1,8 +1,9 @@
 // ThreadUtility: which thread is the engine's main thread, the hand-over of callbacks from any thread to it, and
 // named worker threads that log their start and result.
 //
+//   // given: void Finish();
 //   ThreadUtility::SetMainThreadId();                                  // the engine, once, on the main thread
-//   ThreadUtility::ExecuteOnMainThread([this, done] { Finish(done); }); // from a download thread
+//   ThreadUtility::ExecuteOnMainThread([this] { Finish(); });           // from a download thread
 //   ThreadUtility::InvokeAwaitingCallbacks();                          // the frame loop, once per frame
 //
 // Main-thread queue:

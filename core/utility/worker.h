@@ -2,6 +2,10 @@
 // a task starts, adjacent waiting tasks that cancel out are dropped ([show W, hide W] -> nothing) and back-and-forth
 // runs collapse ([A, B, A'] -> A'). A lock pauses the worker between tasks, never inside one.
 //
+//   // given: struct UITask : WorkerTask {}; struct ShowTask : UITask {
+//   // given:     explicit ShowTask(Platform::GameObject& window); bool WouldCancel(const WorkerTask&) const override;
+//   // given:     bool IsTheSameAs(const WorkerTask&) const override; };
+//   // given: Platform::GameObject& window;
 //   Mirvalen::Worker<UITask> commands;
 //   commands.RegisterTask(std::make_shared<ShowTask>(window));  // starts at once when nothing runs or locks
 //   commands.Lock();  /* ... */  commands.Unlock();             // queued tasks resume after the last Unlock

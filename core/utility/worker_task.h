@@ -1,6 +1,8 @@
 // WorkerTask: one unit of work a Worker runs — started by Execute, finished by the task itself calling Success or
 // Fail, possibly frames later. A task also tells the worker which queued neighbours it cancels out.
 //
+//   // given: struct Window { void Hide(std::function<void()> done); }; std::shared_ptr<Window> window;
+//   // given: bool IsShowOf(const WorkerTask& task, const std::shared_ptr<Window>& window);
 //   class HideTask : public WorkerTask {
 //       void Execute() override { WorkerTask::Execute(); window->Hide([this] { Success(); }); }
 //       bool WouldCancel(const WorkerTask& earlier) const override { return IsShowOf(earlier, window); }

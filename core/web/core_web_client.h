@@ -2,7 +2,7 @@
 //
 //   CoreWebClient client;
 //   client.SetTimeout(5000);
-//   auto result = client.DownloadFile(url, "/tmp/file.part", [](int percent) { Show(percent); });
+//   auto result = client.DownloadFile(url, "/tmp/file.part", [](int percent, std::int64_t) { Show(percent); });
 //
 // DownloadFile blocks its (worker) thread until the transfer ends; CancelDownload may be called from any thread and
 // ends it with Cancelled. `Timeout` is the longest time without a received byte, from the start of the exchange on;

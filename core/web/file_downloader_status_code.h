@@ -1,5 +1,6 @@
 // FileDownloaderStatusCode: the result codes of file downloads, their texts, and how HTTP statuses map onto them.
 //
+//   // given: std::shared_ptr<FileDownloadRequest> request;
 //   int code = FileDownloaderStatusCode::AnalyzeHttpStatusCode(503);  // ServerError (500)
 //   auto text = FileDownloaderStatusCode::GetMessage(code);            // "Unknown server error."
 //   if (request->StatusCode() == FileDownloaderStatusCode::Timeout) Retry();

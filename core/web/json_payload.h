@@ -1,6 +1,7 @@
 // JsonPayload: a JSON request body for the framework's web requests, posted as "application/json". It lives with the
 // requests it feeds (the serializer below knows nothing of the web), in the serializer's namespace.
 //
+//   // given: struct Request { std::string id; }; Request request;
 //   auto payload = JsonPayload::CreatePostFromObject(request);   // the object serializer's compact text
 //   auto call = Web::WebRequest::Create(url, payload);
 //   call->Send();

@@ -1,5 +1,7 @@
 // WebRequest: sends one HTTP request with headers and a payload and hands back a WebResponse.
 //
+//   // given: using JsonPayload = Serialization::Json::JsonPayload; struct Event { std::string name; }; Event event;
+//   // given: std::string key;
 //   auto request = WebRequest::Create(url, JsonPayload::CreatePostFromObject(event));
 //   request->SetRequestHeader("X-Api-Key", key);
 //   request->Send([](const WebResponse& response) { if (response.success) Use(*response.Text()); });

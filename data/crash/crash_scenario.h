@@ -2,6 +2,7 @@
 // containers (both container kinds, each in both text formats), the property keys, the values every property holds
 // in one generation.
 //
+//   // given: std::shared_ptr<DataService> data;
 //   CrashScenario::RegisterTypes(Reflection::TypeRegistry::Current());
 //   CrashScenario::LoadedState state = CrashScenario::ReadContainers(*data);  // after the framework's start
 //

@@ -1,6 +1,7 @@
 // IDataProvider: where a data container's texts are stored, for one profile. Providers answer through callbacks whose
 // bool is success; the stored-settings providers answer every call before it returns.
 //
+//   // given: std::shared_ptr<IDataProvider> provider; void Load(); void Report(bool saved);
 //   provider->Initialize([](bool ok) { if (ok) Load(); });
 //   provider->SaveAll([](bool saved) { Report(saved); });   // false when nothing could be written out
 //   provider->DeleteAll([](bool deleted) { ... });

@@ -3,6 +3,7 @@
 // profile as one ";"-joined key list under "dict_formatter_meta_{0}" (D, the data identifier), so that loading and
 // deleting know what is stored.
 //
+//   // given: std::shared_ptr<IDictionaryProviderFormatter> formatter;
 //   auto provider = std::make_shared<KeepboxDataProvider>();
 //   provider->Setup("0", "p1", SerializationFormat::Binary, formatter);   // "p1#chunk_0_0", "p1#dict_formatter_meta_0"
 //   provider->SaveAll([](bool saved) { ... });

@@ -2,6 +2,7 @@
 // entry key, and decide how the texts are cut into entries. DictionaryContainerFormatter keeps one entry per property;
 // StringContainerToDictionaryProviderFormatter cuts a container's one text into "chunk_{0}_{1}" pieces.
 //
+//   // given: std::string base64Text; KeepboxDataProvider& provider; ResultCallback done;
 //   StringContainerToDictionaryProviderFormatter formatter;
 //   formatter.PushData(base64Text, "0");          // chunk_0_0, chunk_0_1, ... of at most 262139 characters
 //   provider.SaveAll(done);                       // the provider writes the entries and removes dropped chunks

@@ -1,6 +1,8 @@
 // KeepboxDataProvider: the data provider over the platform's stored settings — the only provider of this system. Its
 // entries and key lists are string settings; every save ends with one save of the whole store.
 //
+//   // given: std::shared_ptr<Platform::StoredSettings> settings;
+//   // given: std::shared_ptr<IDictionaryProviderFormatter> formatter;
 //   auto provider = std::make_shared<KeepboxDataProvider>();          // the process-wide store
 //   auto isolated = std::make_shared<KeepboxDataProvider>(settings);  // or a given one
 //   provider->Setup("0", "", SerializationFormat::Binary, formatter);

@@ -1,6 +1,7 @@
 // The binary object-graph format of the data containers' Binary texts: its element ids, member kinds, limits and
 // error type. Writer: member_tree.h; reader: binary_reader.h; both in one call: binary_graph.h.
 //
+//   // given: struct Records { std::vector<int> values; }; Records records; struct { ElementId element; } header;
 //   std::vector<std::uint8_t> bytes = BinaryGraph::Serialize(records);
 //   auto back = BinaryGraph::Deserialize<Records>(bytes);   // throws BinaryFormatException on bad input
 //   if (header.element == ElementId::Reference) ...

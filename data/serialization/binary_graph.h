@@ -1,5 +1,6 @@
 // BinaryGraph: the binary object-graph format in one call each way, for registered types.
 //
+//   // given: struct Records { std::vector<int> values; }; Records records;
 //   std::vector<std::uint8_t> bytes = BinaryGraph::Serialize(records);
 //   std::shared_ptr<Records> back = BinaryGraph::Deserialize<Records>(bytes);
 //   // both throw BinaryFormatException; see binary_format.h for the layout

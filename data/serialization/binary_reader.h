@@ -5,6 +5,7 @@
 // only name objects read before them. Values that do not fit their field, and fields the type no longer has, are
 // skipped, so those fields keep their constructor defaults.
 //
+//   // given: struct Records { std::vector<int> values; }; std::vector<std::uint8_t> bytes;
 //   ReadObject root = ReadObjectGraph(bytes, registry.TypeOf<Records>());
 //   auto records = std::static_pointer_cast<Records>(root.object);
 //   // BinaryFormatException for anything that is not a valid stream of a value of that type

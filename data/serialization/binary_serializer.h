@@ -2,6 +2,7 @@
 // text. The asynchronous forms take the snapshot of the objects (the member tree) on the calling thread, write the
 // bytes on a worker and answer on the main thread through ThreadUtility::ExecuteOnMainThread.
 //
+//   // given: struct Records { std::vector<int> values; }; Records records;
 //   std::string text = BinarySerializer::SerializeToString(Reflection::RefOf(records));
 //   BinarySerializer::SerializeToStringAsync(Reflection::RefOf(records), [](SerializedText result) { ... });
 //   auto back = BinarySerializer::Deserialize<Records>(text);   // throws for text that is not such a graph

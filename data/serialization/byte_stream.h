@@ -2,7 +2,7 @@
 // buffer. The reader checks every length and count against the bytes left and throws BinaryFormatException for
 // anything that does not fit.
 //
-//   ByteWriter out;  out.Number(300);  out.Text("Root");
+//   ByteWriter out;  const std::string root = "Root";  out.Number(300);  out.Text(&root);  // Text(nullptr): missing
 //   ByteReader in(out.Bytes());
 //   int32_t n = in.Number();  std::optional<std::string> name = in.Text();
 #pragma once

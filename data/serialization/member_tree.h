@@ -3,6 +3,7 @@
 // the main thread for data containers); WriteMemberTree turns the tree into bytes and touches nothing else, so it may
 // run on a worker thread while the objects change.
 //
+//   // given: struct Records { std::vector<int> values; }; Records records;
 //   MemberTree tree = BuildMemberTree(Reflection::RefOf(records));   // main thread
 //   std::vector<std::uint8_t> bytes = WriteMemberTree(tree);          // any thread
 //

@@ -1,6 +1,7 @@
 // StoreFast: the coin wallet. Holds the player's one currency, keeps it under "coinsAmount" in the stored settings
 // and announces every change. A scene component; the wallet created last is `instance` (missing once destroyed).
 //
+//   // given: int price; void ShowBalance(int coins); Platform::Ref<StoreFast> wallet;
 //   if (auto wallet = Rovanta::StoreFast::instance; wallet && wallet->CanBeBoughtByCoins(price))
 //       wallet->DecreaseCoins(price);
 //   auto token = wallet->CoinsAmountChanged.Add([](int before, int after) { ShowBalance(after); });

@@ -1,6 +1,7 @@
 // AnimationCurve: a value over time drawn through keyframes with Hermite tangents — the sensitivity curves that shape
 // the steering value. Before the first key and after the last it holds the end values.
 //
+//   // given: float value;
 //   Rovanta::AnimationCurve curve({{0, 0, 0, 2}, {1, 1, 0, 0}});   // time, value, in tangent, out tangent
 //   float shaped = value * curve.Evaluate(std::abs(value));
 //   auto flat = Rovanta::AnimationCurve::Constant(0, 1, 1);

@@ -1,6 +1,7 @@
 // ChangeInputCommand: the steering-type button. Each press shows the next steering type's objects (which makes its
 // surface the current one) and hides the others, and remembers the choice in the stored setting "SteeringType".
 //
+//   // given: Platform::GameObject* wheelObject; Platform::GameObject* sliderObject;
 //   auto& button = object.AddComponent<Rovanta::ChangeInputCommand>();   // object also has a Platform::RectArea
 //   button.Configure({.defaultSteeringRemoteKey = "DEFAULT_STEERING",
 //                     .steeringData = {{"wheel", {wheelObject}}, {"slider", {sliderObject}}}});

@@ -1,6 +1,7 @@
 // GetVariantFromRemote: picks one of two steering sensitivity curves by the remote value
 // "STEERING_SENSITIVITY_TYPE" and gives it to the slider and the steering wheel.
 //
+//   // given: AnimationCurve curveA, curveB; Platform::Ref<Slider> slider; Platform::Ref<SteeringWheel> wheel;
 //   auto& variants = object.AddComponent<Rovanta::GetVariantFromRemote>();
 //   variants.Configure({.variantA = curveA, .variantB = curveB});
 //   variants.SetTargets(slider, wheel);     // either may be missing

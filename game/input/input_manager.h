@@ -2,6 +2,7 @@
 // input surface (the steering wheel or the slider the player chose) for the pair and publishes it as Input; the
 // vehicle reads it in its own Update.
 //
+//   // given: void Steer(float x, float y); InputSurface& wheel;
 //   auto manager = Rovanta::InputManager::Instance();
 //   if (manager) Steer(manager->Input().x, manager->Input().y);
 //   manager->RegisterInputSurface(wheel);   // surfaces do this themselves when they are shown

@@ -2,7 +2,7 @@
 //
 //   auto result = Rovanta::ReadInputScript(text);
 //   if (result.error.empty()) Platform::InputSystem::Current().Play(std::move(result.script));
-//   else Log(result.error);                            // names the JSON path, e.g. "steps[2].key: unknown key 'Esc'"
+//   else Mirvalen::Log::Error(result.error);           // names the JSON path, e.g. "steps[2].key: unknown key 'Esc'"
 //
 // Format: {"steps": [step, ...]}, each step an object with "time" (seconds from the start, >= 0) and "type":
 //   "down", "drag", "up"   finger events with "x", "y" (screen pixels, y up) and optional "pointer" (int, default 0);

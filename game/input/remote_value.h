@@ -1,6 +1,7 @@
 // TryGetRemoteValue: the one place the game reads remote-configuration values. A missing remote-configuration
 // service reads as a missing key, so the values set in the scene hold.
 //
+//   // given: std::string key;
 //   std::string variant = "VARIANT_A";
 //   Rovanta::TryGetRemoteValue("STEERING_SENSITIVITY_TYPE", variant);   // leaves `variant` alone when absent
 //   if (std::string type; Rovanta::TryGetRemoteValue(key, type)) Use(type);

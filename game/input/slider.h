@@ -2,6 +2,8 @@
 // left or right moves the knob within the width of `thumbArea` and steers by its offset from the base, in units of
 // half that width and shaped by the sensitivity curve. Acceleration is always 1.
 //
+//   // given: Platform::GameObject* baseObject; Platform::GameObject* knobObject; Platform::GameObject& areaObject;
+//   // given: AnimationCurve curveB;
 //   auto& slider = object.AddComponent<Rovanta::Slider>();        // object also has a Platform::RectArea
 //   slider.SetParts(baseObject, knobObject, areaObject.GetComponent<Platform::RectArea>());
 //   slider.SetProperVariant(curveB);

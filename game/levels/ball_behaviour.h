@@ -2,6 +2,7 @@
 // ("LoseBall") loses it and costs a life; either happens once until the ball is put back. It registers with the
 // level's BallsManager at start and needs a Rigidbody on its object.
 //
+//   // given: Platform::GameObject& ball;
 //   ball.AddComponent<Platform::Rigidbody>();  ball.AddComponent<Platform::SphereCollider>();
 //   ball.AddComponent<Rovanta::BallBehaviour>();        // counted by BallsManager::instance
 #pragma once

@@ -3,6 +3,7 @@
 // end comes 0.5 s of real time after the fanfares. A scene component of the level template; the last one created
 // is `instance`.
 //
+//   // given: Platform::GameObject& level;
 //   auto& manager = level.AddComponent<Rovanta::BallsManager>();   // balls register themselves at their start
 //   manager.IncreaseTmpBalls();                                     // a ball went in
 #pragma once

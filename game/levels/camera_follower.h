@@ -1,8 +1,9 @@
 // CameraFollower: the chase camera's settings and target, as the vehicle spawner fills them. The follow motion
 // itself belongs to the camera module; this component carries what a spawned camera is told.
 //
+//   // given: Platform::GameObject& cameraObject; Platform::GameObject& vehicle;
 //   auto* camera = cameraObject.GetComponent<Rovanta::CameraFollower>();
-//   camera->target = vehicle.GetTransform();
+//   camera->target = &vehicle.GetTransform();
 //   camera->distance = camera->distanceInPlayground;
 #pragma once
 

@@ -1,6 +1,7 @@
 // ChangeState: asks the state machine for a state switch, waiting for a running switch to end first; with
 // `changeStateOnStart` it also switches to `stateIdentifier` every time "loading" becomes the active state.
 //
+//   // given: Platform::Ref<ChangeState> changer;
 //   changer->SwitchState("onLevel");     // at once, or after the running switch's ActiveStateChanged
 //   {"type": "Rovanta.ChangeState", "stateIdentifier": "onLevel", "changeStateOnStart": false}
 //

@@ -3,6 +3,7 @@
 // `instance`) decides whether a hit costs a life — at most one per second of real time, never after the level is won.
 // The two sit in one file because neither means anything without the other.
 //
+//   // given: Platform::GameObject& vehiclePart;
 //   vehiclePart.AddComponent<Rovanta::ColliderDetectCollision>();
 //   Rovanta::ColliderDetectionManager::instance->vehicleCanHit = false;   // the win disarms hits for good
 #pragma once

@@ -1,6 +1,7 @@
 // FinishGameWithCrash: a volume where the vehicle is lost (water, a cliff): entering it costs every life at once,
 // once per level. The last one created is `instance`; entering re-arms with each level load.
 //
+//   // given: Platform::GameObject& water;
 //   water.AddComponent<Platform::BoxCollider>().Configure({.size = {50, 1, 50}, .isTrigger = true});
 //   water.AddComponent<Rovanta::FinishGameWithCrash>();
 #pragma once

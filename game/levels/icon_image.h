@@ -1,6 +1,7 @@
 // Sprite and IconImage: the vehicle icons the offer and crash screens show. Nothing is drawn headless; the image
 // keeps the sprite and the size a renderer would use.
 //
+//   // given: IconImage& image; Vehicle vehicle;
 //   {"vehicleIcon": {"name": "icon_car_sport", "width": 128, "height": 64}}
 //   image.sprite = vehicle.vehicleIcon;
 //   image.SetNativeSize();                  // 128 x 64

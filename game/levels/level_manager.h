@@ -2,6 +2,7 @@
 // and the playground — asked of the LevelLoader. A scene component of the game scene; the last one created is
 // `instance`.
 //
+//   // given: Platform::Ref<LevelManager> manager;
 //   if (auto manager = Rovanta::LevelManager::instance) manager->LoadNext(/*bonus=*/true);
 //   manager->UnlockNextLevel();             // after a won level
 //   bool offer = Rovanta::LevelManager::OffersBonusLevel(6, 3, 3);   // true

@@ -1,8 +1,9 @@
 // The level, vehicle and lighting records that the level assets hold, with the name tables of their enumerations.
 //
+//   // given: Mirvalen::Content::ContentLoader& loader; void OfferTrucks();
 //   auto levels = loader.LoadAsset<Rovanta::LevelsConfig>("Data/levels.json");
 //   std::string_view scene = Rovanta::SceneryName(levels->levels[0].scenery);   // "parkingLot"
-//   if (levels->levels[0].vehicleType == Rovanta::vehicleType::truck) OfferTrucks();
+//   if (levels->levels[0].type == Rovanta::vehicleType::truck) OfferTrucks();
 #pragma once
 
 #include <memory>

@@ -1,6 +1,7 @@
 // LoadBonusLevel: the buttons of the "BONUS_LVL_OFFER" panel — watch a rewarded video for the bonus level, take the
 // bonus level without one, or go on to the next normal level. Each shows "LOADING_PANEL" before the load.
 //
+//   // given: Platform::Ref<LoadBonusLevel> offer;
 //   {"type": "Rovanta.LoadBonusLevel", "blocker": "Panel/VideoBlocker"}
 //   offer->TryToWatchVideoForLoadBonusLevel();   // the bonus level after TWSDK's VideoSuccessEvent
 //

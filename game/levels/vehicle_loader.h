@@ -2,6 +2,7 @@
 // LevelLoader place the vehicle and its camera at the spawn point (a random one on the bonus map, the playground's
 // latest one there). The last one created is `instance`.
 //
+//   // given: Platform::Ref<VehicleLoader> loader;
 //   {"type": "Rovanta.VehicleLoader", "spawnPoints": ["Level/Spawn"], "isMazeLevel": false}
 //   loader->SetActualTransformBasedOnIndex(1);     // a later spawn point
 //   loader->ResetVehPos();                          // back to the spawn point

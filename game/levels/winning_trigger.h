@@ -2,6 +2,7 @@
 // trigger object, every level load re-arms the vehicle's hit detection (the old level's trigger does that while it
 // is still alive until the end of the frame, so the next level can cost lives again).
 //
+//   // given: Platform::GameObject& goal; Platform::GameObject* confetti;
 //   goal.AddComponent<Platform::BoxCollider>().Configure({.size = {8, 2, 2}, .isTrigger = true});
 //   goal.AddComponent<Rovanta::WinningTrigger>().fanfares = confetti;
 #pragma once

@@ -1,7 +1,7 @@
 // BezierPath: a path of cubic Bézier segments through the world — the line a path-following car keeps to.
 //
 //   Rovanta::BezierPath path({{0, 0, 0}, {0, 0, 10}, {10, 0, 10}, {10, 0, 20}});   // anchor, handle, handle, anchor
-//   Platform::Vector3 nearest = path.ClosestPoint(car.Position());
+//   Platform::Vector3 nearest = path.ClosestPoint(car.GetTransform().Position());
 //   path = Rovanta::BezierPath::Through({{0, 0, 0}, {0, 0, 50}});                  // straight segments
 //
 // Points: anchor, then two handles and the next anchor for each segment (3n + 1 points). Fewer than one whole

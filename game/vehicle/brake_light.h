@@ -1,6 +1,7 @@
 // BrakeLight: the vehicle's brake lights: objects shown while lit and a material whose "_Intensity" switches
 // between a lit and an unlit value. The vehicle lights them while it stands.
 //
+//   // given: std::shared_ptr<Material> material; Platform::GameObject* lamp;
 //   auto& light = car.AddComponent<Rovanta::BrakeLight>();
 //   light.Configure({.stopMaterial = material, .stopMatExtremumValues = {3.0f, 0.2f}, .objectsToTurn = {lamp}});
 //   if (auto lights = Rovanta::BrakeLight::Instance()) lights->TurnOnLights(true);

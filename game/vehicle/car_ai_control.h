@@ -2,6 +2,7 @@
 // target's heading differs from the car's (or the nearer it is, by the brake condition), a gentle wander across and
 // along its path, and a side-step with a slowdown for a second after touching another waypoint car.
 //
+//   // given: Platform::GameObject& waypoint;
 //   auto& ai = car.AddComponent<Rovanta::CarAIControl>();          // car has a CarController and a Rigidbody
 //   ai.Configure({.brakeCondition = Rovanta::BrakeCondition::TargetDirectionDifference});
 //   ai.SetTarget(&waypoint.GetTransform());                        // and it drives

@@ -2,6 +2,7 @@
 // the four wheel colliders' steer, motor and brake torques, with steering assist, a drive-type torque split,
 // reversing, a speed cap, engine revs and gears, down-force, skid effects and traction control.
 //
+//   // given: Platform::WheelCollider *fl, *fr, *rl, *rr; float steer, accel;
 //   auto& car = object.AddComponent<Rovanta::CarController>();
 //   car.Configure({.carDriveType = Rovanta::CarDriveType::FourWheelDrive, .topspeed = 60});
 //   car.SetWheels({fl, fr, rl, rr});  ...  car.Move(steer, accel, accel, 0.0f);   // in FixedUpdate

@@ -2,6 +2,7 @@
 // pointed at a path: each frame it looks at the closest point of the path and asks to steer toward it when that lies
 // more than the vehicle's pathTolerance to the side (measured on the world x axis, as the game's tracks run along z).
 //
+//   // given: Platform::Ref<RearWheelDrive> drive;
 //   auto& follower = object.AddComponent<Rovanta::CarSteeringAI>();
 //   follower.SetPath(Rovanta::BezierPath::Through({{0, 0, 0}, {0, 0, 100}}));
 //   follower.SetParts(drive, &drive->GetTransform());

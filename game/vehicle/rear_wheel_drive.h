@@ -2,6 +2,7 @@
 // acceleration into steer angles on the front wheels and motor torque on all of them — or brake torque while
 // stopped — with a reverse selection, a timed and ramped speed boost and an engine figure with gears for the sound.
 //
+//   // given: Platform::GameObject& wheels;
 //   auto& drive = car.AddComponent<Rovanta::RearWheelDrive>();
 //   drive.Configure({.maxAngle = 30, .maxTorque = 300, .maxBrakingTorque = 1500});
 //   drive.SetParts({.wheelsParent = &wheels.GetTransform()});    drive.StartDriving();   drive.Boost(2, 0.5f, 3);

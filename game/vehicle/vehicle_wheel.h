@@ -1,6 +1,7 @@
 // VehicleWheel: what the player's vehicle drives on each of its wheels. The vehicle's own wheels are wheel colliders
 // (ColliderWheel below); tests give it scripted wheels through RearWheelDrive::SetWheels.
 //
+//   // given: Platform::WheelCollider& wheelCollider; float steering;
 //   auto wheel = Rovanta::ColliderWheel::For(wheelCollider);
 //   wheel->SetMotorTorque(300.0f);
 //   if (wheel->LocalPosition().z > 0.0f) wheel->SetSteerAngle(30.0f * steering);

@@ -1,6 +1,7 @@
 // WheelEffects: a wheel's skid effects — tyre smoke, the skid sound and the skid trail. Headless, it keeps their
 // state so the game and tests can see what would show and sound.
 //
+//   // given: WheelEffects& effects; bool skidding, anyPlaying;
 //   if (skidding) { effects.EmitTyreSmoke(); if (!anyPlaying) effects.PlayAudio(); }
 //   else { if (effects.PlayingAudio()) effects.StopAudio(); effects.EndSkidTrail(); }
 //   bool trail = effects.Skidding();

@@ -1,6 +1,7 @@
 // AsyncOperation: the progress of a scene load or unload started with LoadSceneAsync / UnloadSceneAsync. Await it in
 // a routine, poll it, or subscribe to Completed.
 //
+//   // given: Platform::GameObject& loadingPanel; void Hide(Platform::GameObject& panel);
 //   auto op = engine.Scenes().LoadSceneAsync("Level", Platform::LoadSceneMode::Additive);
 //   op->Completed().Add([](Platform::AsyncOperation&) { Hide(loadingPanel); });
 //   co_await op;                                    // inside a routine

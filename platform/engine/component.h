@@ -1,6 +1,7 @@
 // Component: the base of every behaviour attached to a GameObject. Derive from it and override the callbacks you
 // need; the Engine calls them in the order written down in engine.h.
 //
+//   // given: float angle;
 //   class Spinner : public Platform::Component {
 //       void Update() override { GetTransform().SetLocalEulerAngles({0, angle += 90 * Platform::Time::DeltaTime(), 0}); }
 //   };

@@ -1,6 +1,7 @@
 // HookEvent<Args...>: an Event whose handlers run under the frame loop's guard, so that an exception thrown by one
 // handler is logged as an error and the others still run. The engine's frame-phase hooks and notifications use it.
 //
+//   // given: void DrainQueue();
 //   auto token = engine.BeforeUpdate().Add([] { DrainQueue(); });
 //   Platform::ScopedSubscription sub = engine.FrameEnded().Subscribe([] { ... });
 //   engine.BeforeUpdate().Remove(token);

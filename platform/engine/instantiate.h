@@ -1,8 +1,9 @@
 // Templates and Instantiate: a Template holds an object tree outside every scene (content to copy, never run);
 // Instantiate copies a template or any live object, with its children and clonable components, into a scene.
 //
+//   // given: Platform::Vector3 spawnPoint;
 //   Platform::Template coin("Coin");
-//   coin.Root().AddComponent<Rovanta::Coin>();
+//   coin.Root().AddComponent<Platform::SphereCollider>();
 //   Platform::GameObject& copy = Platform::Instantiate(coin.Root(), spawnPoint, Platform::Quaternion::Identity());
 //
 // The copy keeps the original's names, layers, tags, active flags, local placements and component fields; it lands

@@ -1,9 +1,9 @@
 // Ref<T>: a weak handle to a GameObject or component that reads as missing once its object is destroyed, the way the
 // engine's own references compare equal to null after a destroy. Hold every object you keep across calls this way.
 //
-//   Platform::Ref<Rovanta::Vehicle> vehicle = gameObject.GetComponent<Rovanta::Vehicle>();
-//   if (vehicle) vehicle->Brake();            // false and nullptr from Get() after the vehicle is destroyed
-//   vehicle->Brake();                         // on a missing object: throws MissingReferenceError
+//   Platform::Ref<Rovanta::BrakeLight> lights = gameObject.GetComponent<Rovanta::BrakeLight>();
+//   if (lights) lights->TurnOnLights(true);   // false and nullptr from Get() after the lights are destroyed
+//   lights->TurnOnLights(true);               // on a missing object: throws MissingReferenceError
 //
 // An object reads as missing from the moment it is freed, which is at the end of the frame in which Destroy was
 // called (or at once with DestroyImmediate). Two handles are equal when they name the same object. Main thread only.

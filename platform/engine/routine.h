@@ -1,6 +1,7 @@
 // Routine: a resumable per-frame procedure written as a C++20 coroutine, started on a component (or globally) and
 // resumed by the frame loop when what it awaits is ready.
 //
+//   // given: struct Lamp : Platform::Component { void Toggle(); };  Lamp& lampComponent;
 //   Platform::Routine Blink(Platform::Ref<Lamp> lamp) {            // parameters by value
 //       while (lamp) { lamp->Toggle(); co_await Platform::WaitForSeconds{0.5f}; }
 //   }

@@ -7,12 +7,14 @@
 //   public:
 //       int value = 1;                              // content: copied to clones
 //   private:
-//       struct Running { bool collected = false; Platform::ScopedSubscription loaded; };
+//       struct Running { bool collected; Platform::ScopedSubscription loaded; };  // value-initialised
 //       Platform::RuntimeState<Running> run;        // a clone starts with run->collected == false, unsubscribed
 //   };
 //
-// Fields is a struct with a default constructor; its members are reached with `->` or `*`. Assigning a
-// RuntimeState keeps the target's own state (components are never assigned, but members of value types may be).
+// Fields is a struct with a default constructor, value-initialised (so `collected` starts false); nested in the
+// component it takes no default member initializers, which C++ sees only once the component is complete. Its members
+// are reached with `->` or `*`. Assigning a RuntimeState keeps the target's own state (components are never
+// assigned, but members of value types may be).
 #pragma once
 
 #include <type_traits>

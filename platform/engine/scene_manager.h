@@ -1,8 +1,9 @@
 // SceneManager: the loaded scenes, the active scene, and loading and unloading by name through the installed
 // SceneSource. Owned by the Engine (Engine::Current().Scenes()).
 //
+//   // given: std::shared_ptr<Mirvalen::Content::ContentLoader> loader; std::vector<std::string> sceneNames;
 //   auto& scenes = Platform::Engine::Current().Scenes();
-//   scenes.SetSceneSource(std::make_unique<AssetSceneSource>(...));
+//   scenes.SetSceneSource(std::make_unique<Mirvalen::Content::ContentSceneSource>(loader, sceneNames));
 //   auto op = scenes.LoadSceneAsync("Parking", Platform::LoadSceneMode::Additive);
 //
 // A fresh engine holds one empty run-time scene, "Untitled", which is active. A single-mode load unloads every loaded

@@ -1,6 +1,7 @@
 // Time: the frame loop's clock values, read by game code as the engine's static Time. Scaled values follow the time
 // scale; unscaled ones follow the clock. All in seconds.
 //
+//   // given: Platform::Vector3 position, velocity;
 //   position += velocity * Platform::Time::DeltaTime();
 //   Platform::Time::SetTimeScale(0.0f);         // pauses scaled time, fixed steps and WaitForSeconds
 //   float real = Platform::Time::UnscaledDeltaTime();

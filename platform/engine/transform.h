@@ -1,6 +1,7 @@
 // Transform: the placement of a GameObject (position, rotation, scale relative to its parent) and its place in the
 // hierarchy (parent, ordered children). Every GameObject has exactly one, created with it.
 //
+//   // given: Platform::GameObject& track;
 //   Platform::Transform& t = car.GetTransform();
 //   t.SetParent(&track.GetTransform(), /*worldPositionStays=*/false);
 //   Platform::Vector3 ahead = t.Position() + t.Forward() * 10.0f;

@@ -1,6 +1,7 @@
 // Input: the engine-style static reading of the current InputSystem, for game code. Without an InputSystem every
 // key reads up, every axis 0 and there are no touches.
 //
+//   // given: void Back();
 //   if (Platform::Input::GetKeyDown(Platform::KeyCode::Escape)) Back();
 //   float steer = Platform::Input::GetAxis("Horizontal");
 //   for (const Platform::Touch& t : Platform::Input::Touches()) Use(t.position);

@@ -1,5 +1,6 @@
 // InputEvent: one thing a finger or a key did, as the device (or an input script) reports it to the InputSystem.
 //
+//   // given: Platform::InputSystem& input;
 //   input.Post(Platform::InputEvent::PointerDown(0, {540, 300}));
 //   input.Post(Platform::InputEvent::Drag(0, {600, 320}));
 //   input.Post(Platform::InputEvent::KeyDown(Platform::KeyCode::Escape));

@@ -1,6 +1,7 @@
 // KeyCode: the keys the game reads — the phone's back key (Escape), letters for debug keys, digits, arrows — with
 // their names as input scripts spell them.
 //
+//   // given: void RequestBack();
 //   if (Platform::Input::GetKeyDown(Platform::KeyCode::Escape)) RequestBack();
 //   auto key = Platform::KeyCodeFromName("U");            // std::optional, empty for an unknown name
 //   std::string_view name = Platform::KeyCodeName(Platform::KeyCode::LeftArrow);   // "LeftArrow"

@@ -1,6 +1,7 @@
 // Pointer handlers: interfaces a Component implements to receive a finger's press, drag and release over its
 // object's RectArea (see input_system.h for how the target is chosen).
 //
+//   // given: Platform::Vector2 grab; void Turn(Platform::Vector2 by);
 //   class Knob : public Platform::Component, public Platform::IPointerDownHandler, public Platform::IDragHandler {
 //       void OnPointerDown(const Platform::PointerEventData& e) override { grab = e.position; }
 //       void OnDrag(const Platform::PointerEventData& e) override { Turn(e.position - grab); }

@@ -1,6 +1,7 @@
 // Mathf: the scalar helpers of the engine, with the engine's exact edge behaviour (NaN, zero lengths, angles in
 // degrees), so game code ported from it computes the same numbers.
 //
+//   // given: float target, accel, dt, goal, yawVelocity, a, b;
 //   float speed = Platform::Mathf::MoveTowards(speed, target, accel * dt);
 //   float yaw = Platform::Mathf::SmoothDampAngle(yaw, goal, yawVelocity, 0.3f, Platform::Mathf::Infinity, dt);
 //   if (Platform::Mathf::Approximately(a, b)) { ... }

@@ -1,6 +1,7 @@
 // Quaternion: a rotation in the engine's frame (left-handed, Y up, Z forward). Euler angles are in degrees and apply
 // about Z first, then X, then Y (roll, pitch, yaw), so Euler(0, 90, 0) turns Forward into Right.
 //
+//   // given: Platform::Quaternion pitch;
 //   Platform::Quaternion yaw = Platform::Quaternion::Euler(0.0f, 90.0f, 0.0f);
 //   Platform::Vector3 dir = yaw * Platform::Vector3::Forward();   // (1, 0, 0)
 //   Platform::Quaternion both = yaw * pitch;                      // pitch first, then yaw

@@ -1,5 +1,6 @@
 // Vector2: a 2D vector of floats (screen and UI positions, touch deltas), with the engine's operations.
 //
+//   // given: Platform::Vector2 touch, start, direction, a, b;
 //   Platform::Vector2 delta = touch - start;
 //   if (delta.Magnitude() > 10.0f) direction = delta.Normalized();
 //   float t = Platform::Vector2::Distance(a, b);

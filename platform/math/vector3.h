@@ -1,5 +1,6 @@
 // Vector3: a 3D vector of floats in the engine's frame: left-handed, X right, Y up, Z forward; angles in degrees.
 //
+//   // given: Platform::Vector3 target, position, forward; float speed, dt;
 //   Platform::Vector3 toTarget = target - position;
 //   float angle = Platform::Vector3::SignedAngle(forward, toTarget, Platform::Vector3::Up());
 //   position = Platform::Vector3::MoveTowards(position, target, speed * dt);

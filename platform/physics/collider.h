@@ -1,9 +1,12 @@
 // Collider: the shape of an object for the physics simulation: solid, or a trigger volume that only reports what
 // enters, stays and leaves. Box, sphere, capsule and mesh forms follow; sizes are local and scale with the Transform.
 //
+//   // given: int vehicle;
 //   auto& gate = object.AddComponent<Platform::BoxCollider>();
 //   gate.Configure({.size = {4, 3, 1}, .isTrigger = true});
-//   void OnTriggerEnter(Platform::Collider& other) override { if (other.GetGameObject().Layer() == vehicle) ... }
+//   struct Gate : Platform::Component {
+//       void OnTriggerEnter(Platform::Collider& other) override { if (other.GetGameObject().Layer() == vehicle) ... }
+//   };
 //
 // A collider belongs to the nearest Rigidbody on its object or above it, else it is static. Disabling it (or its
 // object) ends its contacts: OnTriggerExit / OnCollisionExit follow after the next step. Contacts are delivered by the

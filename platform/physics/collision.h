@@ -1,8 +1,11 @@
 // Collision: what OnCollisionEnter / Stay / Exit tell the receiving component about the other side of a contact.
 //
-//   void OnCollisionEnter(const Platform::Collision& hit) override {
-//       if (hit.GetGameObject().Layer() != ignored && hit.RelativeVelocity().Magnitude() > 2) Crash();
-//   }
+//   // given: int ignored; void Crash();
+//   struct Bumper : Platform::Component {
+//       void OnCollisionEnter(const Platform::Collision& hit) override {
+//           if (hit.GetGameObject().Layer() != ignored && hit.RelativeVelocity().Magnitude() > 2) Crash();
+//       }
+//   };
 //
 // Valid only during the callback: keep Refs, not the Collision, to remember the other side.
 #pragma once

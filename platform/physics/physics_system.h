@@ -2,6 +2,7 @@
 // steps it in the engine's fixed steps and sends the contact callbacks. One is current at a time, made after the
 // Engine and gone before it (as the application and each test fixture do).
 //
+//   // given: Platform::Vector3 origin;
 //   Platform::Engine engine(clock);
 //   Platform::PhysicsSystem physics(engine);
 //   auto hit = Platform::PhysicsSystem::Current().Raycast(origin, Vector3::Down(), 10.0f);

@@ -1,6 +1,7 @@
 // Rigidbody: puts its object under the physics simulation. The object's colliders (and those of its children that
 // have no rigid body of their own) make its shape; each fixed step moves the object's Transform.
 //
+//   // given: float downforce;
 //   auto& body = car.AddComponent<Platform::Rigidbody>();
 //   body.SetMass(1200.0f);
 //   body.AddForce(-car.GetTransform().Up() * downforce);   // in FixedUpdate

@@ -2,6 +2,7 @@
 // own spin, acting on the Rigidbody above it. Put it on a child of the vehicle; its object's down axis is the
 // suspension and its forward axis the rolling direction.
 //
+//   // given: Platform::WheelCollider& wheel; float maxTorque, throttle, maxAngle, steering;
 //   wheel.SetMotorTorque(maxTorque * throttle);            // every frame or fixed step
 //   wheel.SetSteerAngle(maxAngle * steering);              // degrees, > 0 steers right (clockwise from above)
 //   Vector3 p; Quaternion q; wheel.GetWorldPose(p, q);     // where to draw it

@@ -1,5 +1,6 @@
 // WheelFrictionCurve: how much grip a tyre gives as it slips, as a fraction of the load on it.
 //
+//   // given: float slip, loadNewtons;
 //   Platform::Physics::WheelFrictionCurve curve;          // forward-friction defaults
 //   curve.stiffness = 1.2f;                               // boosts raise it for more grip
 //   float force = curve.Evaluate(slip) * loadNewtons;     // signed like `slip`

@@ -1,9 +1,10 @@
 // The tyre and wheel-spin maths of one wheel for one fixed step, free of any physics library, so it can be tested on
 // its own. The wheel collider feeds it the contact's speeds and load and applies the impulses it returns.
 //
+//   // given: Platform::Rigidbody& body; Platform::Vector3 forward, right, contact;
 //   WheelStepInput in{.dt = 0.02f, .radius = 0.35f, .inertia = 1.2f, .motorTorque = 300.0f, .load = 2500.0f, ...};
 //   WheelStepResult out = SolveGroundedWheel(in);
-//   body.ApplyImpulse(forward * out.forwardImpulse + right * out.sidewaysImpulse, at contact);
+//   body.AddForceAtPosition(forward * out.forwardImpulse + right * out.sidewaysImpulse, contact, ForceMode::Impulse);
 //
 // Sign conventions (the wheel's own frame on the ground: forward, right, up):
 // - `angularVelocity` > 0 rolls the wheel forward; `motorTorque` > 0 drives it forward.

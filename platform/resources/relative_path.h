@@ -1,5 +1,6 @@
 // IsSafeRelativePath: whether a path from content or other outside input stays inside the root it is resolved against.
 //
+//   // given: std::string path; std::filesystem::path root; bool Refuse(const std::string& path);
 //   if (!Platform::IsSafeRelativePath(path)) return Refuse(path);
 //   auto file = root / path;
 //

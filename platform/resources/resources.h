@@ -1,6 +1,7 @@
 // Resources: text and binary assets shipped with the game, addressed by resource path under the resources folder
 // (Application::ResourcesPath(), "assets/Resources" in the game).
 //
+//   // given: void UseDefaults();
 //   std::optional<std::string> config = Platform::Resources::LoadText("Core/config");   // Core/config.json
 //   auto packed = Platform::Resources::LoadBytes("Core/compressed_config");               // Core/compressed_config.gz
 //   if (!config) UseDefaults();

@@ -1,6 +1,7 @@
 // StoredSettings: the engine's key-value store of integers, floats and strings, kept in memory and written to a
 // database file in the persistent-data directory by an explicit Save.
 //
+//   // given: void KeepPlayingWithoutPersistence();
 //   auto settings = Platform::StoredSettings::Current();
 //   settings->SetInt("coinsAmount", settings->GetInt("coinsAmount") + 50);
 //   if (!settings->Save()) KeepPlayingWithoutPersistence();

@@ -2,8 +2,9 @@
 // configured for a state class, and the launch state of a scene path. Failed lookups log their error and answer
 // none (or ""); with duplicate keys the first entry wins.
 //
+//   // given: std::shared_ptr<const StatesConfigNode> node;
 //   ConfigReader reader(node);
-//   const StateData* menu = reader.GetStateData("menu");            // null and an error when not configured
+//   std::optional<StateData> menu = reader.GetStateData("menu");    // empty, and an error, when not configured
 //   std::string key = reader.GetStateKeyForType(type, /*isSubstate=*/true);
 //
 // The reader keeps the node alive; records it returns live as long as the reader. Main thread.

@@ -3,6 +3,7 @@
 // CoreTransitionState ("CoreTransition"), the active state while a switch runs. ActivitySubstate is the overlay the
 // activity service enters while a busy activity runs; it blocks back requests.
 //
+//   // given: State& service; IState* top;
 //   auto idle = std::make_shared<CoreIdleState>();   // idle->Identifier() == "CoreIdle"
 //   service.ProcessBackRequest();                     // ignored while CoreInit or CoreTransition is active
 //   if (dynamic_cast<ActivitySubstate*>(top)) { /* a busy activity runs */ }

@@ -3,6 +3,7 @@
 // two callbacks given at construction; an operation registered while the root exists becomes a child of the deepest
 // open node, with the weight announced just before through SetNextSuboperationMagnitude.
 //
+//   // given: void Done();
 //   OperationsProgressTracker tracker([](float p) { Show(p); }, [] { Done(); });
 //   auto root = tracker.RegisterOperation();
 //   tracker.SetNextSuboperationMagnitude(0.4f); auto part = tracker.RegisterOperation();  // 40 % of the root

@@ -4,6 +4,7 @@
 // core's registration (RegisterServiceTypes, whose service types it builds on) and before any module that
 // registers its own states.
 //
+//   // given: struct GarageState : Mirvalen::States::State {};
 //   auto& registry = Mirvalen::Reflection::TypeRegistry::Current();
 //   Mirvalen::States::RegisterStatesTypes(registry);
 //   registry.Class<GarageState>("Rovanta.GarageState", "GameScripts").Base<Mirvalen::States::State>();

@@ -2,6 +2,7 @@
 // scenes; the machine creates it by its configured type name, drives it through the hook sequences below and keeps
 // it while it is reused. Subclasses override the virtual hooks (each default writes one info line).
 //
+//   // given: void ShowMenu();
 //   class MenuState : public Mirvalen::States::State {
 //       void OnEntered(IState* previous) override { State::OnEntered(previous); ShowMenu(); }
 //   };

@@ -3,9 +3,10 @@
 // the defaults of a new record, so keys missing from the document keep them (note that a state shows the loading
 // window by default and a substate does not).
 //
-//   auto node = JsonDeserializer::DeserializeFromPropertyTree<StatesConfigNode>(tree);
+//   // given: void Load(const std::vector<std::string>& scenes);
+//   auto node = Serialization::Json::JsonDeserializer::DeserializeFromPropertyTree<StatesConfigNode>(tree);
 //   ConfigReader reader(node);
-//   if (const StateData* data = reader.GetStateData("menu")) Load(data->scenes);
+//   if (auto data = reader.GetStateData("menu")) Load(data->scenes);
 #pragma once
 
 #include <array>

@@ -2,7 +2,11 @@
 // window service installs its implementation with StatesUi::SetCurrent; without one the machine shows no loading
 // window, back requests of plain states do nothing and memory freeing skips the canvas clean-up.
 //
-//   class Windows : public Mirvalen::States::IStatesUi { ... };
+//   class Windows : public Mirvalen::States::IStatesUi {
+//       Mirvalen::States::ILoadingWindow* FindLoadingWindow() override { ... }
+//       void HideCurrentFocusedWindow() override { ... }
+//       void CleanUpCanvases() override { ... }
+//   };
 //   auto windows = std::make_shared<Windows>();
 //   Mirvalen::States::StatesUi::SetCurrent(windows);     // held weakly
 #pragma once

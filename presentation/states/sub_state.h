@@ -2,10 +2,11 @@
 // machine enters it with EnterSubstate; it leaves with Leave(), which hands it back to the machine to pop it and
 // reactivate the state beneath. A switch of the plain state aborts every substate on the stack instead.
 //
+//   // given: StateService& states; void ResumeGame();
 //   class PauseSubstate : public Mirvalen::States::SubState {
 //       void Aborted() override { ResumeGame(); }
 //   };
-//   Core::States().EnterSubstate("pause", [](ISubState* left) { /* called once, when it is left */ });
+//   states.EnterSubstate("pause", [](ISubState* left) { /* called once, when it is left */ });
 //
 // WillLeave is raised by Leave() before the machine pops the substate; WillAbort by Abort() and by the machine when
 // it aborts the substate at a switch, before Aborted(). Both on the main thread with the substate itself.

@@ -1,5 +1,6 @@
 // The marks the JSON object serializer reads from field and type declarations in the type registry.
 //
+//   // given: struct Offer { int kind; int id; };
 //   registry.Class<Offer>("Mirvalen.Shop.Offer", "Shop")
 //       .Field<&Offer::kind>("kind", SerializeToJsonAsStringAttribute{})
 //       .NonPublicField<&Offer::id>("id", SerializeToJsonAttribute{}, SerializeToJsonAsAttribute{"offerId"});

@@ -2,6 +2,7 @@
 // alias; a "core_InstanceType" member may choose a registered type that derives from the one expected, and any other
 // type it names is refused with an error log. Unknown keys are ignored and fields without a key keep their defaults.
 //
+//   // given: struct Offer { int id; float price; }; const Reflection::FieldInfo& field;
 //   auto offer = JsonDeserializer::DeserializeFromPropertyTree<Offer>(tree);       // std::shared_ptr<Offer>
 //   auto any = JsonDeserializer::DeserializeFromPropertyTree(type, tree);          // the most derived object
 //   JsonDeserializer::ParseAndSetFieldValue(field, Reflection::RefOf(offer), "12", JsonObjectType::Number);

@@ -1,8 +1,9 @@
 // The serializer's part of JsonUtility: which fields of a registered type are written to and read from JSON.
 //
+//   // given: using FieldInfo = Reflection::FieldInfo; struct SecretAttribute {};
 //   for (const FieldInfo* field : JsonUtility::GetSerializableFields(type)) Write(*field);
 //   auto withoutSecrets = JsonUtility::GetSerializableFields(type, {typeid(SecretAttribute)});
-//   JsonUtility::NumberTypes();   // the 11 number types
+//   JsonUtility::NumberTypes(registry);   // the 11 number types
 #pragma once
 
 #include <typeindex>

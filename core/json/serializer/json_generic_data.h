@@ -1,6 +1,7 @@
 // The generic-data form of configuration nodes: which fields a node keeps as generic data, and how that data is
 // classified. Filling and writing it are JsonSerializer::FillGenericDataForObject and SerializeToGenericObject.
 //
+//   // given: using FieldInfo = Reflection::FieldInfo; const FieldInfo* field;
 //   for (const FieldInfo* field : JsonUtility::GetCorePropertySourceFieldsForType(type)) Describe(*field);
 //   if (JsonUtility::GetSerializationSupportForField(*field) == SerializationSupport::CoreGeneric) ...
 //   JsonUtility::IsNotSupportedInGenericObjects(type);

@@ -1,6 +1,7 @@
 // The object forms of the Json facade: registered objects to JSON text or trees and back, through the object
 // serializer. They join the text forms of core/json/json.h in namespace Mirvalen::Serialization::Json.
 //
+//   // given: struct Settings { float volume; }; Settings settings;
 //   std::string text = Json::SerializeToString(settings);                  // compact
 //   std::shared_ptr<Settings> read = Json::DeserializeFromString<Settings>(text);  // null for broken text
 //   auto tree = Json::SerializeToPropertyTree(settings);

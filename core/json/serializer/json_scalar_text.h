@@ -1,6 +1,7 @@
 // ScalarText: how the JSON object serializer writes and reads single values — numbers, booleans, characters, text,
 // enumerations, dates and time spans — always in the invariant culture.
 //
+//   // given: float value; double number;
 //   std::string text = ScalarText::Write(type, &value);        // 0.5f -> "0.5", true -> "true", 'A' -> "65"
 //   bool ok = ScalarText::TryParse(type, " 1,000.5 ", &number); // floats take any invariant number style
 //   ScalarText::IsScalar(type);

@@ -2,6 +2,7 @@
 // describes them. Objects whose holding field is declared abstract (or asks for it) carry their type name first, as
 // "core_InstanceType", so the reader can create the right class again.
 //
+//   // given: struct Offer { int id; float price; }; Offer offer; Offer node; JsonSerializationArgs args;
 //   std::string text = JsonSerializer::Serialize(offer);               // {"id":3,"price":0.5}
 //   std::string member = JsonSerializer::Serialize(offer, "offer");    // "offer":{...}
 //   JsonSerializer::Serialize(Reflection::RefOf(node), "", args);      // with ignore marks or a generic-data source

@@ -1,6 +1,7 @@
 // LegacyGenericDataConverter: turns the generic data of older configuration nodes — a flat list of nodes linked by
 // ids — into the generic-data tree that configuration nodes keep today.
 //
+//   // given: const ILegacyGenericDataProvider& node;
 //   std::shared_ptr<PropertyTree> data = LegacyGenericDataConverter::ConvertLegacyGenericDataToContainer(node);
 //   data->GetPropertyTree("rewards/0");   // {"core_InstanceType": ..., "core_InstanceValue": ...}
 //   // each root node lands at its path; children at their names, or at 0, 1, ... when unnamed

@@ -2,7 +2,8 @@
 // (the described members, base parts and vtable pointers account for the whole object, leaving only padding) and
 // that a default instance round-trips through JSON to the same text and, where the type has ==, an equal object.
 //
-//   RegisterCoreTypes(registry);  RegisterDataTypes(registry);
+//   // given: std::ostream& ADD_FAILURE();
+//   RegisterServiceTypes(registry);  Data::RegisterDataTypes(registry);
 //   for (const std::string& failure : TestSupport::WalkRegisteredTypes(registry)) ADD_FAILURE() << failure;
 //   // a member without a descriptor reads: "Ns.Type: 4 bytes at offset 8 are not described"
 #pragma once
@@ -14,6 +15,7 @@
 
 #include "core/json/serializer/internal/json_type_marker.h"
 #include "core/json/serializer/json_objects.h"
+#include "core/json/serializer/json_type_marker.h"
 #include "core/reflection/reflection_utility.h"
 
 namespace Mirvalen::Serialization::Json::TestSupport {
