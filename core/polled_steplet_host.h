@@ -2,6 +2,7 @@
 // step function, called once per frame until it answers false. PolledStepletHost::Current() is the host the framework
 // installed at start-up (none before). (The host service's own StartSteplet runs a routine; this is the polled form.)
 //
+//   // given: bool StepOnce();
 //   if (auto host = Mirvalen::PolledStepletHost::Current()) {
 //       host->StartPolledSteplet([this] { return StepOnce(); });  // called every frame until it answers false
 //   }

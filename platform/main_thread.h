@@ -1,7 +1,7 @@
 // The main thread: where the engine runs its frames and where every object documented "main thread only" lives.
 // Debug builds check that contract at the entry points that state it; release builds check nothing.
 //
-//   void DataSaveController::Save(...) { PLATFORM_CHECK_MAIN_THREAD("DataSaveController::Save"); ... }
+//   void Save() { PLATFORM_CHECK_MAIN_THREAD("SaveController::Save"); ... }
 //
 // The main thread is the one that made the current engine, or that the framework named with SetMainThread (its
 // thread utility does at start-up). Before either, every thread passes. A failed check prints what was called on

@@ -3,8 +3,14 @@
 // it (a posted reply, a timer, a handler on someone else's event) capture a Weak<T> and do nothing once the object
 // is gone.
 //
-//   class SaveController { Platform::WeakAnchor<SaveController> anchor{this}; ... };
-//   worker.Post([self = anchor.Handle()] { if (auto* controller = self.Get()) controller->Finish(); });
+//   // given: struct Worker { void Post(std::function<void()> task); };
+//   class SaveController {
+//   public:
+//       void Save(Worker& worker) { worker.Post([self = anchor.Handle()] { if (auto* c = self.Get()) c->Finish(); }); }
+//       void Finish();
+//   private:
+//       Platform::WeakAnchor<SaveController> anchor{this}; // last: handles read empty before the rest goes
+//   };
 //
 // Handles may be copied and dropped on any thread; Get() answers on the owner's thread (the main thread for the
 // system's objects), where the owner is also destroyed, so an object found alive stays alive while the call runs.

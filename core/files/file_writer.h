@@ -1,6 +1,7 @@
 // FileWriter: writes one new file through POSIX calls and keeps the first error, for the atomic-replace writes.
 //
-//   Internal::FileWriter writer(temporaryPath);
+//   // given: std::filesystem::path temporaryPath, target; std::string bytes;
+//   Mirvalen::Utility::Internal::FileWriter writer(temporaryPath);
 //   writer.Write(bytes.data(), bytes.size());
 //   if (writer.Finish()) std::filesystem::rename(temporaryPath, target);
 //

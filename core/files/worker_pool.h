@@ -1,6 +1,8 @@
 // WorkerPool: the threads that run blocking input and output: downloads, web requests, asynchronous file writes.
 //
-//   Internal::WorkerPool::Shared().Post([request] { request->Run(); });
+//   // given: struct Request { void Run(); };
+//   auto request = std::make_shared<Request>();
+//   Mirvalen::Utility::Internal::WorkerPool::Shared().Post([request] { request->Run(); });
 //
 // Each task blocks its thread for as long as its transfer takes, so the pool grows a thread whenever every thread is
 // busy (up to a bound; beyond it tasks wait in order) and lets a thread go after it has been idle for a while. The

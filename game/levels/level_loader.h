@@ -2,7 +2,7 @@
 // template and spawns the vehicle with its camera — and announces loaded and restarting levels. A scene component
 // of the game scene; the last one created is `instance`.
 //
-//   // given: void Track(const std::string& levelId);
+//   // given: void Track(const std::string& levelId); Platform::Ref<LevelLoader> loader;
 //   Platform::ScopedSubscription loaded(Rovanta::LevelLoader::instance->OnLevelLoaded, [](const std::string& id) { Track(id); });
 //   loader->LoadLevelByIndex(2);            // OnLevelLoaded("level_3") now, the template when its scenery is in
 //

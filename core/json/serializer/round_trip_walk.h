@@ -15,7 +15,6 @@
 
 #include "core/json/serializer/internal/json_type_marker.h"
 #include "core/json/serializer/json_objects.h"
-#include "core/json/serializer/json_type_marker.h"
 #include "core/reflection/reflection_utility.h"
 
 namespace Mirvalen::Serialization::Json::TestSupport {
