@@ -37,6 +37,18 @@ protected:
     void Awake() override { ++awakened; }
 };
 
+struct AimSettings {
+    Platform::Ref<Platform::Transform> target;
+    float range = 1.0f;
+};
+
+// A configured component whose settings name an object of the file.
+class Aimer : public Platform::Component {
+public:
+    void Configure(const AimSettings& value) { settings = value; }
+    AimSettings settings;
+};
+
 class ContentLoaderTest : public Testing::FrameworkTest {
 protected:
     void SetUp() override
@@ -56,6 +68,10 @@ protected:
             .Field<&Spinner::spawn>("spawn")
             .Field<&Spinner::tuning>("tuning")
             .Field<&Spinner::offset>("offset");
+        registry.Struct<AimSettings>("Tests.AimSettings", "Tests")
+            .Field<&AimSettings::target>("target")
+            .Field<&AimSettings::range>("range");
+        Content::RegisterConfiguredComponent<Aimer, AimSettings>(registry, "Tests.Aimer", "Tests");
         Platform::Layers::SetLayerName(8, "Vehicle");
         loader = std::make_shared<Content::ContentLoader>(Platform::Application::DataPath());
     }
@@ -124,6 +140,19 @@ TEST_F(ContentLoaderTest, TemplateCarriesObjectsFieldsAndReferencesIntoItsCopies
     EXPECT_EQ(spinner->points[0].Get(), pivot->Parent());
     EXPECT_FALSE(pivot->Parent()->GetGameObject().ActiveSelf());
     EXPECT_FLOAT_EQ(pivot->LocalScale().x, 2.0f);
+}
+
+TEST_F(ContentLoaderTest, ConfiguredComponentIsConfiguredWithTheObjectsItsSettingsName)
+{
+    // The target is declared after the component that names it, so it resolves only once the file is read.
+    Write("Templates/turret.json", R"({"name": "Turret",
+      "components": [{"type": "Tests.Aimer", "target": "Turret/Barrel", "range": 30}],
+      "children": [{"name": "Barrel"}]})");
+    auto turret = loader->LoadTemplate("Templates/turret.json");
+    const auto* aimer = turret->Root().GetComponent<Aimer>();
+    ASSERT_NE(aimer, nullptr);
+    EXPECT_EQ(aimer->settings.target.Get(), turret->Root().GetTransform().Find("Barrel"));
+    EXPECT_FLOAT_EQ(aimer->settings.range, 30.0f);
 }
 
 TEST_F(ContentLoaderTest, SceneBuildsItsRootsAndTemplatesByAssetPath)

@@ -18,13 +18,6 @@ Platform::Event<>& ChangeInputCommand::InputChanged()
     return event;
 }
 
-void ChangeInputCommand::RemapReferences(const Platform::ObjectRemap& remap)
-{
-    for (SteeringData& data : settings.steeringData) {
-        for (auto& node : data.propnodes) remap(node);
-    }
-}
-
 void ChangeInputCommand::Start()
 {
     isInitialized = false;

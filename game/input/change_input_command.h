@@ -4,6 +4,7 @@
 //   auto& button = object.AddComponent<Rovanta::ChangeInputCommand>();   // object also has a Platform::RectArea
 //   button.Configure({.defaultSteeringRemoteKey = "DEFAULT_STEERING",
 //                     .steeringData = {{"wheel", {wheelObject}}, {"slider", {sliderObject}}}});
+//   {"type": "Rovanta.ChangeInputCommand", "settings": {"steeringData": [{"name": "wheel", "propnodes": ["Ui/Wheel"]}]}}
 //
 // 1.5 s of real time after it starts, it selects the stored type, or while none is stored the remote value under
 // `defaultSteeringRemoteKey`, or else the first; only from then on do presses count. InputChanged is raised on the
@@ -17,11 +18,16 @@
 #include "platform/event.h"
 #include "platform/input/pointer_handlers.h"
 
+namespace Mirvalen::Reflection {
+class TypeRegistry;
+}
+
 namespace Rovanta {
 
 struct SteeringData {
     std::string name;                                  // stored in "SteeringType"
     std::vector<Platform::Ref<Platform::GameObject>> propnodes; // shown exactly while this type is selected
+    friend bool operator==(const SteeringData&, const SteeringData&) = default;
 };
 
 struct ChangeInputCommandSettings {
@@ -47,9 +53,10 @@ public:
 
 protected:
     void Start() override;
-    void RemapReferences(const Platform::ObjectRemap& remap) override;
 
 private:
+    // Content and cloning reach the settings through the registration (register_input_types.h).
+    friend void RegisterInputTypes(Mirvalen::Reflection::TypeRegistry& registry);
     friend Platform::Routine InitializeAfterDelay(Platform::Ref<ChangeInputCommand> command);
     void Initialize();
 

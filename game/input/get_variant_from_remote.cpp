@@ -21,12 +21,6 @@ void GetVariantFromRemote::SetTargets(Platform::Ref<Slider> slider, Platform::Re
     steeringWheelToSetVariant = std::move(wheel);
 }
 
-void GetVariantFromRemote::RemapReferences(const Platform::ObjectRemap& remap)
-{
-    remap(sliderToSetVariant);
-    remap(steeringWheelToSetVariant);
-}
-
 void GetVariantFromRemote::Start() { StartRoutine(ChooseAfterDelay(this)); }
 
 void GetVariantFromRemote::SetProperVariant(const std::string& value)

@@ -4,6 +4,7 @@
 //   auto& variants = object.AddComponent<Rovanta::GetVariantFromRemote>();
 //   variants.Configure({.variantA = curveA, .variantB = curveB});
 //   variants.SetTargets(slider, wheel);     // either may be missing
+//   {"type": "Rovanta.GetVariantFromRemote", "sliderToSetVariant": "Ui/Slider"}   // the curves are code's to give
 //
 // 1.5 s of real time after it starts: the curve is A when the remote value is exactly "VARIANT_A" (or absent), else
 // B. Main thread only.
@@ -15,6 +16,10 @@
 #include "game/input/slider.h"
 #include "game/input/steering_wheel.h"
 #include "platform/engine/component.h"
+
+namespace Mirvalen::Reflection {
+class TypeRegistry;
+}
 
 namespace Rovanta {
 
@@ -39,9 +44,10 @@ public:
 
 protected:
     void Start() override;
-    void RemapReferences(const Platform::ObjectRemap& remap) override;
 
 private:
+    // Content and cloning reach the targets through the registration (register_input_types.h).
+    friend void RegisterInputTypes(Mirvalen::Reflection::TypeRegistry& registry);
     friend Platform::Routine ChooseAfterDelay(Platform::Ref<GetVariantFromRemote> chooser);
 
     GetVariantFromRemoteSettings settings;

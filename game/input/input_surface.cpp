@@ -18,14 +18,14 @@ void InputSurface::OnEnable()
     if (auto manager = InputManager::Instance()) {
         manager->RegisterInputSurface(*this);
     } else {
-        waitingForManager = StartRoutine(RegisterOnceManagerExists(this));
+        run->waitingForManager = StartRoutine(RegisterOnceManagerExists(this));
     }
 }
 
 void InputSurface::OnDisable()
 {
     // A disabled component keeps its routines running; this one must not register a hidden surface later.
-    StopRoutine(waitingForManager);
+    StopRoutine(run->waitingForManager);
     if (auto manager = InputManager::Instance()) manager->DeregisterInputSurface(*this);
 }
 

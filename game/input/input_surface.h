@@ -13,6 +13,7 @@
 #pragma once
 
 #include "platform/engine/component.h"
+#include "platform/engine/runtime_state.h"
 #include "platform/input/pointer_handlers.h"
 
 namespace Rovanta {
@@ -28,7 +29,7 @@ class InputSurface : public Platform::Component,
                      public Platform::IDragHandler {
 public:
     // A finger is down on the surface.
-    bool IsActive() const { return isActive; }
+    bool IsActive() const { return run->isActive; }
     // Called by the input manager once per frame while this is the current surface.
     virtual SteeringInput HandleInput() = 0;
 
@@ -38,19 +39,23 @@ public:
 
 protected:
     InputSurface() = default;
-    InputSurface(const InputSurface& other) : Component(other) {}
 
     void OnEnable() final;
     void OnDisable() final;
 
-    virtual void PointerDown(const Platform::PointerEventData&) { isActive = true; }
-    virtual void PointerUp(const Platform::PointerEventData&) { isActive = false; }
+    virtual void PointerDown(const Platform::PointerEventData&) { MarkActive(true); }
+    virtual void PointerUp(const Platform::PointerEventData&) { MarkActive(false); }
     virtual void Drag(const Platform::PointerEventData&) {}
 
-    bool isActive = false;
+    void MarkActive(bool active) { run->isActive = active; }
 
 private:
-    Platform::RoutineHandle waitingForManager;
+    // A copy starts untouched and not waiting for a manager.
+    struct Running {
+        bool isActive = false;
+        Platform::RoutineHandle waitingForManager;
+    };
+    Platform::RuntimeState<Running> run;
 };
 
 } // namespace Rovanta

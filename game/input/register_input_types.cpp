@@ -1,7 +1,10 @@
 #include "game/input/register_input_types.h"
 
 #include "core/content/content_types.h"
+#include "game/input/change_input_command.h"
+#include "game/input/get_variant_from_remote.h"
 #include "game/input/input_manager.h"
+#include "game/input/slider.h"
 #include "game/input/steering_wheel.h"
 #include "platform/input/rect_area.h"
 #include "platform/math/vector2.h"
@@ -12,6 +15,7 @@ void RegisterInputTypes(Mirvalen::Reflection::TypeRegistry& registry)
 {
     using Mirvalen::Content::RegisterComponent;
     using Mirvalen::Content::RegisterConfiguredComponent;
+    using Mirvalen::Content::RegisterObjectReference;
     // The touch surfaces are the first content with screen rectangles, so their platform types are declared here.
     if (!registry.Find("Platform.Vector2")) {
         registry.Struct<Platform::Vector2>("Platform.Vector2", "Platform")
@@ -23,13 +27,40 @@ void RegisterInputTypes(Mirvalen::Reflection::TypeRegistry& registry)
         .Field<&Platform::RectAreaSettings::raycastTarget>("raycastTarget");
     RegisterConfiguredComponent<Platform::RectArea, Platform::RectAreaSettings>(registry, "Platform.RectArea",
                                                                                "Platform");
+    RegisterObjectReference<Platform::RectArea>(registry);
 
     RegisterComponent<InputManager>(registry, "Rovanta.InputManager", "Rovanta");
+    // The objects the surfaces work with are private members (SetRectTransform, SetParts, SetTargets), declared here
+    // so that a copy retargets them. The wheel is configured: the loader reads only its settings, so its non-public
+    // field adds nothing to its content form. The slider and the variant chooser have no settings and take theirs
+    // from content like any field.
     registry.Struct<SteeringWheelSettings>("Rovanta.SteeringWheelSettings", "Rovanta")
         .Field<&SteeringWheelSettings::steeringSensitivity>("steeringSensitivity")
         .Field<&SteeringWheelSettings::maxVisualSteeringAngle>("maxVisualSteeringAngle")
         .Field<&SteeringWheelSettings::clampRotation>("clampRotation");
-    RegisterConfiguredComponent<SteeringWheel, SteeringWheelSettings>(registry, "Rovanta.SteeringWheel", "Rovanta");
+    RegisterConfiguredComponent<SteeringWheel, SteeringWheelSettings>(registry, "Rovanta.SteeringWheel", "Rovanta")
+        .NonPublicField<&SteeringWheel::rectTrans>("rectTrans");
+    RegisterObjectReference<SteeringWheel>(registry);
+    RegisterComponent<Slider>(registry, "Rovanta.Slider", "Rovanta")
+        .Field<&Slider::joystick>("joystick")
+        .Field<&Slider::thumb>("thumb")
+        .Field<&Slider::thumbArea>("thumbArea");
+    RegisterObjectReference<Slider>(registry);
+    // The two curves are code's to give (Configure): a curve has no content form yet.
+    RegisterComponent<GetVariantFromRemote>(registry, "Rovanta.GetVariantFromRemote", "Rovanta")
+        .Field<&GetVariantFromRemote::sliderToSetVariant>("sliderToSetVariant")
+        .Field<&GetVariantFromRemote::steeringWheelToSetVariant>("steeringWheelToSetVariant");
+
+    registry.Struct<SteeringData>("Rovanta.SteeringData", "Rovanta")
+        .Field<&SteeringData::name>("name")
+        .Field<&SteeringData::propnodes>("propnodes");
+    registry.Struct<ChangeInputCommandSettings>("Rovanta.ChangeInputCommandSettings", "Rovanta")
+        .Field<&ChangeInputCommandSettings::defaultSteeringRemoteKey>("defaultSteeringRemoteKey")
+        .Field<&ChangeInputCommandSettings::steeringData>("steeringData");
+    // The settings hold references, so they are read straight into the button (the loader resolves references once
+    // the whole file is read, after a configured component's decoded settings are gone); a copy retargets them.
+    RegisterComponent<ChangeInputCommand>(registry, "Rovanta.ChangeInputCommand", "Rovanta")
+        .Field<&ChangeInputCommand::settings>("settings");
 }
 
 } // namespace Rovanta

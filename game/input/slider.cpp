@@ -15,13 +15,6 @@ void Slider::SetParts(Platform::Ref<Platform::GameObject> base, Platform::Ref<Pl
     thumbArea = std::move(area);
 }
 
-void Slider::RemapReferences(const Platform::ObjectRemap& remap)
-{
-    remap(joystick);
-    remap(thumb);
-    remap(thumbArea);
-}
-
 void Slider::Show(bool visible)
 {
     if (joystick) joystick->SetActive(visible);
@@ -32,7 +25,7 @@ void Slider::Start() { Show(false); }
 
 void Slider::PointerDown(const Platform::PointerEventData& e)
 {
-    isActive = true;
+    MarkActive(true);
     Show(true);
     for (const auto& part : {joystick, thumb}) {
         if (!part) continue;
@@ -63,7 +56,7 @@ void Slider::Drag(const Platform::PointerEventData& e)
 
 void Slider::PointerUp(const Platform::PointerEventData&)
 {
-    isActive = false;
+    MarkActive(false);
     distance = 0.0f;
     Show(false);
 }

@@ -5,6 +5,7 @@
 //   auto& slider = object.AddComponent<Rovanta::Slider>();        // object also has a Platform::RectArea
 //   slider.SetParts(baseObject, knobObject, areaObject.GetComponent<Platform::RectArea>());
 //   slider.SetProperVariant(curveB);
+//   {"type": "Rovanta.Slider", "joystick": "Ui/Base", "thumb": "Ui/Knob", "thumbArea": "Ui/Area"}
 //
 // The offset is not clamped to the half width: a touch near one end of the area reaches about ±2 toward the other.
 // Base and knob are hidden while no finger is down. Main thread only.
@@ -14,6 +15,10 @@
 #include "game/input/input_surface.h"
 #include "platform/input/rect_area.h"
 #include "platform/math/vector2.h"
+
+namespace Mirvalen::Reflection {
+class TypeRegistry;
+}
 
 namespace Rovanta {
 
@@ -35,12 +40,14 @@ public:
 
 protected:
     void Start() override;
-    void RemapReferences(const Platform::ObjectRemap& remap) override;
     void PointerDown(const Platform::PointerEventData& eventData) override;
     void PointerUp(const Platform::PointerEventData& eventData) override;
     void Drag(const Platform::PointerEventData& eventData) override;
 
 private:
+    // Content and cloning reach the parts through the registration (register_input_types.h).
+    friend void RegisterInputTypes(Mirvalen::Reflection::TypeRegistry& registry);
+
     void Show(bool visible);
 
     Platform::Ref<Platform::GameObject> joystick;

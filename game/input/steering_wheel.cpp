@@ -38,7 +38,7 @@ Vector3 SteeringWheel::Centre() const
 
 void SteeringWheel::PointerDown(const Platform::PointerEventData& e)
 {
-    isActive = true;
+    MarkActive(true);
     pointerPosition = {e.position.x, e.position.y, 0.0f};
     referenceVector = (pointerPosition - Centre()).Normalized();
 }
@@ -47,7 +47,7 @@ void SteeringWheel::Drag(const Platform::PointerEventData& e) { pointerPosition 
 
 void SteeringWheel::PointerUp(const Platform::PointerEventData&)
 {
-    isActive = false;
+    MarkActive(false);
     pointerPosition = {};
     referenceVector = {};
     lastAngle = 0.0f;

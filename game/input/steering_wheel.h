@@ -15,6 +15,10 @@
 #include "platform/engine/transform.h"
 #include "platform/math/vector3.h"
 
+namespace Mirvalen::Reflection {
+class TypeRegistry;
+}
+
 namespace Rovanta {
 
 struct SteeringWheelSettings {
@@ -44,12 +48,14 @@ protected:
     void Awake() override;
     void Start() override;
     void Update() override;
-    void RemapReferences(const Platform::ObjectRemap& remap) override { remap(rectTrans); }
     void PointerDown(const Platform::PointerEventData& eventData) override;
     void PointerUp(const Platform::PointerEventData& eventData) override;
     void Drag(const Platform::PointerEventData& eventData) override;
 
 private:
+    // Cloning reaches rectTrans through the registration (register_input_types.h).
+    friend void RegisterInputTypes(Mirvalen::Reflection::TypeRegistry& registry);
+
     Platform::Vector3 Centre() const;
 
     SteeringWheelSettings settings;

@@ -11,11 +11,11 @@ namespace Rovanta {
 
 void BallBehaviour::Awake()
 {
-    isAlreadyIn = false;
-    canBeCounted = true;
-    isBallLose = false;
-    rigid = GetComponent<Platform::Rigidbody>();
-    startingPosition = GetTransform().Position();
+    run->isAlreadyIn = false;
+    run->canBeCounted = true;
+    run->isBallLose = false;
+    run->rigid = GetComponent<Platform::Rigidbody>();
+    run->startingPosition = GetTransform().Position();
 }
 
 void BallBehaviour::Start()
@@ -25,11 +25,11 @@ void BallBehaviour::Start()
 
 void BallBehaviour::OnTriggerEnter(Platform::Collider& other)
 {
-    if (!canBeCounted) return;
+    if (!run->canBeCounted) return;
     const int layer = other.GetGameObject().Layer();
-    if (layer == Platform::Layers::NameToLayer("BallWhole") && !isAlreadyIn) {
-        isAlreadyIn = true;
-        canBeCounted = false;
+    if (layer == Platform::Layers::NameToLayer("BallWhole") && !run->isAlreadyIn) {
+        run->isAlreadyIn = true;
+        run->canBeCounted = false;
         if (const int scored = Platform::Layers::NameToLayer("NotCauseVehicleHit_ball"); scored >= 0)
             GetGameObject().SetLayer(scored);
         if (auto* feedback = FindSeam<IGameFeedback>()) {
@@ -37,9 +37,9 @@ void BallBehaviour::OnTriggerEnter(Platform::Collider& other)
             feedback->PerformVibration(HapticImpact::MediumImpact);
         }
         if (auto manager = BallsManager::instance) manager->IncreaseTmpBalls();
-    } else if (layer == Platform::Layers::NameToLayer("LoseBall") && !isBallLose) {
-        canBeCounted = false;
-        isBallLose = true;
+    } else if (layer == Platform::Layers::NameToLayer("LoseBall") && !run->isBallLose) {
+        run->canBeCounted = false;
+        run->isBallLose = true;
         if (auto rules = GameManager::instance) rules->DecreaseLive();
         if (auto manager = BallsManager::instance) manager->CheckBalls();
     }
@@ -48,26 +48,26 @@ void BallBehaviour::OnTriggerEnter(Platform::Collider& other)
 void BallBehaviour::ResetPosition()
 {
     if (const int layer = Platform::Layers::NameToLayer("NotCauseVehicleHit"); layer >= 0) GetGameObject().SetLayer(layer);
-    isAlreadyIn = false;
-    if (auto* body = rigid.Get()) {
+    run->isAlreadyIn = false;
+    if (auto* body = run->rigid.Get()) {
         body->SetIsKinematic(true);
         body->SetVelocity({});
         body->SetAngularVelocity({});
-        body->SetPosition(startingPosition);
+        body->SetPosition(run->startingPosition);
         body->SetVelocity({});
         body->SetAngularVelocity({});
         body->SetIsKinematic(false);
     }
-    GetTransform().SetPosition(startingPosition);
-    canBeCounted = true;
-    isBallLose = false;
+    GetTransform().SetPosition(run->startingPosition);
+    run->canBeCounted = true;
+    run->isBallLose = false;
 }
 
 void BallBehaviour::SetLoseBall()
 {
-    if (isBallLose) return;
-    canBeCounted = false;
-    isBallLose = true;
+    if (run->isBallLose) return;
+    run->canBeCounted = false;
+    run->isBallLose = true;
 }
 
 } // namespace Rovanta

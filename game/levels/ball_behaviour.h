@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/engine/component.h"
+#include "platform/engine/runtime_state.h"
 #include "platform/math/vector3.h"
 #include "platform/physics/rigidbody.h"
 
@@ -14,14 +15,13 @@ namespace Rovanta {
 
 class BallBehaviour final : public Platform::Component {
 public:
-    Platform::Vector3 startingPosition{};
-    Platform::Ref<Platform::Rigidbody> rigid;
-    bool isAlreadyIn = false;
-    bool canBeCounted = true;
-    bool isBallLose = false;
-
-    BallBehaviour() = default;
-    BallBehaviour(const BallBehaviour& other) : Platform::Component(other) {}
+    // Where it woke, and its body (found at its Awake).
+    Platform::Vector3 StartingPosition() const { return run->startingPosition; }
+    Platform::Rigidbody* Rigid() const { return run->rigid.Get(); }
+    // In the goal; not yet decided (neither in nor lost); lost.
+    bool IsAlreadyIn() const { return run->isAlreadyIn; }
+    bool CanBeCounted() const { return run->canBeCounted; }
+    bool IsBallLose() const { return run->isBallLose; }
 
     // Back to where it started, at rest and countable again.
     void ResetPosition();
@@ -32,6 +32,16 @@ protected:
     void Awake() override;
     void Start() override;
     void OnTriggerEnter(Platform::Collider& other) override;
+
+private:
+    struct Running {
+        Platform::Vector3 startingPosition{};
+        Platform::Ref<Platform::Rigidbody> rigid;
+        bool isAlreadyIn = false;
+        bool canBeCounted = true;
+        bool isBallLose = false;
+    };
+    Platform::RuntimeState<Running> run;
 };
 
 } // namespace Rovanta

@@ -3,6 +3,7 @@
 #include "game/levels/ball_behaviour.h"
 #include "game/levels/collider_detection.h"
 #include "game/levels/game_manager.h"
+#include "game/levels/level_loader.h"
 #include "game/levels/rules_seams.h"
 
 namespace Rovanta {
@@ -35,16 +36,18 @@ void DisarmAndBrake()
 void BallsManager::Awake()
 {
     instance = this;
-    tmpBalls = 0;
+    run->tmpBalls = 0;
     if (textToDisplayAboveCounter.empty()) textToDisplayAboveCounter = "BALLS";
 }
 
 void BallsManager::Start()
 {
-    levelRestarting.ToLevelRestarting([self = Platform::Ref<BallsManager>(this)] {
+    auto loader = LevelLoader::instance;
+    if (!loader) return;
+    run->levelRestarting = Platform::ScopedSubscription(loader->OnLevelRestarting, [self = Platform::Ref<BallsManager>(this)] {
         if (!self) return;
-        self->endPending = false;
-        for (auto& ball : self->balls) {
+        self->run->endPending = false;
+        for (auto& ball : self->run->balls) {
             if (ball) ball->ResetPosition();
         }
     });
@@ -52,16 +55,16 @@ void BallsManager::Start()
 
 void BallsManager::AddBall(BallBehaviour& ball)
 {
-    balls.emplace_back(&ball);
-    ballsToFinish = static_cast<int>(balls.size());
+    run->balls.emplace_back(&ball);
+    run->ballsToFinish = static_cast<int>(run->balls.size());
     UpdateCounter();
 }
 
 void BallsManager::IncreaseTmpBalls()
 {
-    ++tmpBalls;
-    if (tmpBalls >= ballsToFinish) {
-        tmpBalls = ballsToFinish;
+    ++run->tmpBalls;
+    if (run->tmpBalls >= run->ballsToFinish) {
+        run->tmpBalls = run->ballsToFinish;
         FinishGame();
     } else {
         // A goal can be the last ball to be decided when others were lost before it.
@@ -74,19 +77,19 @@ void BallsManager::CheckBalls()
 {
     int lost = 0;
     int decided = 0;
-    for (const auto& ball : balls) {
+    for (const auto& ball : run->balls) {
         if (!ball) continue;
-        if (ball->isBallLose) ++lost;
-        if (!ball->canBeCounted) ++decided;
+        if (ball->IsBallLose()) ++lost;
+        if (!ball->CanBeCounted()) ++decided;
     }
-    if (lost >= ballsToFinish) FinishWithFail();
-    else if (decided >= ballsToFinish) FinishGame();
+    if (lost >= run->ballsToFinish) FinishWithFail();
+    else if (decided >= run->ballsToFinish) FinishGame();
 }
 
 bool BallsManager::BeginEnd()
 {
-    if (endPending) return false;
-    endPending = true;
+    if (run->endPending) return false;
+    run->endPending = true;
     return true;
 }
 
@@ -108,7 +111,7 @@ void BallsManager::FinishWithFail()
 
 void BallsManager::UpdateCounter()
 {
-    if (auto* hud = FindSeam<IHud>()) hud->SetBallsCounter(tmpBalls, ballsToFinish);
+    if (auto* hud = FindSeam<IHud>()) hud->SetBallsCounter(run->tmpBalls, run->ballsToFinish);
 }
 
 } // namespace Rovanta

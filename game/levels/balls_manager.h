@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "game/levels/loader_subscription.h"
 #include "platform/engine/component.h"
+#include "platform/engine/runtime_state.h"
+#include "platform/event.h"
 
 namespace Rovanta {
 
@@ -22,17 +23,13 @@ public:
     static constexpr float EndDelaySeconds = 0.5f; // real time
     static Platform::Ref<BallsManager> instance;
 
-    std::vector<Platform::Ref<BallBehaviour>> balls;
-    int ballsToFinish = 0;
-    int tmpBalls = 0;
     Platform::Ref<Platform::GameObject> fanfares;
     std::string textToDisplayAboveCounter = "BALLS";
 
-    BallsManager() = default;
-    BallsManager(const BallsManager& other)
-        : Platform::Component(other), fanfares(other.fanfares), textToDisplayAboveCounter(other.textToDisplayAboveCounter)
-    {
-    }
+    // The balls that registered at their start; how many decide the level; how many are in the goal.
+    const std::vector<Platform::Ref<BallBehaviour>>& Balls() const { return run->balls; }
+    int BallsToFinish() const { return run->ballsToFinish; }
+    int TmpBalls() const { return run->tmpBalls; }
 
     void AddBall(BallBehaviour& ball);
     void IncreaseTmpBalls();
@@ -43,15 +40,20 @@ public:
 protected:
     void Awake() override;
     void Start() override;
-    void RemapReferences(const Platform::ObjectRemap& remap) override { remap(fanfares); }
 
 private:
     void UpdateCounter();
-    // Once the balls have decided the level, the end is on its way; a second path to it starts nothing.
     bool BeginEnd();
 
-    LoaderSubscription levelRestarting;
-    bool endPending = false;
+    struct Running {
+        std::vector<Platform::Ref<BallBehaviour>> balls;
+        int ballsToFinish = 0;
+        int tmpBalls = 0;
+        // Once the balls have decided the level, the end is on its way; a second path to it starts nothing.
+        bool endPending = false;
+        Platform::ScopedSubscription levelRestarting;
+    };
+    Platform::RuntimeState<Running> run;
 };
 
 } // namespace Rovanta

@@ -16,25 +16,12 @@ void ChangeState::Start()
     if (!changeStateOnStart) return;
     auto states = States();
     if (!states) return;
-    onStartToken = states->ActiveStateChanged().Add(
-        [self = Platform::Ref<ChangeState>(this)](Mirvalen::States::IState*, Mirvalen::States::IState* current) {
+    run->onStart = Platform::ScopedSubscription(
+        states->ActiveStateChanged(), [self = Platform::Ref<ChangeState>(this)](Mirvalen::States::IState*, Mirvalen::States::IState* current) {
             if (!self) return;
             if (current && current->Identifier() == "loading") self->SwitchState();
             else Platform::EngineLog::Error("previous state is not loading");
         });
-}
-
-void ChangeState::OnDestroy()
-{
-    Unsubscribe(pendingToken);
-    Unsubscribe(onStartToken);
-}
-
-void ChangeState::Unsubscribe(Platform::EventToken& token)
-{
-    if (token == Platform::EventToken()) return;
-    if (auto states = States()) states->ActiveStateChanged().Remove(token);
-    token = Platform::EventToken();
 }
 
 void ChangeState::SwitchState(const std::string& identifier)
@@ -47,11 +34,11 @@ void ChangeState::SwitchState(const std::string& identifier)
         return;
     }
     stateIdentifier = identifier;
-    Unsubscribe(pendingToken);
-    pendingToken = states->ActiveStateChanged().Add(
+    run->pending = Platform::ScopedSubscription(
+        states->ActiveStateChanged(),
         [self = Platform::Ref<ChangeState>(this)](Mirvalen::States::IState*, Mirvalen::States::IState*) {
             if (!self) return;
-            self->Unsubscribe(self->pendingToken);
+            self->run->pending.Reset();
             self->SwitchState();
         });
 }

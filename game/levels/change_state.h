@@ -4,13 +4,15 @@
 //   changer->SwitchState("onLevel");     // at once, or after the running switch's ActiveStateChanged
 //   {"type": "Rovanta.ChangeState", "stateIdentifier": "onLevel", "changeStateOnStart": false}
 //
-// The pending and the on-start subscriptions to ActiveStateChanged end with the component.
+// The pending and the on-start subscriptions to ActiveStateChanged end with the component; a copy starts without
+// either.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "platform/engine/component.h"
+#include "platform/engine/runtime_state.h"
 #include "platform/event.h"
 
 namespace Mirvalen::States {
@@ -32,13 +34,13 @@ public:
 
 protected:
     void Start() override;
-    void OnDestroy() override;
 
 private:
-    void Unsubscribe(Platform::EventToken& token);
-
-    Platform::EventToken pendingToken;
-    Platform::EventToken onStartToken;
+    struct Running {
+        Platform::ScopedSubscription pending;
+        Platform::ScopedSubscription onStart;
+    };
+    Platform::RuntimeState<Running> run;
 };
 
 } // namespace Rovanta

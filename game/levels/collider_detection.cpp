@@ -54,9 +54,12 @@ void ColliderDetectCollision::Awake() { ReadFirstHit(); }
 
 void ColliderDetectCollision::Start()
 {
-    levelLoaded.ToLevelLoaded([self = Platform::Ref<ColliderDetectCollision>(this)](const std::string&) {
-        if (self) self->ReadFirstHit();
-    });
+    if (auto loader = LevelLoader::instance) {
+        run->levelLoaded = Platform::ScopedSubscription(
+            loader->OnLevelLoaded, [self = Platform::Ref<ColliderDetectCollision>(this)](const std::string&) {
+                if (self) self->ReadFirstHit();
+            });
+    }
 }
 
 void ColliderDetectCollision::ReadFirstHit()

@@ -7,8 +7,9 @@
 //   Rovanta::ColliderDetectionManager::instance->vehicleCanHit = false;   // the win disarms hits for good
 #pragma once
 
-#include "game/levels/loader_subscription.h"
 #include "platform/engine/component.h"
+#include "platform/engine/runtime_state.h"
+#include "platform/event.h"
 
 namespace Rovanta {
 
@@ -41,9 +42,6 @@ public:
 
     bool isFirstHit = false;
 
-    ColliderDetectCollision() = default;
-    ColliderDetectCollision(const ColliderDetectCollision& other) : Platform::Component(other), isFirstHit(other.isFirstHit) {}
-
 protected:
     void Awake() override;
     void Start() override;
@@ -52,7 +50,10 @@ protected:
 private:
     void ReadFirstHit();
 
-    LoaderSubscription levelLoaded;
+    struct Running {
+        Platform::ScopedSubscription levelLoaded;
+    };
+    Platform::RuntimeState<Running> run;
 };
 
 } // namespace Rovanta

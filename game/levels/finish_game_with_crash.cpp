@@ -2,6 +2,7 @@
 
 #include "game/levels/collider_detection.h"
 #include "game/levels/game_manager.h"
+#include "game/levels/level_loader.h"
 
 namespace Rovanta {
 
@@ -9,16 +10,19 @@ Platform::Ref<FinishGameWithCrash> FinishGameWithCrash::instance;
 
 void FinishGameWithCrash::Start()
 {
-    isAlreadyActivate = false;
-    levelLoaded.ToLevelLoaded([self = Platform::Ref<FinishGameWithCrash>(this)](const std::string&) {
-        if (self) self->isAlreadyActivate = false;
-    });
+    run->isAlreadyActivate = false;
+    if (auto loader = LevelLoader::instance) {
+        run->levelLoaded = Platform::ScopedSubscription(
+            loader->OnLevelLoaded, [self = Platform::Ref<FinishGameWithCrash>(this)](const std::string&) {
+                if (self) self->run->isAlreadyActivate = false;
+            });
+    }
 }
 
 void FinishGameWithCrash::OnTriggerEnter(Platform::Collider& other)
 {
-    if (isAlreadyActivate || !RuleLayers::IsPlayerVehicle(other)) return;
-    isAlreadyActivate = true;
+    if (run->isAlreadyActivate || !RuleLayers::IsPlayerVehicle(other)) return;
+    run->isAlreadyActivate = true;
     // Three lives at once: an unprotected vehicle ends the level as crashed.
     if (auto rules = GameManager::instance) {
         for (int i = 0; i < GameManager::StartingLives; ++i) rules->DecreaseLive();

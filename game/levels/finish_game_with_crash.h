@@ -5,8 +5,9 @@
 //   water.AddComponent<Rovanta::FinishGameWithCrash>();
 #pragma once
 
-#include "game/levels/loader_subscription.h"
 #include "platform/engine/component.h"
+#include "platform/engine/runtime_state.h"
+#include "platform/event.h"
 
 namespace Rovanta {
 
@@ -14,10 +15,8 @@ class FinishGameWithCrash final : public Platform::Component {
 public:
     static Platform::Ref<FinishGameWithCrash> instance;
 
-    bool isAlreadyActivate = false;
-
-    FinishGameWithCrash() = default;
-    FinishGameWithCrash(const FinishGameWithCrash& other) : Platform::Component(other) {}
+    // The vehicle was lost here during this level.
+    bool IsAlreadyActivate() const { return run->isAlreadyActivate; }
 
 protected:
     void Awake() override { instance = this; }
@@ -25,7 +24,11 @@ protected:
     void OnTriggerEnter(Platform::Collider& other) override;
 
 private:
-    LoaderSubscription levelLoaded;
+    struct Running {
+        bool isAlreadyActivate = false;
+        Platform::ScopedSubscription levelLoaded;
+    };
+    Platform::RuntimeState<Running> run;
 };
 
 } // namespace Rovanta

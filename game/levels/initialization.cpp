@@ -25,11 +25,6 @@ void Initialization::Start()
     StartRoutine(StartDelay(this));
 }
 
-void Initialization::OnDestroy()
-{
-    if (startedToken != Platform::EventToken()) Mirvalen::Core::InitializationSucceeded().Remove(startedToken);
-}
-
 void Initialization::AfterStartDelay()
 {
     using Mirvalen::Firebase::IFirebaseRemoteConfigService;
@@ -49,12 +44,12 @@ void Initialization::AfterStartDelay()
     }
     if (!ChangeState::States() && firstInitialization) {
         // The framework is still starting: make the one request when it has.
-        startedToken = Mirvalen::Core::InitializationSucceeded().Add([self = Platform::Ref<Initialization>(this)] {
-            if (!self) return;
-            Mirvalen::Core::InitializationSucceeded().Remove(self->startedToken);
-            self->startedToken = Platform::EventToken();
-            self->RequestState();
-        });
+        run->started = Platform::ScopedSubscription(Mirvalen::Core::InitializationSucceeded(),
+                                                    [self = Platform::Ref<Initialization>(this)] {
+                                                        if (!self) return;
+                                                        self->run->started.Reset();
+                                                        self->RequestState();
+                                                    });
         return;
     }
     RequestState();

@@ -9,6 +9,7 @@
 
 #include "game/levels/change_state.h"
 #include "platform/engine/component.h"
+#include "platform/engine/runtime_state.h"
 #include "platform/event.h"
 
 namespace Rovanta {
@@ -27,11 +28,13 @@ public:
 protected:
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
-    void RemapReferences(const Platform::ObjectRemap& remap) override { remap(changeStateOnStart); }
 
 private:
-    Platform::EventToken startedToken;
+    struct Running {
+        // Waits for the framework's start-up when the state machine was not running yet.
+        Platform::ScopedSubscription started;
+    };
+    Platform::RuntimeState<Running> run;
 };
 
 } // namespace Rovanta

@@ -39,11 +39,6 @@ void LevelLoader::Awake()
     InitializeVehicles();
 }
 
-void LevelLoader::OnDestroy()
-{
-    if (sceneLoadedToken != Platform::EventToken()) Platform::Engine::Current().Scenes().SceneLoaded().Remove(sceneLoadedToken);
-}
-
 const LevelDefinition* LevelLoader::Level(int index) const
 {
     if (index < 0 || index >= LevelCount()) return nullptr;
@@ -56,18 +51,17 @@ void LevelLoader::StartSceneryLoad(const std::string& sceneName, std::function<v
     if (!actualLevel.empty() && actualLevel != GameSceneName) scenes.UnloadSceneAsync(actualLevel);
     actualLevel = sceneName;
     // One pending load at a time: a newer request replaces what the older one would have instantiated.
-    pendingScene = sceneName;
-    pendingLoaded = std::move(whenLoaded);
-    if (sceneLoadedToken == Platform::EventToken()) {
-        sceneLoadedToken = scenes.SceneLoaded().Add([self = Platform::Ref<LevelLoader>(this)](Platform::Scene scene,
-                                                                                            Platform::LoadSceneMode) {
-            if (!self || scene.Name() != self->pendingScene) return;
-            Platform::Engine::Current().Scenes().SceneLoaded().Remove(self->sceneLoadedToken);
-            self->sceneLoadedToken = Platform::EventToken();
-            auto loaded = std::move(self->pendingLoaded);
-            self->pendingScene.clear();
-            if (loaded) loaded();
-        });
+    run->pendingScene = sceneName;
+    run->pendingLoaded = std::move(whenLoaded);
+    if (!run->sceneLoaded) {
+        run->sceneLoaded = scenes.SceneLoaded().Subscribe(
+            [self = Platform::Ref<LevelLoader>(this)](Platform::Scene scene, Platform::LoadSceneMode) {
+                if (!self || scene.Name() != self->run->pendingScene) return;
+                self->run->sceneLoaded.Reset();
+                auto loaded = std::move(self->run->pendingLoaded);
+                self->run->pendingScene.clear();
+                if (loaded) loaded();
+            });
     }
     if (!scenes.LoadSceneAsync(sceneName, Platform::LoadSceneMode::Additive))
         Platform::EngineLog::Error("LevelLoader: no scenery scene '" + sceneName + "'");

@@ -2,7 +2,7 @@
 // template and spawns the vehicle with its camera — and announces loaded and restarting levels. A scene component
 // of the game scene; the last one created is `instance`.
 //
-//   auto token = Rovanta::LevelLoader::instance->OnLevelLoaded.Add([](const std::string& id) { Track(id); });
+//   Platform::ScopedSubscription loaded(Rovanta::LevelLoader::instance->OnLevelLoaded, [](const std::string& id) { Track(id); });
 //   loader->LoadLevelByIndex(2);            // OnLevelLoaded("level_3") now, the template when its scenery is in
 //
 // OnLevelLoaded(level id) is raised on the main thread: with a new scenery at once, before the template exists;
@@ -20,6 +20,7 @@
 #include "game/levels/camera_follower.h"
 #include "game/levels/level_types.h"
 #include "platform/engine/component.h"
+#include "platform/engine/runtime_state.h"
 #include "platform/event.h"
 
 namespace Rovanta {
@@ -96,12 +97,6 @@ public:
 
 protected:
     void Awake() override;
-    void OnDestroy() override;
-    void RemapReferences(const Platform::ObjectRemap& remap) override
-    {
-        remap(nextVehIcon);
-        remap(crashVehIcon);
-    }
 
 private:
     void StartSceneryLoad(const std::string& sceneName, std::function<void()> whenLoaded);
@@ -111,9 +106,13 @@ private:
     const LevelDefinition* OfferLevel() const;
     CameraFollower* SpawnCamera(const Vehicle& vehicle, Platform::Transform& spawn, float up, Platform::GameObject& car);
 
-    Platform::EventToken sceneLoadedToken;
-    std::string pendingScene;
-    std::function<void()> pendingLoaded;
+    // The one scenery load under way: its scene, what follows once it is in, and the wait for it.
+    struct Running {
+        std::string pendingScene;
+        std::function<void()> pendingLoaded;
+        Platform::ScopedSubscription sceneLoaded;
+    };
+    Platform::RuntimeState<Running> run;
 };
 
 } // namespace Rovanta

@@ -198,7 +198,7 @@ protected:
     }
     void Send(BallBehaviour& ball, char where)
     {
-        ball.rigid->SetPosition(where == 'S' ? Platform::Vector3{20, 0, 0} : Platform::Vector3{-20, 0, 0});
+        ball.Rigid()->SetPosition(where == 'S' ? Platform::Vector3{20, 0, 0} : Platform::Vector3{-20, 0, 0});
         Frames(2);
     }
 
@@ -236,17 +236,17 @@ TEST_F(BallLevelTest, ScoredBallIsNotCountedAgainNorLost)
 {
     Send(*balls[0], 'S');
     Send(*balls[0], 'L');
-    balls[0]->rigid->SetPosition({0, 10, 0});
+    balls[0]->Rigid()->SetPosition({0, 10, 0});
     Frames(2);
     Send(*balls[0], 'S');
-    EXPECT_EQ(manager->tmpBalls, 1);
-    EXPECT_FALSE(balls[0]->isBallLose);
+    EXPECT_EQ(manager->TmpBalls(), 1);
+    EXPECT_FALSE(balls[0]->IsBallLose());
     EXPECT_EQ(rules->playerLives, 3);
     EXPECT_EQ(balls[0]->GetGameObject().Layer(), 10);
 
     balls[0]->ResetPosition();
-    EXPECT_TRUE(balls[0]->canBeCounted);
-    EXPECT_EQ(manager->tmpBalls, 1) << "a restart keeps the count";
+    EXPECT_TRUE(balls[0]->CanBeCounted());
+    EXPECT_EQ(manager->TmpBalls(), 1) << "a restart keeps the count";
 }
 
 } // namespace

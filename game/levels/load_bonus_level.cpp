@@ -10,30 +10,19 @@ namespace Rovanta {
 
 using Quorvex::Tidewell::TWSDK;
 
-namespace {
-
-void Drop(Platform::Event<>& event, Platform::EventToken& token)
-{
-    if (token == Platform::EventToken()) return;
-    event.Remove(token);
-    token = Platform::EventToken();
-}
-
-} // namespace
-
 void LoadBonusLevel::TryToWatchVideoForLoadBonusLevel()
 {
     if (blocker && blocker->ActiveInHierarchy()) return;
     if (auto* sounds = FindSeam<ISoundManager>()) sounds->PlayButtonClick();
     // A second tap before the outcome keeps one set of handlers, so one reward loads the bonus level once.
-    Unsubscribe();
     Platform::Ref<LoadBonusLevel> self(this);
     auto failed = [self] {
-        if (self) self->Unsubscribe();
+        if (self) self->run->outcome.clear();
     };
-    cancelToken = TWSDK::VideoCancelEvent().Add(failed);
-    failToken = TWSDK::VideoFailEvent().Add(failed);
-    successToken = TWSDK::VideoSuccessEvent().Add([self] {
+    run->outcome.clear();
+    run->outcome.emplace_back(TWSDK::VideoCancelEvent(), failed);
+    run->outcome.emplace_back(TWSDK::VideoFailEvent(), failed);
+    run->outcome.emplace_back(TWSDK::VideoSuccessEvent(), [self] {
         if (self) self->VideoSucceeded();
     });
     if (auto* videos = FindSeam<IRewardedVideos>()) videos->ShowRewardedVideo(Placement);
@@ -41,7 +30,7 @@ void LoadBonusLevel::TryToWatchVideoForLoadBonusLevel()
 
 void LoadBonusLevel::VideoSucceeded()
 {
-    Unsubscribe();
+    run->outcome.clear();
     ForceLoadBonusLvl();
 }
 
@@ -56,13 +45,6 @@ void LoadBonusLevel::GoToNextLevel()
 {
     if (auto* menu = FindSeam<IMenuPanels>()) menu->ShowPanelBasedOnName(LightLoader::LoadingPanel);
     if (auto manager = LevelManager::instance) manager->LoadNormalLevel();
-}
-
-void LoadBonusLevel::Unsubscribe()
-{
-    Drop(TWSDK::VideoSuccessEvent(), successToken);
-    Drop(TWSDK::VideoCancelEvent(), cancelToken);
-    Drop(TWSDK::VideoFailEvent(), failToken);
 }
 
 } // namespace Rovanta

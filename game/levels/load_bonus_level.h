@@ -5,11 +5,14 @@
 //   offer->TryToWatchVideoForLoadBonusLevel();   // the bonus level after TWSDK's VideoSuccessEvent
 //
 // The video handlers run on the main thread when the SDK raises its outcome; the one outcome ends all three
-// subscriptions, and so does the component's destruction.
+// subscriptions, and so does the component's destruction; a copy starts without them.
 #pragma once
+
+#include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/runtime_state.h"
 #include "platform/event.h"
 
 namespace Rovanta {
@@ -25,17 +28,14 @@ public:
     void ForceLoadBonusLvl();
     void GoToNextLevel();
 
-protected:
-    void OnDestroy() override { Unsubscribe(); }
-    void RemapReferences(const Platform::ObjectRemap& remap) override { remap(blocker); }
-
 private:
     void VideoSucceeded();
-    void Unsubscribe();
 
-    Platform::EventToken successToken;
-    Platform::EventToken cancelToken;
-    Platform::EventToken failToken;
+    struct Running {
+        // The one outcome of the video asked for: success, cancel and fail.
+        std::vector<Platform::ScopedSubscription> outcome;
+    };
+    Platform::RuntimeState<Running> run;
 };
 
 } // namespace Rovanta

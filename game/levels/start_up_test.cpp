@@ -2,7 +2,6 @@
 
 #include "core/config/config_tools.h"
 #include "core/content/content_types.h"
-#include "core/reflection/type_registry.h"
 #include "core/services/core.h"
 #include "core/services/register_service_types.h"
 #include "core/services/remote_config_service_interface.h"
@@ -13,11 +12,11 @@
 #include "presentation/states/register_states.h"
 #include "presentation/states/state_service.h"
 #include "sdk/twsdk.h"
+#include "platform/engine/instantiate.h"
 #include "platform/engine/time.h"
 #include "platform/resources/application.h"
-#include "testing/engine_fixture.h"
+#include "testing/framework/clean_framework.h"
 #include "testing/log_capture.h"
-#include "testing/temp_directory.h"
 
 namespace {
 
@@ -56,12 +55,11 @@ public:
     void BuildScene(const std::string&, Platform::Scene) override {}
 };
 
-class StartUpTest : public Testing::EngineTest {
+class StartUpTest : public Testing::FrameworkTest {
 protected:
     StartUpTest()
     {
-        Mirvalen::Reflection::TypeRegistry::ResetCurrent();
-        auto& registry = Mirvalen::Reflection::TypeRegistry::Current();
+        auto& registry = Registry();
         Mirvalen::RegisterServiceTypes(registry);
         Mirvalen::States::RegisterStatesTypes(registry);
         Mirvalen::Content::RegisterContentTypes(registry);
@@ -69,7 +67,6 @@ protected:
         registry.Class<SilentRemote>("Test.SilentRemote", "Tests")
             .Implements<Mirvalen::Firebase::IFirebaseRemoteConfigService>()
             .Attribute(Mirvalen::RequiredServicesAttribute{{}});
-        Mirvalen::Core::Reset();
         // The framework reads its configuration document from the resources, as the application does.
         directory.Write(Platform::Application::ResourcesPath() / Mirvalen::ConfigTools::RelativeConfigPath, StatesConfig);
         Quorvex::Tidewell::TWSDK::Reset();
@@ -78,9 +75,9 @@ protected:
     }
     ~StartUpTest() override
     {
+        // The framework's services stop before the SDK facade goes.
         Mirvalen::Core::Reset();
         Quorvex::Tidewell::TWSDK::Reset();
-        Mirvalen::Reflection::TypeRegistry::ResetCurrent();
     }
 
     void StartFramework()
@@ -104,7 +101,6 @@ protected:
         return states && states->Active() ? states->Active()->Identifier() : "";
     }
 
-    Testing::TemporaryDirectory directory;
     Testing::LogCapture log;
     std::shared_ptr<Mirvalen::States::StateService> states;
     std::vector<std::string> changes;
@@ -175,6 +171,18 @@ TEST_F(StartUpTest, RequestDuringARunningSwitchIsSentWhenItEnds)
     AdvanceSeconds(1.0);
     EXPECT_EQ(changes, (std::vector<std::string>{"onLevel", "menu"}));
     EXPECT_TRUE(log.Contains(Platform::LogType::Error, "previous state was loading ?"));
+}
+
+TEST_F(StartUpTest, CopyOfAChangerWithARequestWaitingLeavesTheRequestToTheOriginal)
+{
+    StartFramework();
+    auto& changer = Make("Changer").AddComponent<ChangeState>();
+    states->SwitchState("onLevel");
+    changer.SwitchState("menu");
+    // A copy that took the original's subscription would end it when the copy goes.
+    Platform::DestroyImmediate(Platform::Instantiate(changer.GetGameObject()));
+    AdvanceSeconds(1.0);
+    EXPECT_EQ(changes, (std::vector<std::string>{"onLevel", "menu"})) << "one request, from the original";
 }
 
 } // namespace

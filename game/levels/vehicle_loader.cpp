@@ -23,24 +23,17 @@ Platform::Routine SpawnLater(Platform::Ref<VehicleLoader> spawner)
 void VehicleLoader::Awake()
 {
     instance = this;
-    actualTransformToLoad = GetTransform();
+    run->actualTransformToLoad = GetTransform();
 }
 
 void VehicleLoader::Start() { StartRoutine(SpawnLater(this)); }
-
-void VehicleLoader::RemapReferences(const Platform::ObjectRemap& remap)
-{
-    for (auto& point : spawnPoints) remap(point);
-    remap(actualTransformToLoad);
-    remap(vehicleTrans);
-}
 
 void VehicleLoader::SetActualTransformBasedOnIndex(int index)
 {
     if (index < 0 || index >= static_cast<int>(spawnPoints.size()) || !spawnPoints[static_cast<std::size_t>(index)]) {
         return;
     }
-    actualTransformToLoad = spawnPoints[static_cast<std::size_t>(index)];
+    run->actualTransformToLoad = spawnPoints[static_cast<std::size_t>(index)];
 }
 
 void VehicleLoader::LoadVehicle()
@@ -64,13 +57,13 @@ void VehicleLoader::LoadVehicle()
         LoadSpecificVehicle(bonus.front());
         return;
     }
-    if (actualTransformToLoad) loader->LoadVehicleToScene(*actualTransformToLoad);
+    if (run->actualTransformToLoad) loader->LoadVehicleToScene(*run->actualTransformToLoad);
 }
 
 void VehicleLoader::LoadSpecificVehicle(const Vehicle& vehicle)
 {
     auto loader = LevelLoader::instance;
-    if (loader && actualTransformToLoad) loader->LoadVehicleToScene(*actualTransformToLoad, vehicle);
+    if (loader && run->actualTransformToLoad) loader->LoadVehicleToScene(*run->actualTransformToLoad, vehicle);
 }
 
 void VehicleLoader::ResetVehiclePosition()
@@ -81,8 +74,8 @@ void VehicleLoader::ResetVehiclePosition()
 
 void VehicleLoader::ResetVehPos()
 {
-    if (vehicleTrans && actualTransformToLoad)
-        vehicleTrans->SetPositionAndRotation(actualTransformToLoad->Position(), actualTransformToLoad->Rotation());
+    if (run->vehicleTrans && run->actualTransformToLoad)
+        run->vehicleTrans->SetPositionAndRotation(run->actualTransformToLoad->Position(), run->actualTransformToLoad->Rotation());
 }
 
 } // namespace Rovanta

@@ -11,6 +11,7 @@
 
 #include "game/levels/level_types.h"
 #include "platform/engine/component.h"
+#include "platform/engine/runtime_state.h"
 
 namespace Rovanta {
 
@@ -18,9 +19,7 @@ class VehicleLoader : public Platform::Component {
 public:
     static Platform::Ref<VehicleLoader> instance;
 
-    Platform::Ref<Platform::Transform> actualTransformToLoad;
     std::vector<Platform::Ref<Platform::Transform>> spawnPoints;
-    Platform::Ref<Platform::Transform> vehicleTrans;
     bool isMazeLevel = false;
 
     void LoadVehicle();
@@ -30,12 +29,21 @@ public:
     void ResetVehPos();
     // ResetVehPos, then the active menu panel goes.
     void ResetVehiclePosition();
-    void SetVehicleTrans(Platform::Transform& transform) { vehicleTrans = transform; }
+    // The vehicle spawned for this level, which ResetVehPos moves back.
+    void SetVehicleTrans(Platform::Transform& transform) { run->vehicleTrans = transform; }
 
 protected:
     void Awake() override;
     void Start() override;
-    void RemapReferences(const Platform::ObjectRemap& remap) override;
+
+private:
+    // Both are found while the level runs: the spawn point in use (this object's own from Awake on) and the
+    // vehicle. A copy of the spawner starts with neither and finds its own.
+    struct Running {
+        Platform::Ref<Platform::Transform> actualTransformToLoad;
+        Platform::Ref<Platform::Transform> vehicleTrans;
+    };
+    Platform::RuntimeState<Running> run;
 };
 
 } // namespace Rovanta

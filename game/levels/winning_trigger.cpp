@@ -2,22 +2,25 @@
 
 #include "game/levels/collider_detection.h"
 #include "game/levels/game_manager.h"
+#include "game/levels/level_loader.h"
 #include "game/levels/rules_seams.h"
 
 namespace Rovanta {
 
 void WinningTrigger::Start()
 {
-    levelLoaded.ToLevelLoaded([](const std::string&) {
-        if (auto manager = ColliderDetectionManager::instance) manager->vehicleCanHit = true;
-    });
+    if (auto loader = LevelLoader::instance) {
+        run->levelLoaded = Platform::ScopedSubscription(loader->OnLevelLoaded, [](const std::string&) {
+            if (auto manager = ColliderDetectionManager::instance) manager->vehicleCanHit = true;
+        });
+    }
 }
 
 void WinningTrigger::OnTriggerEnter(Platform::Collider& other)
 {
-    if (isTriggered || !RuleLayers::IsPlayerVehicle(other)) return;
+    if (run->isTriggered || !RuleLayers::IsPlayerVehicle(other)) return;
     if (auto manager = ColliderDetectionManager::instance) manager->vehicleCanHit = false;
-    isTriggered = true;
+    run->isTriggered = true;
     auto rules = GameManager::instance;
     if (rules) {
         rules->levelEnd = true;

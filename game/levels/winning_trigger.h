@@ -6,26 +6,29 @@
 //   goal.AddComponent<Rovanta::WinningTrigger>().fanfares = confetti;
 #pragma once
 
-#include "game/levels/loader_subscription.h"
 #include "platform/engine/component.h"
+#include "platform/engine/runtime_state.h"
+#include "platform/event.h"
 
 namespace Rovanta {
 
 class WinningTrigger final : public Platform::Component {
 public:
-    bool isTriggered = false;
     Platform::Ref<Platform::GameObject> fanfares; // shown on the win; optional
 
-    WinningTrigger() = default;
-    WinningTrigger(const WinningTrigger& other) : Platform::Component(other), fanfares(other.fanfares) {}
+    // The level was won through this trigger.
+    bool IsTriggered() const { return run->isTriggered; }
 
 protected:
     void Start() override;
     void OnTriggerEnter(Platform::Collider& other) override;
-    void RemapReferences(const Platform::ObjectRemap& remap) override { remap(fanfares); }
 
 private:
-    LoaderSubscription levelLoaded;
+    struct Running {
+        bool isTriggered = false;
+        Platform::ScopedSubscription levelLoaded;
+    };
+    Platform::RuntimeState<Running> run;
 };
 
 } // namespace Rovanta

@@ -9,11 +9,6 @@ Platform::Ref<BrakeLight> BrakeLight::Instance() { return instance; }
 
 void BrakeLight::Awake() { instance = this; }
 
-void BrakeLight::RemapReferences(const Platform::ObjectRemap& remap)
-{
-    for (auto& object : settings.objectsToTurn) remap(object);
-}
-
 void BrakeLight::TurnOnLights(bool on)
 {
     for (const auto& object : settings.objectsToTurn) {

@@ -4,6 +4,7 @@
 //   auto& light = car.AddComponent<Rovanta::BrakeLight>();
 //   light.Configure({.stopMaterial = material, .stopMatExtremumValues = {3.0f, 0.2f}, .objectsToTurn = {lamp}});
 //   if (auto lights = Rovanta::BrakeLight::Instance()) lights->TurnOnLights(true);
+//   {"type": "Rovanta.BrakeLight", "settings": {"objectsToTurn": ["car/Lamp"]}}   // content gives the objects only
 //
 // Main thread only.
 #pragma once
@@ -14,6 +15,10 @@
 
 #include "game/vehicle/material.h"
 #include "platform/engine/component.h"
+
+namespace Mirvalen::Reflection {
+class TypeRegistry;
+}
 
 namespace Rovanta {
 
@@ -37,9 +42,11 @@ public:
 
 protected:
     void Awake() override;
-    void RemapReferences(const Platform::ObjectRemap& remap) override;
 
 private:
+    // Content and cloning reach the settings through the registration (register_vehicle_types.h).
+    friend void RegisterVehicleTypes(Mirvalen::Reflection::TypeRegistry& registry);
+
     BrakeLightSettings settings;
 };
 

@@ -17,53 +17,46 @@ namespace {
 
 Platform::Ref<CarAIControl> instance;
 
-float DrawSeed()
+} // namespace
+
+Platform::Ref<CarAIControl> CarAIControl::Instance() { return instance; }
+
+float CarAIControl::DrawSeed()
 {
     static std::mt19937 generator{std::random_device{}()};
     return std::uniform_real_distribution<float>(0.0f, 100.0f)(generator);
 }
 
-} // namespace
-
-Platform::Ref<CarAIControl> CarAIControl::Instance() { return instance; }
-
-CarAIControl::CarAIControl() : randomPerlin(DrawSeed()) {}
-
-CarAIControl::CarAIControl(const CarAIControl& other)
-    : Component(other), settings(other.settings), target(other.target), randomPerlin(DrawSeed())
-{
-}
-
 void CarAIControl::Awake()
 {
     instance = this;
-    carController = GetComponent<CarController>();
-    body = GetComponent<Platform::Rigidbody>();
+    run->carController = GetComponent<CarController>();
+    run->body = GetComponent<Platform::Rigidbody>();
 }
 
 void CarAIControl::SetTarget(Platform::Ref<Platform::Transform> value)
 {
     target = std::move(value);
-    driving = true;
+    run->driving = true;
 }
 
 void CarAIControl::SwitchDriving()
 {
-    if (!canBeEvenSwitched) return;
-    driving = !driving;
-    drivingSwitched.Invoke(driving);
+    if (!run->canBeEvenSwitched) return;
+    run->driving = !run->driving;
+    run->drivingSwitched.Invoke(run->driving);
 }
 
 void CarAIControl::ForceBraking()
 {
-    driving = false;
-    canBeEvenSwitched = false;
-    drivingSwitched.Invoke(false);
+    run->driving = false;
+    run->canBeEvenSwitched = false;
+    run->drivingSwitched.Invoke(false);
 }
 
 float CarAIControl::Caution(Vector3 reference) const
 {
-    const float spin = body ? body->AngularVelocity().Magnitude() * settings.cautiousAngularVelocityFactor : 0.0f;
+    const float spin = run->body ? run->body->AngularVelocity().Magnitude() * settings.cautiousAngularVelocityFactor : 0.0f;
     switch (settings.brakeCondition) {
     case BrakeCondition::NeverBrake: return 0.0f;
     case BrakeCondition::TargetDirectionDifference: {
@@ -85,34 +78,34 @@ float CarAIControl::Caution(Vector3 reference) const
 
 void CarAIControl::FixedUpdate()
 {
-    CarController* car = carController.Get();
+    CarController* car = run->carController.Get();
     if (!car) return;
     // Without a target there is nowhere to drive: the car stands as if switched off.
-    if (!driving || !target) {
+    if (!run->driving || !target) {
         car->Brake(0.0f, -1.0f, 1.0f);
         return;
     }
-    const Vector3 velocity = body ? body->Velocity() : Vector3::Zero();
+    const Vector3 velocity = run->body ? run->body->Velocity() : Vector3::Zero();
     const Vector3 reference = velocity.Magnitude() > car->MaxSpeed() * 0.1f ? velocity : GetTransform().Forward();
     const float maxSpeed = car->MaxSpeed();
     float desired = maxSpeed + Caution(reference) * (maxSpeed * settings.cautiousSpeedFactor - maxSpeed);
 
     const float time = Platform::Time::GetTime();
     float offset;
-    if (time < avoidOtherCarTime) {
-        desired *= avoidOtherCarSlowdown;
-        offset = avoidPathOffset;
+    if (time < run->avoidOtherCarTime) {
+        desired *= run->avoidOtherCarSlowdown;
+        offset = run->avoidPathOffset;
     } else {
-        offset = (Platform::Mathf::PerlinNoise(time * settings.lateralWanderSpeed, randomPerlin) * 2.0f - 1.0f) *
+        offset = (Platform::Mathf::PerlinNoise(time * settings.lateralWanderSpeed, run->randomPerlin) * 2.0f - 1.0f) *
                  settings.lateralWanderDistance;
     }
-    desiredSpeed = desired;
+    run->desiredSpeed = desired;
     const Vector3 aim = target->Position() + target->Right() * offset;
 
     const float speed = car->CurrentSpeed();
     const float sensitivity = desired < speed ? settings.brakeSensitivity : settings.accelSensitivity;
     const float wander = (1.0f - settings.accelWanderAmount) +
-                         Platform::Mathf::PerlinNoise(time * settings.accelWanderSpeed, randomPerlin) * settings.accelWanderAmount;
+                         Platform::Mathf::PerlinNoise(time * settings.accelWanderSpeed, run->randomPerlin) * settings.accelWanderAmount;
     const float accel = Clamp((desired - speed) * sensitivity, -1.0f, 1.0f) * wander;
 
     const Vector3 local = GetTransform().InverseTransformPoint(aim);
@@ -130,11 +123,11 @@ void CarAIControl::OnCollisionStay(const Platform::Collision& collision)
 {
     Platform::Rigidbody* other = collision.GetRigidbody();
     if (!other || !other->GetComponent<CarAIControl>()) return;
-    avoidOtherCarTime = Platform::Time::GetTime() + 1.0f;
+    run->avoidOtherCarTime = Platform::Time::GetTime() + 1.0f;
     const Vector3 local = GetTransform().InverseTransformPoint(other->GetTransform().Position());
     const float angle = std::atan2(local.x, local.z) * Platform::Mathf::Rad2Deg;
-    avoidOtherCarSlowdown = std::abs(angle) < 90.0f ? 0.5f : 1.0f;
-    avoidPathOffset = settings.lateralWanderDistance * (angle < 0.0f ? 1.0f : -1.0f);
+    run->avoidOtherCarSlowdown = std::abs(angle) < 90.0f ? 0.5f : 1.0f;
+    run->avoidPathOffset = settings.lateralWanderDistance * (angle < 0.0f ? 1.0f : -1.0f);
 }
 
 } // namespace Rovanta

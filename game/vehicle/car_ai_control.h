@@ -12,7 +12,12 @@
 
 #include "game/vehicle/car_controller.h"
 #include "platform/engine/component.h"
+#include "platform/engine/runtime_state.h"
 #include "platform/event.h"
+
+namespace Mirvalen::Reflection {
+class TypeRegistry;
+}
 
 namespace Rovanta {
 
@@ -40,53 +45,57 @@ public:
     // The waypoint car made last; missing once it is destroyed.
     static Platform::Ref<CarAIControl> Instance();
 
-    CarAIControl();
-    // A copy takes the settings and the target; it starts stopped, with its own wander seed.
-    CarAIControl(const CarAIControl& other);
-
     void Configure(const CarAIControlSettings& value) { settings = value; }
     const CarAIControlSettings& Settings() const { return settings; }
     // Sets the target and drives, without raising DrivingSwitched.
     void SetTarget(Platform::Ref<Platform::Transform> target);
-    bool IsDriving() const { return driving; }
+    bool IsDriving() const { return run->driving; }
 
     // Flips driving and raises DrivingSwitched, only while CanBeEvenSwitched.
     void SwitchDriving();
     // Stops and locks the car; raises DrivingSwitched(false).
     void ForceBraking();
     // Raises DrivingSwitched with the current state.
-    void OnDrivingSwitched() { drivingSwitched.Invoke(driving); }
-    Platform::Event<bool>& DrivingSwitched() { return drivingSwitched; }
-    bool CanBeEvenSwitched() const { return canBeEvenSwitched; }
-    void SetCanBeEvenSwitched(bool value) { canBeEvenSwitched = value; }
+    void OnDrivingSwitched() { run->drivingSwitched.Invoke(run->driving); }
+    Platform::Event<bool>& DrivingSwitched() { return run->drivingSwitched; }
+    bool CanBeEvenSwitched() const { return run->canBeEvenSwitched; }
+    void SetCanBeEvenSwitched(bool value) { run->canBeEvenSwitched = value; }
 
     // The noise seed drawn at creation, in [0, 100); settable so a run can be replayed.
-    float RandomPerlin() const { return randomPerlin; }
-    void SetRandomPerlin(float value) { randomPerlin = value; }
+    float RandomPerlin() const { return run->randomPerlin; }
+    void SetRandomPerlin(float value) { run->randomPerlin = value; }
     // The speed the car is heading for in the last step (mph).
-    float DesiredSpeed() const { return desiredSpeed; }
+    float DesiredSpeed() const { return run->desiredSpeed; }
 
 protected:
     void Awake() override;
     void FixedUpdate() override;
     void OnCollisionStay(const Platform::Collision& collision) override;
-    void RemapReferences(const Platform::ObjectRemap& remap) override { remap(target); }
 
 private:
+    // Cloning reaches the target through the registration (register_vehicle_types.h).
+    friend void RegisterVehicleTypes(Mirvalen::Reflection::TypeRegistry& registry);
+
+    // A fresh wander seed in [0, 100).
+    static float DrawSeed();
     float Caution(Platform::Vector3 reference) const;
 
     CarAIControlSettings settings;
     Platform::Ref<Platform::Transform> target;
-    Platform::Ref<CarController> carController;
-    Platform::Ref<Platform::Rigidbody> body;
-    Platform::Event<bool> drivingSwitched;
-    float randomPerlin = 0.0f;
-    float avoidOtherCarTime = 0.0f;
-    float avoidOtherCarSlowdown = 1.0f;
-    float avoidPathOffset = 0.0f;
-    float desiredSpeed = 0.0f;
-    bool driving = false;
-    bool canBeEvenSwitched = true;
+    // A copy takes the settings and the target only: it starts stopped, with its own wander seed.
+    struct Running {
+        Platform::Ref<CarController> carController;
+        Platform::Ref<Platform::Rigidbody> body;
+        Platform::Event<bool> drivingSwitched;
+        float randomPerlin = DrawSeed();
+        float avoidOtherCarTime = 0.0f;
+        float avoidOtherCarSlowdown = 1.0f;
+        float avoidPathOffset = 0.0f;
+        float desiredSpeed = 0.0f;
+        bool driving = false;
+        bool canBeEvenSwitched = true;
+    };
+    Platform::RuntimeState<Running> run;
 };
 
 } // namespace Rovanta

@@ -24,20 +24,13 @@ Platform::Ref<CarController> CarController::Instance() { return instance; }
 void CarController::Awake()
 {
     instance = this;
-    rigidbody = GetComponent<Platform::Rigidbody>();
-}
-
-void CarController::RemapReferences(const Platform::ObjectRemap& remap)
-{
-    for (auto& w : wheelColliders) remap(w);
-    for (auto& m : wheelMeshes) remap(m);
-    for (auto& e : wheelEffects) remap(e);
+    run->rigidbody = GetComponent<Platform::Rigidbody>();
 }
 
 void CarController::Start()
 {
-    if (!rigidbody && wheelColliders[0]) rigidbody = wheelColliders[0]->AttachedRigidbody();
-    if (rigidbody) rigidbody->SetCenterOfMass(settings.centreOfMassOffset);
+    if (!run->rigidbody && wheelColliders[0]) run->rigidbody = wheelColliders[0]->AttachedRigidbody();
+    if (run->rigidbody) run->rigidbody->SetCenterOfMass(settings.centreOfMassOffset);
     maxHandbrakeTorque = FLT_MAX;
     currentTorque = settings.fullTorqueOverAllWheels - settings.tractionControl * settings.fullTorqueOverAllWheels;
 }
@@ -54,7 +47,7 @@ void CarController::IncreaseGear()
 
 float CarController::CurrentSpeed() const
 {
-    return rigidbody ? rigidbody->Velocity().Magnitude() * MphPerMetrePerSecond : 0.0f;
+    return run->rigidbody ? run->rigidbody->Velocity().Magnitude() * MphPerMetrePerSecond : 0.0f;
 }
 
 bool CarController::IsDriven(int wheel) const
@@ -121,9 +114,9 @@ void CarController::SteerHelper()
         if (!wheel || !wheel->GetGroundHit(hit) || hit.normal == Vector3::Zero()) return;
     }
     const float yaw = GetTransform().EulerAngles().y;
-    if (rigidbody && std::abs(oldRotation - yaw) < 10.0f) {
+    if (run->rigidbody && std::abs(oldRotation - yaw) < 10.0f) {
         const float turn = (yaw - oldRotation) * settings.steerHelper;
-        rigidbody->SetVelocity(Platform::Quaternion::AngleAxis(turn, Vector3::Up()) * rigidbody->Velocity());
+        run->rigidbody->SetVelocity(Platform::Quaternion::AngleAxis(turn, Vector3::Up()) * run->rigidbody->Velocity());
     }
     oldRotation = yaw;
 }
@@ -136,7 +129,7 @@ void CarController::ApplyDrive(float accel, float footbrake)
         if (wheelColliders[i] && IsDriven(i)) wheelColliders[i]->SetMotorTorque(thrust);
     }
     const bool rollingForward =
-        rigidbody && CurrentSpeed() > 5.0f && Vector3::Angle(GetTransform().Forward(), rigidbody->Velocity()) < 50.0f;
+        run->rigidbody && CurrentSpeed() > 5.0f && Vector3::Angle(GetTransform().Forward(), run->rigidbody->Velocity()) < 50.0f;
     for (const auto& wheel : wheelColliders) {
         if (!wheel) continue;
         if (rollingForward) {
@@ -150,11 +143,11 @@ void CarController::ApplyDrive(float accel, float footbrake)
 
 void CarController::CapSpeed()
 {
-    if (!rigidbody) return;
+    if (!run->rigidbody) return;
     const float factor = settings.speedType == SpeedType::MPH ? MphPerMetrePerSecond : KphPerMetrePerSecond;
-    const Vector3 velocity = rigidbody->Velocity();
+    const Vector3 velocity = run->rigidbody->Velocity();
     if (velocity.Magnitude() * factor > settings.topspeed) {
-        rigidbody->SetVelocity(velocity.Normalized() * (settings.topspeed / factor));
+        run->rigidbody->SetVelocity(velocity.Normalized() * (settings.topspeed / factor));
     }
 }
 
@@ -182,7 +175,7 @@ void CarController::GearChanging()
 
 void CarController::AddDownForce()
 {
-    if (rigidbody) rigidbody->AddForce(-GetTransform().Up() * settings.downforce * rigidbody->Velocity().Magnitude());
+    if (run->rigidbody) run->rigidbody->AddForce(-GetTransform().Up() * settings.downforce * run->rigidbody->Velocity().Magnitude());
 }
 
 bool CarController::AnySkidSoundPlaying() const

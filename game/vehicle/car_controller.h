@@ -11,11 +11,17 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "game/vehicle/wheel_effects.h"
 #include "platform/engine/component.h"
+#include "platform/engine/runtime_state.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
+
+namespace Mirvalen::Reflection {
+class TypeRegistry;
+}
 
 namespace Rovanta {
 
@@ -49,9 +55,18 @@ public:
 
     void Configure(const CarControllerSettings& value) { settings = value; }
     const CarControllerSettings& Settings() const { return settings; }
-    void SetWheels(std::array<Platform::Ref<Platform::WheelCollider>, 4> value) { wheelColliders = value; }
-    void SetWheelMeshes(std::array<Platform::Ref<Platform::GameObject>, 4> value) { wheelMeshes = value; }
-    void SetWheelEffects(std::array<Platform::Ref<WheelEffects>, 4> value) { wheelEffects = value; }
+    void SetWheels(const std::array<Platform::Ref<Platform::WheelCollider>, 4>& value)
+    {
+        wheelColliders.assign(value.begin(), value.end());
+    }
+    void SetWheelMeshes(const std::array<Platform::Ref<Platform::GameObject>, 4>& value)
+    {
+        wheelMeshes.assign(value.begin(), value.end());
+    }
+    void SetWheelEffects(const std::array<Platform::Ref<WheelEffects>, 4>& value)
+    {
+        wheelEffects.assign(value.begin(), value.end());
+    }
 
     void Move(float steering, float accel, float footbrake, float handbrake);
     // Move without steering and wheel visuals; the rear brake changes only under a handbrake.
@@ -72,9 +87,11 @@ protected:
     void Awake() override;
     void Start() override;
     void Update() override;
-    void RemapReferences(const Platform::ObjectRemap& remap) override;
 
 private:
+    // Cloning reaches the wheel lists through the registration (register_vehicle_types.h).
+    friend void RegisterVehicleTypes(Mirvalen::Reflection::TypeRegistry& registry);
+
     void Step(float accel, float footbrake, float handbrake, bool alwaysSetHandbrake);
     void PlaceWheelMeshes();
     void SteerHelper();
@@ -89,10 +106,16 @@ private:
     bool IsDriven(int wheel) const;
 
     CarControllerSettings settings;
-    std::array<Platform::Ref<Platform::WheelCollider>, 4> wheelColliders{};
-    std::array<Platform::Ref<Platform::GameObject>, 4> wheelMeshes{};
-    std::array<Platform::Ref<WheelEffects>, 4> wheelEffects{};
-    Platform::Ref<Platform::Rigidbody> rigidbody;
+    // Always four, in wheel order (the setters take exactly four); lists rather than arrays because that is what a
+    // registered field can hold.
+    std::vector<Platform::Ref<Platform::WheelCollider>> wheelColliders = std::vector<Platform::Ref<Platform::WheelCollider>>(4);
+    std::vector<Platform::Ref<Platform::GameObject>> wheelMeshes = std::vector<Platform::Ref<Platform::GameObject>>(4);
+    std::vector<Platform::Ref<WheelEffects>> wheelEffects = std::vector<Platform::Ref<WheelEffects>>(4);
+    // The body, found at Awake (or through the first wheel at Start); a copy finds its own.
+    struct Running {
+        Platform::Ref<Platform::Rigidbody> rigidbody;
+    };
+    Platform::RuntimeState<Running> run;
     float maxHandbrakeTorque = 0.0f;
     float steerAngle = 0.0f;
     int gearNum = 0;

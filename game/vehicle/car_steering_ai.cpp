@@ -10,12 +10,6 @@ void CarSteeringAI::SetParts(Platform::Ref<RearWheelDrive> drive, Platform::Ref<
     carTransform = std::move(car);
 }
 
-void CarSteeringAI::RemapReferences(const Platform::ObjectRemap& remap)
-{
-    remap(rearWheelDrive);
-    remap(carTransform);
-}
-
 void CarSteeringAI::Update()
 {
     RearWheelDrive* drive = rearWheelDrive.Get();

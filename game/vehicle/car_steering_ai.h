@@ -5,6 +5,7 @@
 //   auto& follower = object.AddComponent<Rovanta::CarSteeringAI>();
 //   follower.SetPath(Rovanta::BezierPath::Through({{0, 0, 0}, {0, 0, 100}}));
 //   follower.SetParts(drive, &drive->GetTransform());
+//   {"type": "Rovanta.CarSteeringAI", "rearWheelDrive": "car", "carTransform": "car"}   // the path is code's to give
 //
 // Main thread only.
 #pragma once
@@ -12,6 +13,10 @@
 #include "game/vehicle/bezier_path.h"
 #include "game/vehicle/rear_wheel_drive.h"
 #include "platform/engine/component.h"
+
+namespace Mirvalen::Reflection {
+class TypeRegistry;
+}
 
 namespace Rovanta {
 
@@ -24,9 +29,11 @@ public:
 
 protected:
     void Update() override;
-    void RemapReferences(const Platform::ObjectRemap& remap) override;
 
 private:
+    // Content and cloning reach the drive and the car through the registration (register_vehicle_types.h).
+    friend void RegisterVehicleTypes(Mirvalen::Reflection::TypeRegistry& registry);
+
     BezierPath path;
     Platform::Ref<RearWheelDrive> rearWheelDrive;
     Platform::Ref<Platform::Transform> carTransform;

@@ -28,8 +28,6 @@ Platform::Event<>& RearWheelDrive::Instanceinitialized()
     return event;
 }
 
-RearWheelDrive::RearWheelDrive(const RearWheelDrive& other) : Component(other), settings(other.settings), parts(other.parts) {}
-
 void RearWheelDrive::Configure(const RearWheelDriveSettings& value)
 {
     const std::vector<float> previous = settings.gearRatios;
@@ -40,7 +38,7 @@ void RearWheelDrive::Configure(const RearWheelDriveSettings& value)
         settings.gearRatios = previous;
     }
     // A trailer is never the player's vehicle, also when it became one at creation before it was configured.
-    if (settings.isTrailer && instance.Get() == this) instance = dynamic_cast<RearWheelDrive*>(replacedInstance.Get());
+    if (settings.isTrailer && instance.Get() == this) instance = dynamic_cast<RearWheelDrive*>(run->replacedInstance.Get());
 }
 
 void RearWheelDrive::SetParts(Parts value)
@@ -51,27 +49,19 @@ void RearWheelDrive::SetParts(Parts value)
 
 void RearWheelDrive::ApplyCentreOfMass()
 {
-    if (!rig) rig = GetComponent<Platform::Rigidbody>();
-    if (rig && parts.cog) rig->SetCenterOfMass(parts.cog->LocalPosition());
-}
-
-void RearWheelDrive::RemapReferences(const Platform::ObjectRemap& remap)
-{
-    remap(parts.wheelsParent);
-    remap(parts.trailer);
-    remap(parts.cog);
-    remap(parts.wheelShape);
+    if (!run->rig) run->rig = GetComponent<Platform::Rigidbody>();
+    if (run->rig && parts.cog) run->rig->SetCenterOfMass(parts.cog->LocalPosition());
 }
 
 void RearWheelDrive::Awake()
 {
-    steerOn = steerLeft = false;
-    isReverseGear = false;
-    isDriving = false;
-    canEvenDriving = true;
-    currentGear = 0;
+    run->steerOn = run->steerLeft = false;
+    run->isReverseGear = false;
+    run->isDriving = false;
+    run->canEvenDriving = true;
+    run->currentGear = 0;
     if (!settings.isTrailer) {
-        replacedInstance = instance;
+        run->replacedInstance = instance;
         instance = this;
     }
     ApplyCentreOfMass();
@@ -85,19 +75,19 @@ void RearWheelDrive::Start()
                                    "': gearRatios needs the reverse ratio and at least one forward gear; using the default ratios");
         settings.gearRatios = RearWheelDriveSettings{}.gearRatios;
     }
-    if (wheels.empty() && parts.wheelsParent) {
+    if (run->wheels.empty() && parts.wheelsParent) {
         for (Platform::WheelCollider* w : parts.wheelsParent->GetGameObject().GetComponentsInChildren<Platform::WheelCollider>()) {
-            wheels.push_back(ColliderWheel::For(*w));
+            run->wheels.push_back(ColliderWheel::For(*w));
         }
     }
-    if (wheels.empty()) Platform::EngineLog::Error("RearWheelDrive on '" + GetGameObject().Name() + "' has no wheels");
-    wheelOrigianlStiffness.assign(wheels.size() * 2, 0.0f);
-    for (std::size_t i = 0; i < wheels.size(); ++i) {
-        wheelOrigianlStiffness[2 * i] = wheels[i]->ForwardStiffness();
-        wheelOrigianlStiffness[2 * i + 1] = wheels[i]->SidewaysStiffness();
+    if (run->wheels.empty()) Platform::EngineLog::Error("RearWheelDrive on '" + GetGameObject().Name() + "' has no wheels");
+    run->wheelOrigianlStiffness.assign(run->wheels.size() * 2, 0.0f);
+    for (std::size_t i = 0; i < run->wheels.size(); ++i) {
+        run->wheelOrigianlStiffness[2 * i] = run->wheels[i]->ForwardStiffness();
+        run->wheelOrigianlStiffness[2 * i + 1] = run->wheels[i]->SidewaysStiffness();
     }
     if (parts.wheelShape) {
-        for (const auto& wheel : wheels) {
+        for (const auto& wheel : run->wheels) {
             if (Platform::Transform* parent = wheel->VisualParent()) Platform::Instantiate(*parts.wheelShape, parent);
         }
     }
@@ -108,11 +98,11 @@ void RearWheelDrive::Update()
 {
     const auto manager = InputManager::Instance();
     const Platform::Vector2 input = manager ? manager->Input() : Platform::Vector2{};
-    acceleration = input.y;
-    const float torqueMultiplier = boostMultiplier;
-    if (rig) {
+    run->acceleration = input.y;
+    const float torqueMultiplier = run->boostMultiplier;
+    if (run->rig) {
         if (IRestartButtonScreen* summary = VehicleScreens::SummaryScreen()) {
-            summary->TurnOnOffRestartButton(rig->Velocity().Magnitude() < RestartButtonSpeed);
+            summary->TurnOnOffRestartButton(run->rig->Velocity().Magnitude() < RestartButtonSpeed);
         }
     }
     StepBoost(Platform::Time::DeltaTime());
@@ -122,28 +112,28 @@ void RearWheelDrive::Update()
 
 void RearWheelDrive::StepBoost(float dt)
 {
-    if (isBoosted && smoothTimer < smoothDuration) {
-        smoothTimer = Clamp(smoothTimer + dt, 0.0f, smoothDuration);
-        boostMultiplier = 1.0f + (targetBoostMultiplier - 1.0f) * Clamp(smoothTimer / smoothDuration, 0.0f, 1.0f);
+    if (run->isBoosted && run->smoothTimer < run->smoothDuration) {
+        run->smoothTimer = Clamp(run->smoothTimer + dt, 0.0f, run->smoothDuration);
+        run->boostMultiplier = 1.0f + (run->targetBoostMultiplier - 1.0f) * Clamp(run->smoothTimer / run->smoothDuration, 0.0f, 1.0f);
     }
-    if (boostTimer > 0.0f) {
-        boostTimer -= dt; // stays infinite for an open-ended boost
-    } else if (isBoosted) {
+    if (run->boostTimer > 0.0f) {
+        run->boostTimer -= dt; // stays infinite for an open-ended boost
+    } else if (run->isBoosted) {
         BoostOff();
     }
 }
 
 void RearWheelDrive::DriveWheels(float steering, float torqueMultiplier)
 {
-    const float bonus = isBoosted ? boostMultiplier * 0.1f : 0.0f;
+    const float bonus = run->isBoosted ? run->boostMultiplier * 0.1f : 0.0f;
     float rpmSum = 0.0f;
-    for (std::size_t i = 0; i < wheels.size(); ++i) {
-        VehicleWheel& wheel = *wheels[i];
+    for (std::size_t i = 0; i < run->wheels.size(); ++i) {
+        VehicleWheel& wheel = *run->wheels[i];
         if (!settings.isTrailer && wheel.LocalPosition().z > 0.0f) wheel.SetSteerAngle(settings.maxAngle * steering);
-        if (isDriving) {
-            wheel.SetStiffness(wheelOrigianlStiffness[2 * i] + bonus, wheelOrigianlStiffness[2 * i + 1] + bonus);
-            const float torque = settings.maxTorque * acceleration * torqueMultiplier;
-            wheel.SetMotorTorque(isReverseGear ? -torque : torque);
+        if (run->isDriving) {
+            wheel.SetStiffness(run->wheelOrigianlStiffness[2 * i] + bonus, run->wheelOrigianlStiffness[2 * i + 1] + bonus);
+            const float torque = settings.maxTorque * run->acceleration * torqueMultiplier;
+            wheel.SetMotorTorque(run->isReverseGear ? -torque : torque);
             wheel.SetBrakeTorque(0.0f);
         } else {
             wheel.SetMotorTorque(0.0f);
@@ -152,77 +142,77 @@ void RearWheelDrive::DriveWheels(float steering, float torqueMultiplier)
         if (parts.wheelShape) wheel.PlaceVisual();
         rpmSum += wheel.Rpm();
     }
-    const auto gear = static_cast<std::size_t>(currentGear);
+    const auto gear = static_cast<std::size_t>(run->currentGear);
     const float ratio = gear < settings.gearRatios.size() ? settings.gearRatios[gear] : 0.0f;
-    engineRPM = std::abs(rpmSum) / 0.4f * ratio;
-    if (engineRPM < settings.minRPM) engineRPM = settings.minRPM;
-    if (isReverseGear && engineRPM > settings.maxRPM) engineRPM = settings.maxRPM;
+    run->engineRPM = std::abs(rpmSum) / 0.4f * ratio;
+    if (run->engineRPM < settings.minRPM) run->engineRPM = settings.minRPM;
+    if (run->isReverseGear && run->engineRPM > settings.maxRPM) run->engineRPM = settings.maxRPM;
 }
 
 void RearWheelDrive::ShiftGears()
 {
-    if (isReverseGear) {
-        currentGear = 0;
+    if (run->isReverseGear) {
+        run->currentGear = 0;
         return;
     }
     const int top = static_cast<int>(settings.gearRatios.size()) - 1;
-    if (engineRPM >= settings.maxRPM) {
-        currentGear = Platform::Mathf::Clamp(currentGear + 1, 1, top);
-    } else if (engineRPM <= settings.minRPM) {
-        currentGear = Platform::Mathf::Clamp(currentGear - 1, 1, top);
+    if (run->engineRPM >= settings.maxRPM) {
+        run->currentGear = Platform::Mathf::Clamp(run->currentGear + 1, 1, top);
+    } else if (run->engineRPM <= settings.minRPM) {
+        run->currentGear = Platform::Mathf::Clamp(run->currentGear - 1, 1, top);
     }
 }
 
 void RearWheelDrive::TellDrivingState()
 {
-    if (IDrivingHud* hud = VehicleScreens::Hud()) hud->SetSteeringWheelAlpha(isDriving);
+    if (IDrivingHud* hud = VehicleScreens::Hud()) hud->SetSteeringWheelAlpha(run->isDriving);
     if (RearWheelDrive* trailer = parts.trailer ? parts.trailer->GetComponent<RearWheelDrive>() : nullptr) {
-        trailer->SetIsDriving(isDriving);
+        trailer->SetIsDriving(run->isDriving);
     }
-    if (auto lights = BrakeLight::Instance()) lights->TurnOnLights(!isDriving);
+    if (auto lights = BrakeLight::Instance()) lights->TurnOnLights(!run->isDriving);
 }
 
 void RearWheelDrive::StartDriving()
 {
-    isDriving = canEvenDriving;
+    run->isDriving = run->canEvenDriving;
     TellDrivingState();
 }
 
 void RearWheelDrive::StopDriving()
 {
-    isDriving = false;
+    run->isDriving = false;
     TellDrivingState();
 }
 
 void RearWheelDrive::Boost(float multiplier, float smoothTime, float boostTime)
 {
-    smoothTimer = 0.0f;
-    targetBoostMultiplier = Platform::Mathf::Max(multiplier, 1.0f);
-    smoothDuration = smoothTime;
+    run->smoothTimer = 0.0f;
+    run->targetBoostMultiplier = Platform::Mathf::Max(multiplier, 1.0f);
+    run->smoothDuration = smoothTime;
     if (!(smoothTime > 0.0f)) {
-        boostMultiplier = targetBoostMultiplier;
-        smoothDuration = 0.0f;
+        run->boostMultiplier = run->targetBoostMultiplier;
+        run->smoothDuration = 0.0f;
     }
-    boostTimer = boostTime > 0.0f ? boostTime : std::numeric_limits<float>::infinity();
-    isBoosted = true;
-    boostStateChanged.Invoke(true);
+    run->boostTimer = boostTime > 0.0f ? boostTime : std::numeric_limits<float>::infinity();
+    run->isBoosted = true;
+    run->boostStateChanged.Invoke(true);
 }
 
 void RearWheelDrive::BoostOff()
 {
-    boostMultiplier = 1.0f;
-    targetBoostMultiplier = 1.0f;
-    boostTimer = 0.0f;
-    smoothTimer = 0.0f;
-    smoothDuration = 0.0f;
-    isBoosted = false;
-    boostStateChanged.Invoke(false);
+    run->boostMultiplier = 1.0f;
+    run->targetBoostMultiplier = 1.0f;
+    run->boostTimer = 0.0f;
+    run->smoothTimer = 0.0f;
+    run->smoothDuration = 0.0f;
+    run->isBoosted = false;
+    run->boostStateChanged.Invoke(false);
 }
 
 void RearWheelDrive::SteerLeft(bool left)
 {
-    steerLeft = left;
-    steerOn = true;
+    run->steerLeft = left;
+    run->steerOn = true;
 }
 
 } // namespace Rovanta

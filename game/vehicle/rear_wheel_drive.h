@@ -18,6 +18,7 @@
 
 #include "game/vehicle/vehicle_wheel.h"
 #include "platform/engine/component.h"
+#include "platform/engine/runtime_state.h"
 #include "platform/event.h"
 #include "platform/physics/rigidbody.h"
 
@@ -56,10 +57,6 @@ public:
     // Raised at the end of every vehicle's Start, so screens waiting for a reloaded level's vehicle learn it is ready.
     static Platform::Event<>& Instanceinitialized();
 
-    RearWheelDrive() = default;
-    // A copy takes the settings and parts; the copy starts stopped, unboosted and without wheels, like a new vehicle.
-    RearWheelDrive(const RearWheelDrive& other);
-
     // Gear ratios with fewer than two entries are refused (error logged; the previous ratios stay).
     void Configure(const RearWheelDriveSettings& value);
     const RearWheelDriveSettings& Settings() const { return settings; }
@@ -67,47 +64,46 @@ public:
     void SetParts(Parts value);
     const Parts& GetParts() const { return parts; }
     // Drives these wheels instead of the wheel colliders under the wheels' parent; call before Start.
-    void SetWheels(std::vector<std::shared_ptr<VehicleWheel>> value) { wheels = std::move(value); }
+    void SetWheels(std::vector<std::shared_ptr<VehicleWheel>> value) { run->wheels = std::move(value); }
 
     // The drive control: on only while not locked (CanEvenDriving). Both tell the HUD, the trailer and the brake
     // lights (lit while stopped).
     void StartDriving();
     void StopDriving();
-    void ReverseGear(bool reverse) { isReverseGear = reverse; }
-    bool IsReverseGear() const { return isReverseGear; }
-    bool IsDriving() const { return isDriving; }
-    void SetIsDriving(bool value) { isDriving = value; }
-    bool CanEvenDriving() const { return canEvenDriving; }
-    void SetCanEvenDriving(bool value) { canEvenDriving = value; }
+    void ReverseGear(bool reverse) { run->isReverseGear = reverse; }
+    bool IsReverseGear() const { return run->isReverseGear; }
+    bool IsDriving() const { return run->isDriving; }
+    void SetIsDriving(bool value) { run->isDriving = value; }
+    bool CanEvenDriving() const { return run->canEvenDriving; }
+    void SetCanEvenDriving(bool value) { run->canEvenDriving = value; }
 
     // Multiplies the motor torque by max(multiplier, 1), reached linearly over `smoothTime` s (at once when not
     // positive), for `boostTime` s (until BoostOff when not positive). A boost replaces a running one.
     void Boost(float multiplier, float smoothTime, float boostTime);
     // Ends any boost and raises BoostStateChanged(false), also when none was running.
     void BoostOff();
-    bool IsBoosted() const { return isBoosted; }
-    void SetIsBoosted(bool value) { isBoosted = value; }
+    bool IsBoosted() const { return run->isBoosted; }
+    void SetIsBoosted(bool value) { run->isBoosted = value; }
     // Raised with true when a boost starts and false when it ends.
-    Platform::Event<bool>& BoostStateChanged() { return boostStateChanged; }
-    float BoostMultiplier() const { return boostMultiplier; }
+    Platform::Event<bool>& BoostStateChanged() { return run->boostStateChanged; }
+    float BoostMultiplier() const { return run->boostMultiplier; }
 
     // The discrete steering request of path following; the driving step does not read it.
     void SteerLeft(bool left);
-    void StopSteer() { steerOn = false; }
-    bool SteerOn() const { return steerOn; }
-    bool SteerLeftRequested() const { return steerLeft; }
+    void StopSteer() { run->steerOn = false; }
+    bool SteerOn() const { return run->steerOn; }
+    bool SteerLeftRequested() const { return run->steerLeft; }
 
-    float EngineRPM() const { return engineRPM; }
-    int CurrentGear() const { return currentGear; }
-    float Acceleration() const { return acceleration; }
-    const std::vector<float>& WheelOriginalStiffness() const { return wheelOrigianlStiffness; }
-    Platform::Rigidbody* Rig() const { return rig.Get(); }
+    float EngineRPM() const { return run->engineRPM; }
+    int CurrentGear() const { return run->currentGear; }
+    float Acceleration() const { return run->acceleration; }
+    const std::vector<float>& WheelOriginalStiffness() const { return run->wheelOrigianlStiffness; }
+    Platform::Rigidbody* Rig() const { return run->rig.Get(); }
 
 protected:
     void Awake() override;
     void Start() override;
     void Update() override;
-    void RemapReferences(const Platform::ObjectRemap& remap) override;
 
 private:
     // Content declares the settings and parts as fields of the drive (see register_vehicle_types.h).
@@ -121,26 +117,32 @@ private:
 
     RearWheelDriveSettings settings;
     Parts parts;
-    std::vector<std::shared_ptr<VehicleWheel>> wheels;
-    std::vector<float> wheelOrigianlStiffness;
-    Platform::Ref<Platform::Rigidbody> rig;
-    Platform::Ref<Platform::Component> replacedInstance; // the vehicle this one took Instance from at creation
-    Platform::Event<bool> boostStateChanged;
 
-    float boostMultiplier = 1.0f;
-    float targetBoostMultiplier = 1.0f;
-    float boostTimer = 0.0f;
-    float smoothTimer = 0.0f;
-    float smoothDuration = 0.0f;
-    bool isBoosted = false;
-    float acceleration = 0.0f;
-    float engineRPM = 0.0f;
-    int currentGear = 0;
-    bool isReverseGear = false;
-    bool isDriving = false;
-    bool canEvenDriving = true;
-    bool steerOn = false;
-    bool steerLeft = false;
+    // What the drive builds and steps while it runs: a copy starts stopped, unboosted and without wheels, like a new
+    // vehicle, and without the original's subscribers.
+    struct Running {
+        std::vector<std::shared_ptr<VehicleWheel>> wheels;
+        std::vector<float> wheelOrigianlStiffness;
+        Platform::Ref<Platform::Rigidbody> rig;
+        Platform::Ref<Platform::Component> replacedInstance; // the vehicle this one took Instance from at creation
+        Platform::Event<bool> boostStateChanged;
+
+        float boostMultiplier = 1.0f;
+        float targetBoostMultiplier = 1.0f;
+        float boostTimer = 0.0f;
+        float smoothTimer = 0.0f;
+        float smoothDuration = 0.0f;
+        bool isBoosted = false;
+        float acceleration = 0.0f;
+        float engineRPM = 0.0f;
+        int currentGear = 0;
+        bool isReverseGear = false;
+        bool isDriving = false;
+        bool canEvenDriving = true;
+        bool steerOn = false;
+        bool steerLeft = false;
+    };
+    Platform::RuntimeState<Running> run;
 };
 
 } // namespace Rovanta

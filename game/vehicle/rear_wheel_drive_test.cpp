@@ -7,6 +7,7 @@
 #include "game/vehicle/brake_light.h"
 #include "game/vehicle/rear_wheel_drive.h"
 #include "game/vehicle/vehicle_screens.h"
+#include "platform/engine/instantiate.h"
 #include "platform/physics/physics_system.h"
 #include "testing/engine_fixture.h"
 #include "testing/log_capture.h"
@@ -228,6 +229,30 @@ TEST_F(RearWheelDriveTest, StartCollectsStiffnessAndAnnouncesTheVehicle)
     drive->Configure({.gearRatios = {1.0f}});
     EXPECT_EQ(log.Count(Platform::LogType::Error), 1u);
     EXPECT_EQ(drive->Settings().gearRatios.size(), 4u);
+}
+
+TEST_F(RearWheelDriveTest, CopyOfARunningVehicleTakesItsSettingsAndStartsLikeANewOne)
+{
+    int heard = 0;
+    Platform::ScopedSubscription listening(drive->BoostStateChanged(), [&](bool) { ++heard; });
+    drive->StartDriving();
+    drive->ReverseGear(true);
+    drive->Boost(2.0f, 0.0f, 5.0f);
+    Frame();
+    auto* copy = Platform::Instantiate(drive->GetGameObject()).GetComponent<RearWheelDrive>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Settings().gearRatios, drive->Settings().gearRatios);
+    EXPECT_FALSE(copy->IsDriving());
+    EXPECT_FALSE(copy->IsReverseGear());
+    EXPECT_FALSE(copy->IsBoosted());
+    EXPECT_EQ(copy->BoostMultiplier(), 1.0f);
+    copy->BoostOff();
+    EXPECT_EQ(heard, 1) << "the original's subscribers do not hear the copy";
+
+    Testing::LogCapture log;
+    Frame();
+    EXPECT_TRUE(log.Contains(Platform::LogType::Error, "has no wheels")) << "the wheels given by code stay with the original";
+    EXPECT_TRUE(drive->IsDriving());
 }
 
 } // namespace

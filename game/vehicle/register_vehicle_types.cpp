@@ -1,12 +1,23 @@
 #include "game/vehicle/register_vehicle_types.h"
 
 #include "core/content/content_types.h"
+#include "game/vehicle/brake_light.h"
+#include "game/vehicle/car_ai_control.h"
+#include "game/vehicle/car_controller.h"
+#include "game/vehicle/car_steering_ai.h"
 #include "game/vehicle/rear_wheel_drive.h"
+#include "game/vehicle/wheel_effects.h"
+#include "platform/physics/wheel_collider.h"
 
 namespace Rovanta {
 
 void RegisterVehicleTypes(Mirvalen::Reflection::TypeRegistry& registry)
 {
+    using Mirvalen::Content::RegisterComponent;
+    using Mirvalen::Content::RegisterConfiguredComponent;
+    using Mirvalen::Content::RegisterObjectReference;
+    using Mirvalen::Content::RequiredAttribute;
+    // The player's vehicle.
     using Drive = RearWheelDrive;
     registry.Struct<RearWheelDriveSettings>("Rovanta.RearWheelDriveSettings", "Rovanta")
         .Field<&RearWheelDriveSettings::maxAngle>("maxAngle")
@@ -20,14 +31,76 @@ void RegisterVehicleTypes(Mirvalen::Reflection::TypeRegistry& registry)
     // The parts hold references that the loader resolves once the whole template exists, so they are read straight
     // into the component, whose copy at instantiation remaps them onto the copied objects.
     registry.Struct<Drive::Parts>("Rovanta.RearWheelDrive.Parts", "Rovanta")
-        .Field<&Drive::Parts::wheelsParent>("wheelsParent", Mirvalen::Content::RequiredAttribute{})
+        .Field<&Drive::Parts::wheelsParent>("wheelsParent", RequiredAttribute{})
         .Field<&Drive::Parts::trailer>("trailer")
         .Field<&Drive::Parts::cog>("cog")
         .Field<&Drive::Parts::wheelShape>("wheelShape");
-    Mirvalen::Content::RegisterComponent<Drive>(registry, "Rovanta.RearWheelDrive", "Rovanta")
+    RegisterComponent<Drive>(registry, "Rovanta.RearWheelDrive", "Rovanta")
         .Field<&Drive::settings>("settings")
-        .Field<&Drive::parts>("parts", Mirvalen::Content::RequiredAttribute{});
-    Mirvalen::Content::RegisterObjectReference<Drive>(registry);
+        .Field<&Drive::parts>("parts", RequiredAttribute{});
+    RegisterObjectReference<Drive>(registry);
+
+    // What the drive works with while it runs. Settings that hold references are read straight into the component,
+    // like the drive's parts: the loader resolves references once the whole template exists, after a configured
+    // component's decoded settings are gone.
+    registry.Struct<BrakeLightSettings>("Rovanta.BrakeLightSettings", "Rovanta")
+        .Field<&BrakeLightSettings::objectsToTurn>("objectsToTurn"); // the material and its two values are code's to give
+    RegisterComponent<BrakeLight>(registry, "Rovanta.BrakeLight", "Rovanta").Field<&BrakeLight::settings>("settings");
+    RegisterComponent<CarSteeringAI>(registry, "Rovanta.CarSteeringAI", "Rovanta")
+        .Field<&CarSteeringAI::rearWheelDrive>("rearWheelDrive")
+        .Field<&CarSteeringAI::carTransform>("carTransform");
+
+    // The waypoint cars: the wheel model, its skid effects and the driver that steers it to a target.
+    RegisterComponent<WheelEffects>(registry, "Rovanta.WheelEffects", "Rovanta");
+    RegisterObjectReference<WheelEffects>(registry);
+    if (!registry.TypeOf<Platform::Ref<Platform::WheelCollider>>()) RegisterObjectReference<Platform::WheelCollider>(registry);
+    registry.Enum<CarDriveType>("Rovanta.CarDriveType", "Rovanta")
+        .Member("FrontWheelDrive", CarDriveType::FrontWheelDrive)
+        .Member("RearWheelDrive", CarDriveType::RearWheelDrive)
+        .Member("FourWheelDrive", CarDriveType::FourWheelDrive);
+    registry.Enum<SpeedType>("Rovanta.SpeedType", "Rovanta").Member("MPH", SpeedType::MPH).Member("KPH", SpeedType::KPH);
+    registry.Struct<CarControllerSettings>("Rovanta.CarControllerSettings", "Rovanta")
+        .Field<&CarControllerSettings::carDriveType>("carDriveType")
+        .Field<&CarControllerSettings::centreOfMassOffset>("centreOfMassOffset")
+        .Field<&CarControllerSettings::maximumSteerAngle>("maximumSteerAngle")
+        .Field<&CarControllerSettings::steerHelper>("steerHelper")
+        .Field<&CarControllerSettings::tractionControl>("tractionControl")
+        .Field<&CarControllerSettings::fullTorqueOverAllWheels>("fullTorqueOverAllWheels")
+        .Field<&CarControllerSettings::reverseTorque>("reverseTorque")
+        .Field<&CarControllerSettings::downforce>("downforce")
+        .Field<&CarControllerSettings::speedType>("speedType")
+        .Field<&CarControllerSettings::topspeed>("topspeed")
+        .Field<&CarControllerSettings::revRangeBoundary>("revRangeBoundary")
+        .Field<&CarControllerSettings::slipLimit>("slipLimit")
+        .Field<&CarControllerSettings::brakeTorque>("brakeTorque");
+    // The wheels are code's to give (SetWheels and the like, always four): declared as non-public fields of the
+    // configured component so that a copy retargets them, and not read by the loader, which reads only the settings.
+    RegisterConfiguredComponent<CarController, CarControllerSettings>(registry, "Rovanta.CarController", "Rovanta")
+        .NonPublicField<&CarController::wheelColliders>("wheelColliders")
+        .NonPublicField<&CarController::wheelMeshes>("wheelMeshes")
+        .NonPublicField<&CarController::wheelEffects>("wheelEffects");
+    registry.Enum<BrakeCondition>("Rovanta.BrakeCondition", "Rovanta")
+        .Member("NeverBrake", BrakeCondition::NeverBrake)
+        .Member("TargetDirectionDifference", BrakeCondition::TargetDirectionDifference)
+        .Member("TargetDistance", BrakeCondition::TargetDistance);
+    registry.Struct<CarAIControlSettings>("Rovanta.CarAIControlSettings", "Rovanta")
+        .Field<&CarAIControlSettings::cautiousSpeedFactor>("cautiousSpeedFactor")
+        .Field<&CarAIControlSettings::cautiousMaxAngle>("cautiousMaxAngle")
+        .Field<&CarAIControlSettings::cautiousMaxDistance>("cautiousMaxDistance")
+        .Field<&CarAIControlSettings::cautiousAngularVelocityFactor>("cautiousAngularVelocityFactor")
+        .Field<&CarAIControlSettings::steerSensitivity>("steerSensitivity")
+        .Field<&CarAIControlSettings::accelSensitivity>("accelSensitivity")
+        .Field<&CarAIControlSettings::brakeSensitivity>("brakeSensitivity")
+        .Field<&CarAIControlSettings::lateralWanderDistance>("lateralWanderDistance")
+        .Field<&CarAIControlSettings::lateralWanderSpeed>("lateralWanderSpeed")
+        .Field<&CarAIControlSettings::accelWanderAmount>("accelWanderAmount")
+        .Field<&CarAIControlSettings::accelWanderSpeed>("accelWanderSpeed")
+        .Field<&CarAIControlSettings::brakeCondition>("brakeCondition")
+        .Field<&CarAIControlSettings::stopWhenTargetReached>("stopWhenTargetReached")
+        .Field<&CarAIControlSettings::reachTargetThreshold>("reachTargetThreshold");
+    // The target is code's to give too (SetTarget, which also starts the car).
+    RegisterConfiguredComponent<CarAIControl, CarAIControlSettings>(registry, "Rovanta.CarAIControl", "Rovanta")
+        .NonPublicField<&CarAIControl::target>("target");
 }
 
 } // namespace Rovanta

@@ -1,5 +1,6 @@
 // RegisterVehicleTypes: the player's drive as content declares it on a vehicle template — its settings and the
-// template objects it works with, named by object path inside the template:
+// template objects it works with, named by object path inside the template — then its brake lights and path
+// follower, and the waypoint cars' wheel model and driver:
 //
 //   {"type": "Rovanta.RearWheelDrive", "settings": {"maxTorque": 400}, "parts": {"wheelsParent": "car_basic/Wheels"}}
 //

@@ -97,9 +97,6 @@ protected:
     virtual void OnApplicationFocus(bool focused) { (void)focused; }
     virtual void OnApplicationQuit() {}
 
-    // TRANSITIONAL: hand remapping, after the clone remapper; goes once every component's Refs are registered fields.
-    virtual void RemapReferences(const ObjectRemap& remap) { (void)remap; }
-
 private:
     friend class Engine;
     friend class GameObject;

@@ -75,9 +75,6 @@ GameObject& Engine::Clone(const GameObject& original, Transform* parent, const P
             if (c) Invoke(*c.Get(), "remapping references", [&] { remapper(*c.Get(), remap); });
         }
     }
-    for (const Ref<Component>& c : added) {
-        if (c) Invoke(*c.Get(), "RemapReferences", [&] { c->RemapReferences(remap); });
-    }
     --wakeSuspended;
     Ref<GameObject> alive(copy);
     if (copy.scene && copy.scene->loaded && copy.ActiveInHierarchy()) ActivateTree(copy);

@@ -21,12 +21,14 @@ namespace Platform {
 
 template <typename Fields>
 class RuntimeState {
-    static_assert(std::is_class_v<Fields> && std::is_default_constructible_v<Fields>,
-                  "RuntimeState holds a default-constructible struct of runtime members");
+    static_assert(std::is_class_v<Fields>, "RuntimeState holds a struct of runtime members");
 
 public:
-    RuntimeState() = default;
-    RuntimeState(const RuntimeState&) : fields() {}
+    // Default-constructibility is checked here rather than at class scope: a Fields struct nested in its component,
+    // with default member initializers, only becomes default-constructible once the component is complete, and the
+    // class is instantiated before that (where the member is declared).
+    RuntimeState() { static_assert(std::is_default_constructible_v<Fields>, "Fields needs a default constructor"); }
+    RuntimeState(const RuntimeState&) : RuntimeState() {}
     RuntimeState& operator=(const RuntimeState&) { return *this; }
     ~RuntimeState() = default;
 

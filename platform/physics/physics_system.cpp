@@ -55,7 +55,7 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : engine(engine)
 {
     if (current) throw std::logic_error("another PhysicsSystem is current");
     current = this;
-    stepToken = engine.PhysicsStep().Add([this](float dt) { Simulate(dt); });
+    physicsStep = engine.PhysicsStep().Subscribe([this](float dt) { Simulate(dt); });
     // Bodies first, so that colliders and wheels find theirs.
     for (Rigidbody* body : engine.FindObjectsOfType<Rigidbody>()) Register(*body);
     for (Collider* collider : engine.FindObjectsOfType<Collider>(true)) Register(*collider);
@@ -64,7 +64,7 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : engine(engine)
 
 PhysicsSystem::~PhysicsSystem()
 {
-    engine.PhysicsStep().Remove(stepToken);
+    physicsStep.Reset();
     for (Rigidbody* body : bodies) body->binding.Reset();
     for (Collider* collider : colliders) collider->binding.Reset();
     for (WheelCollider* wheel : wheels) wheel->binding.Reset();

@@ -100,12 +100,13 @@ private:
 
     Engine& engine;
     Physics::PhysicsWorld world;
-    EventToken stepToken;
     std::vector<Rigidbody*> bodies;
     std::vector<Collider*> colliders;
     std::vector<WheelCollider*> wheels;
     std::vector<Physics::ContactEvent> delivering;
     std::uint64_t bodiesGeneration = 1; // counts bodies entering and leaving the world
+    // Last, so it ends first: no step reaches a half-destroyed system.
+    ScopedSubscription physicsStep;
 };
 
 } // namespace Platform

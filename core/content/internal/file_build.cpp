@@ -257,8 +257,13 @@ void FileBuild::ReadComponent(Platform::GameObject& object, const PropertyTree& 
     Platform::Component& made = component->add(object);
     if (component->settings) {
         std::shared_ptr<void> settings = component->settings->Create();
+        const std::size_t referencesBefore = references.size();
         ReadStruct({settings.get(), component->settings}, node, jsonPath, "type");
-        component->configure(made, settings.get());
+        if (references.size() == referencesBefore) {
+            component->configure(made, settings.get());
+        } else {
+            configures.push_back({Platform::Ref<Platform::Component>(made), std::move(settings), component->configure});
+        }
     } else {
         // The factory makes exactly the registered type, so the most derived object is the registered one.
         ReadStruct({dynamic_cast<void*>(&made), type}, node, jsonPath, "type");
@@ -395,6 +400,10 @@ void FileBuild::ResolveReferences()
         }
     }
     references.clear();
+    for (const PendingConfigure& pending : configures) {
+        if (Platform::Component* component = pending.component.Get()) pending.configure(*component, pending.settings.get());
+    }
+    configures.clear();
 }
 
 } // namespace Mirvalen::Content::Internal

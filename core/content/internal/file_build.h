@@ -59,6 +59,13 @@ private:
         std::string target;
         std::string jsonPath;
     };
+    // A configured component whose settings name objects: configured once the references are resolved, since the
+    // settings value is only a staging copy that the references are written into.
+    struct PendingConfigure {
+        Platform::Ref<Platform::Component> component;
+        std::shared_ptr<void> settings;
+        void (*configure)(Platform::Component& component, const void* settings);
+    };
 
     void ReadValue(const Reflection::FieldInfo& slot, void* storage, Value value, const std::string& jsonPath);
     void ReadList(const Reflection::FieldInfo& slot, void* storage, const PropertyTree& tree, const std::string& jsonPath);
@@ -74,6 +81,7 @@ private:
     // nullptr marks a path that two objects share: a reference to it is ambiguous.
     std::unordered_map<std::string, Platform::GameObject*> objects;
     std::vector<PendingReference> references;
+    std::vector<PendingConfigure> configures;
 };
 
 // Every value of an array in order, or nullopt-like empty result when `tree` is not an array.
