@@ -51,34 +51,4 @@ void AssetRequest::Complete()
     OnFinished();
 }
 
-std::shared_ptr<ITextureRequest> TextureRequest::Self()
-{
-    return std::static_pointer_cast<TextureRequest>(shared_from_this());
-}
-
-void TextureRequest::OnProgressUpdated()
-{
-    if (!progressUpdated.Empty()) progressUpdated.Invoke(Self());
-}
-
-void TextureRequest::OnFinished()
-{
-    if (!finished.Empty()) finished.Invoke(Self());
-}
-
-std::shared_ptr<IBundleRequest> BundleRequest::Self()
-{
-    return std::static_pointer_cast<BundleRequest>(shared_from_this());
-}
-
-void BundleRequest::OnProgressUpdated()
-{
-    if (!progressUpdated.Empty()) progressUpdated.Invoke(Self());
-}
-
-void BundleRequest::OnFinished()
-{
-    if (!finished.Empty()) finished.Invoke(Self());
-}
-
 } // namespace Mirvalen::Assets

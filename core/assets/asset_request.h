@@ -65,47 +65,52 @@ private:
     float progress = 0.0f;
 };
 
-class TextureRequest : public AssetRequest, public ITextureRequest {
+// The part of texture and bundle requests that raises their events with the request itself.
+template <typename Derived, typename Interface>
+class RequestWithEvents : public AssetRequest, public Interface {
+public:
+    using Event = typename Interface::Event;
+
+    Event& ProgressUpdated() override { return progressUpdated; }
+    Event& Finished() override { return finished; }
+
+private:
+    void OnProgressUpdated() override { Raise(progressUpdated); }
+    void OnFinished() override { Raise(finished); }
+    void Raise(Event& event)
+    {
+        if (!event.Empty()) event.Invoke(std::static_pointer_cast<Derived>(shared_from_this()));
+    }
+
+    Event progressUpdated;
+    Event finished;
+};
+
+class TextureRequest : public RequestWithEvents<TextureRequest, ITextureRequest> {
 public:
     explicit TextureRequest(Assets::TextureLoadArgs loadArgs) : loadArgs(loadArgs) {}
 
     std::shared_ptr<Platform::Texture2D> LoadedTexture() const override { return loadedTexture; }
     void SetLoadedTexture(std::shared_ptr<Platform::Texture2D> texture) { loadedTexture = std::move(texture); }
     const Assets::TextureLoadArgs& TextureLoadArgs() const override { return loadArgs; }
-    Event& ProgressUpdated() override { return progressUpdated; }
-    Event& Finished() override { return finished; }
 
 private:
-    void OnProgressUpdated() override;
-    void OnFinished() override;
-    std::shared_ptr<ITextureRequest> Self();
-
     const Assets::TextureLoadArgs loadArgs;
     std::shared_ptr<Platform::Texture2D> loadedTexture;
-    Event progressUpdated;
-    Event finished;
 };
 
-class BundleRequest : public AssetRequest, public IBundleRequest {
+class BundleRequest : public RequestWithEvents<BundleRequest, IBundleRequest> {
 public:
     std::shared_ptr<Platform::AssetBundle> Bundle() const override { return bundle; }
     void SetBundle(std::shared_ptr<Platform::AssetBundle> value) { bundle = std::move(value); }
-    Event& ProgressUpdated() override { return progressUpdated; }
-    Event& Finished() override { return finished; }
 
     // The engine's load while it runs, so that a stop of the service can end it.
     const std::shared_ptr<Platform::AssetBundleCreateRequest>& Loading() const { return loading; }
     void SetLoading(std::shared_ptr<Platform::AssetBundleCreateRequest> value) { loading = std::move(value); }
 
 private:
-    void OnProgressUpdated() override;
-    void OnFinished() override;
-    std::shared_ptr<IBundleRequest> Self();
-
     std::shared_ptr<Platform::AssetBundle> bundle;
     std::shared_ptr<Platform::AssetBundleCreateRequest> loading;
-    Event progressUpdated;
-    Event finished;
 };
 
 } // namespace Mirvalen::Assets

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/assets/asset_request.h"
 #include "core/assets/assets_request_status_code.h"
 #include "core/assets/assets_service_test_support.h"
 #include "core/assets/assets_utility.h"
@@ -328,7 +329,8 @@ TEST_F(AssetsDownloadTest, StoppingTheServiceMidDownloadEndsEveryRequestOnce)
     // The downloads still report after the service is gone (and its instance freed by the frames that run): the
     // server's stop ends the stalled answers.
     server.Stop();
-    ASSERT_TRUE(PumpUntil([&] { return temporary.Ended(); }));
+    const auto textureFile = std::dynamic_pointer_cast<AssetRequest>(texture)->FileDownloadRequest();
+    ASSERT_TRUE(PumpUntil([&] { return temporary.Ended() && textureFile->IsDone(); }));
     EXPECT_EQ(temporary.failed, 1);
     pump.Frames(3);
     EXPECT_EQ(textureEnds, 1);

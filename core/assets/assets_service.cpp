@@ -71,11 +71,14 @@ std::shared_ptr<AssetFileDownloadRequest> AlreadyStored(const std::string& url, 
     return file;
 }
 
-template <typename Request, typename Callback>
-void Subscribe(Request& request, Callback ended, Callback progressUpdated)
+// A new request with the caller's handlers subscribed before anything can finish it.
+template <typename Request, typename Callback, typename... Args>
+std::shared_ptr<Request> NewRequest(Callback ended, Callback progressUpdated, Args&&... args)
 {
-    if (ended) request.Finished().Add(std::move(ended));
-    if (progressUpdated) request.ProgressUpdated().Add(std::move(progressUpdated));
+    auto request = std::make_shared<Request>(std::forward<Args>(args)...);
+    if (ended) request->Finished().Add(std::move(ended));
+    if (progressUpdated) request->ProgressUpdated().Add(std::move(progressUpdated));
+    return request;
 }
 
 } // namespace
@@ -147,11 +150,15 @@ bool AssetsService::IsUpToDate(const Selected& selected) const
            Cache::IsCachedVersionUpToDate(selected.cachePath, selected.variant->requiredVersion);
 }
 
+std::string AssetsService::ServerUrl(const AssetsResourceVariant& variant) const
+{
+    if (!variant.customServerConfig.url.empty()) return variant.customServerConfig.url;
+    return configNode ? configNode->serverConfig.url : std::string();
+}
+
 std::optional<std::string> AssetsService::DownloadUrl(const AssetsResourceVariant& variant) const
 {
-    const std::string& server =
-        !variant.customServerConfig.url.empty() ? variant.customServerConfig.url
-                                                : (configNode ? configNode->serverConfig.url : variant.customServerConfig.url);
+    const std::string server = ServerUrl(variant);
     if (server.empty()) {
         Exceptions::Throw(ArgumentException("Server url cannot be empty."));
         return std::nullopt;
@@ -162,6 +169,13 @@ std::optional<std::string> AssetsService::DownloadUrl(const AssetsResourceVarian
                          variant.serverRelativePath);
         return std::nullopt;
     }
+    return AssetsUtility::CombineUrl(server, variant.serverRelativePath);
+}
+
+std::string AssetsService::KnownUrl(const AssetsResourceVariant& variant) const
+{
+    const std::string server = ServerUrl(variant);
+    if (server.empty() || !AssetsUtility::IsSafeRelativePath(variant.serverRelativePath)) return {};
     return AssetsUtility::CombineUrl(server, variant.serverRelativePath);
 }
 
@@ -295,12 +309,14 @@ void AssetsService::DeleteCachedResource(const std::string& resource, const std:
 
 std::string AssetsService::GetCachedResourcePath(const std::string& resource)
 {
+    PLATFORM_CHECK_MAIN_THREAD("AssetsService::GetCachedResourcePath");
     const auto selected = Select(resource, nullptr);
     return selected ? FullPath(selected->cachePath) : std::string();
 }
 
 std::string AssetsService::GetCachedResourcePath(const std::string& resource, const std::string& variant)
 {
+    PLATFORM_CHECK_MAIN_THREAD("AssetsService::GetCachedResourcePath");
     const auto selected = Select(resource, &variant);
     return selected ? FullPath(selected->cachePath) : std::string();
 }
@@ -324,66 +340,68 @@ void AssetsService::DownloadResource(const std::string& resource, const std::str
 void AssetsService::DownloadSelected(const std::optional<Selected>& selected, ProgressCallback progressChangedTo,
                                      FileCallback succeeded, FileCallback failed)
 {
-    if (!selected) {
+    auto failWith = [&](const std::shared_ptr<IAssetFileDownloadRequest>& file) {
         Call(progressChangedTo, 1.0f);
-        Call(failed, std::make_shared<FailedProcessingAssetFileDownloadRequest>("", AssetsRequestStatusCode::BadWebRequest));
+        Call(failed, file);
+    };
+    if (!selected) {
+        failWith(std::make_shared<FailedProcessingAssetFileDownloadRequest>("", AssetsRequestStatusCode::BadWebRequest));
         return;
     }
     const AssetsResourceVariant& variant = *selected->variant;
     const std::string label = Label(variant);
-    if (!IsUpToDate(*selected) && !MoveFromOlderLayout(*selected, label)) {
-        const Key key = KeyOf(*selected);
-        const auto url = DownloadUrl(variant);
-        if (downloadRequests.contains(key)) {
-            auto refused = AssetFileDownloadRequest::Create(url.value_or(""), selected->cachePath,
-                                                            variant.requiredVersion, Timeout());
-            refused->FinalizeWithoutDownload(false, AssetsRequestStatusCode::AlreadyDownloading);
-            Call(progressChangedTo, 1.0f);
-            Call(failed, refused);
-            return;
-        }
-        if (!url) {
-            Call(progressChangedTo, 1.0f);
-            Call(failed, std::make_shared<FailedProcessingAssetFileDownloadRequest>(
-                             "", AssetsRequestStatusCode::BadWebRequest));
-            return;
-        }
-        auto request = std::make_shared<AssetRequest>();
-        request->SetState(AssetRequestState::Downloading);
-        downloadRequests[key] = request;
-        auto file = AssetFileDownloadRequest::Create(*url, selected->cachePath, variant.requiredVersion, Timeout());
-        request->SetFileDownloadRequest(file);
-        std::weak_ptr<AssetsService> service = weak_from_this();
-        auto onProgress = [request, progressChangedTo = std::move(progressChangedTo)](float progress) {
-            if (!request->IsDone()) request->SetProgress(progress);
-            Call(progressChangedTo, progress);
-        };
-        auto onSucceeded = [request, service, key, succeeded = std::move(succeeded)](
-                               const std::shared_ptr<IAssetFileDownloadRequest>& done) {
-            request->SetStatusCode(AssetsRequestStatusCode::Success);
-            request->Finish(true);
-            if (auto self = service.lock()) self->ClearDownloadRequest(key, request);
-            Call(succeeded, done);
-        };
-        auto onFailed = [request, service, key, failed = std::move(failed)](
-                            const std::shared_ptr<IAssetFileDownloadRequest>& done) {
-            if (!request->IsDone()) {
-                request->SetError(done->Error());
-                request->SetStatusCode(done->StatusCode());
-                request->SetState(AssetRequestState::Idle);
-                request->Finish(false);
-            }
-            if (auto self = service.lock()) self->ClearDownloadRequest(key, request);
-            Call(failed, done);
-        };
-        Log::InfoFormat("Downloading resource \"{0}\"{1} from remote server...", selected->resource->identifier, label);
-        file->StartDownload(std::move(onProgress), std::move(onSucceeded), std::move(onFailed));
+    if (IsUpToDate(*selected) || MoveFromOlderLayout(*selected, label)) {
+        Call(progressChangedTo, 1.0f);
+        Call(succeeded, AlreadyStored(KnownUrl(variant),
+                                      Cache::GetStoredFilePath(selected->cachePath).value_or(selected->cachePath),
+                                      variant.requiredVersion, Timeout()));
         return;
     }
-    Call(progressChangedTo, 1.0f);
-    Call(succeeded, AlreadyStored(DownloadUrl(variant).value_or(""),
-                                  Cache::GetStoredFilePath(selected->cachePath).value_or(selected->cachePath),
-                                  variant.requiredVersion, Timeout()));
+    const Key key = KeyOf(*selected);
+    if (downloadRequests.contains(key)) {
+        auto refused = AssetFileDownloadRequest::Create(KnownUrl(variant), selected->cachePath, variant.requiredVersion,
+                                                        Timeout());
+        refused->FinalizeWithoutDownload(false, AssetsRequestStatusCode::AlreadyDownloading);
+        failWith(refused);
+        return;
+    }
+    const auto url = DownloadUrl(variant);
+    if (!url) {
+        failWith(std::make_shared<FailedProcessingAssetFileDownloadRequest>("", AssetsRequestStatusCode::BadWebRequest));
+        return;
+    }
+    auto request = std::make_shared<AssetRequest>();
+    request->SetState(AssetRequestState::Downloading);
+    downloadRequests[key] = request;
+    auto file = AssetFileDownloadRequest::Create(*url, selected->cachePath, variant.requiredVersion, Timeout());
+    request->SetFileDownloadRequest(file);
+    std::weak_ptr<AssetsService> service = weak_from_this();
+    auto onProgress = [request, progressChangedTo = std::move(progressChangedTo)](float progress) {
+        if (!request->IsDone()) request->SetProgress(progress);
+        Call(progressChangedTo, progress);
+    };
+    auto onSucceeded = [request, service, key, succeeded = std::move(succeeded)](
+                           const std::shared_ptr<IAssetFileDownloadRequest>& done) {
+        if (!request->IsDone()) {
+            request->SetStatusCode(AssetsRequestStatusCode::Success);
+            request->Finish(true);
+        }
+        if (auto self = service.lock()) self->ClearDownloadRequest(key, request);
+        Call(succeeded, done);
+    };
+    auto onFailed = [request, service, key, failed = std::move(failed)](
+                        const std::shared_ptr<IAssetFileDownloadRequest>& done) {
+        if (!request->IsDone()) {
+            request->SetError(done->Error());
+            request->SetStatusCode(done->StatusCode());
+            request->SetState(AssetRequestState::Idle);
+            request->Finish(false);
+        }
+        if (auto self = service.lock()) self->ClearDownloadRequest(key, request);
+        Call(failed, done);
+    };
+    Log::InfoFormat("Downloading resource \"{0}\"{1} from remote server...", selected->resource->identifier, label);
+    file->StartDownload(std::move(onProgress), std::move(onSucceeded), std::move(onFailed));
 }
 
 void AssetsService::DownloadTemporaryResource(const std::string& url, std::uint32_t resourceVersion,
@@ -420,17 +438,20 @@ void AssetsService::DownloadTemporaryResource(const std::string& url, std::uint3
 
 bool AssetsService::IsTemporaryResourceUpToDate(const std::string& url, std::uint32_t resourceVersion)
 {
+    PLATFORM_CHECK_MAIN_THREAD("AssetsService::IsTemporaryResourceUpToDate");
     return Cache::GetCachedFilePathForUrl(url, resourceVersion).upToDate;
 }
 
 void AssetsService::DeleteTemporaryResource(const std::string& url)
 {
+    PLATFORM_CHECK_MAIN_THREAD("AssetsService::DeleteTemporaryResource");
     const std::string basePath = AssetsUtility::GetTemporaryFileBasePath(url);
     Cache::DeleteFile(Cache::GetStoredFilePath(basePath).value_or(basePath), true);
 }
 
 std::optional<std::string> AssetsService::GetCachedTemporaryResourcePath(const std::string& url)
 {
+    PLATFORM_CHECK_MAIN_THREAD("AssetsService::GetCachedTemporaryResourcePath");
     const std::string basePath = AssetsUtility::GetTemporaryFileBasePath(url);
     const auto read = Cache::ReadMetadata(basePath);
     if (read.state != Cache::MetadataState::Read) return std::nullopt;
@@ -558,8 +579,7 @@ std::shared_ptr<ITextureRequest> AssetsService::LoadTexture(const std::string& r
                                                             TextureCallback progressUpdated)
 {
     PLATFORM_CHECK_MAIN_THREAD("AssetsService::LoadTexture");
-    auto request = std::make_shared<TextureRequest>(TextureLoadArgs{});
-    Subscribe(*request, std::move(ended), std::move(progressUpdated));
+    auto request = NewRequest<TextureRequest>(std::move(ended), std::move(progressUpdated), TextureLoadArgs{});
     LoadConfigured(request, Select(resource, nullptr));
     return request;
 }
@@ -568,8 +588,7 @@ std::shared_ptr<ITextureRequest> AssetsService::LoadTexture(const std::string& r
                                                             TextureCallback ended, TextureCallback progressUpdated)
 {
     PLATFORM_CHECK_MAIN_THREAD("AssetsService::LoadTexture");
-    auto request = std::make_shared<TextureRequest>(TextureLoadArgs{});
-    Subscribe(*request, std::move(ended), std::move(progressUpdated));
+    auto request = NewRequest<TextureRequest>(std::move(ended), std::move(progressUpdated), TextureLoadArgs{});
     LoadConfigured(request, Select(resource, &variant));
     return request;
 }
@@ -581,8 +600,7 @@ std::shared_ptr<ITextureRequest> AssetsService::LoadTemporaryTexture(const std::
                                                                      TextureCallback progressUpdated)
 {
     PLATFORM_CHECK_MAIN_THREAD("AssetsService::LoadTemporaryTexture");
-    auto request = std::make_shared<TextureRequest>(loadArgs);
-    Subscribe(*request, std::move(ended), std::move(progressUpdated));
+    auto request = NewRequest<TextureRequest>(std::move(ended), std::move(progressUpdated), loadArgs);
     LoadTemporary(request, url, resourceVersion);
     return request;
 }
@@ -591,8 +609,7 @@ std::shared_ptr<IBundleRequest> AssetsService::LoadBundle(const std::string& res
                                                           BundleCallback progressUpdated)
 {
     PLATFORM_CHECK_MAIN_THREAD("AssetsService::LoadBundle");
-    auto request = std::make_shared<BundleRequest>();
-    Subscribe(*request, std::move(ended), std::move(progressUpdated));
+    auto request = NewRequest<BundleRequest>(std::move(ended), std::move(progressUpdated));
     LoadConfigured(request, Select(resource, nullptr));
     return request;
 }
@@ -601,8 +618,7 @@ std::shared_ptr<IBundleRequest> AssetsService::LoadBundle(const std::string& res
                                                           BundleCallback ended, BundleCallback progressUpdated)
 {
     PLATFORM_CHECK_MAIN_THREAD("AssetsService::LoadBundle");
-    auto request = std::make_shared<BundleRequest>();
-    Subscribe(*request, std::move(ended), std::move(progressUpdated));
+    auto request = NewRequest<BundleRequest>(std::move(ended), std::move(progressUpdated));
     LoadConfigured(request, Select(resource, &variant));
     return request;
 }
@@ -612,8 +628,7 @@ std::shared_ptr<IBundleRequest> AssetsService::LoadTemporaryBundle(const std::st
                                                                    BundleCallback ended, BundleCallback progressUpdated)
 {
     PLATFORM_CHECK_MAIN_THREAD("AssetsService::LoadTemporaryBundle");
-    auto request = std::make_shared<BundleRequest>();
-    Subscribe(*request, std::move(ended), std::move(progressUpdated));
+    auto request = NewRequest<BundleRequest>(std::move(ended), std::move(progressUpdated));
     LoadTemporary(request, url, resourceVersion);
     return request;
 }

@@ -98,8 +98,12 @@ private:
     static Key KeyOf(const Selected& selected);
     bool IsPackageCopyCurrent(const AssetsResourceVariant& variant) const;
     bool IsUpToDate(const Selected& selected) const;
+    // The variant's own server when it names one, else the node's.
+    std::string ServerUrl(const AssetsResourceVariant& variant) const;
     // The download URL of the variant; none, after logging why, when it cannot be built or is not allowed.
     std::optional<std::string> DownloadUrl(const AssetsResourceVariant& variant) const;
+    // The same for a request that only names the URL (nothing is fetched): empty when there is none.
+    std::string KnownUrl(const AssetsResourceVariant& variant) const;
     // Moves a current copy found under the older layout to the current path; answers whether one is there now.
     bool MoveFromOlderLayout(const Selected& selected, const std::string& label);
     int Timeout() const;
