@@ -1,4 +1,4 @@
-// The framework as rovanta starts it — the real launch, registration and shipped configuration — and the services the
+// The framework as rovanta starts it (the real launch, registration and shipped configuration) and the services the
 // rest of the system reaches through Core.
 #include "app/framework_launch.h"
 

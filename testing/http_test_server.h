@@ -6,8 +6,9 @@
 //
 // The server listens on an ephemeral port of the loopback interface only, answers from its own threads, and records
 // every request it receives. Answers can delay their headers, send their body in paced chunks, stall part-way through
-// the body, announce a length the body does not have, or redirect. Every wait inside the server is bounded (a stall ends after `stallFor` at the latest) and the
-// destructor wakes every waiting answer, so a test never hangs on it. Unscripted paths answer 404.
+// the body, announce a length the body does not have, or redirect. Every wait inside the server is bounded (a stall
+// ends after `stallFor` at the latest) and the destructor wakes every waiting answer, so a test never hangs on it.
+// Unscripted paths answer 404.
 #pragma once
 
 #include <chrono>

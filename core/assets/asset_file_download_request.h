@@ -7,9 +7,9 @@
 //                       [](const auto& failed) { Log::Error(failed->Error()); });
 //
 // The bytes arrive through a FileDownloadRequest whose events are handed to the main thread; the callbacks run there,
-// exactly one of `succeeded` and `failed`, after the request is finalized. A download that fails in any way — cut short,
-// refused, or whole but rejected by the request's check (a texture that does not decode) — leaves what was stored
-// before (the previous version and its side file) untouched. Only https addresses are fetched, and http
+// exactly one of `succeeded` and `failed`, after the request is finalized. A download that fails in any way (cut
+// short, refused, or whole but rejected by the request's check, such as a texture that does not decode) leaves what
+// was stored before (the previous version and its side file) untouched. Only https addresses are fetched, and http
 // ones on this device's loopback (the tests' servers). The request keeps itself alive until its download has ended.
 // Main thread only.
 #pragma once

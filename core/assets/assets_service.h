@@ -29,7 +29,9 @@
 
 namespace Mirvalen::Assets {
 
-class AssetsService : public CoreService, public virtual IAssetsService, public std::enable_shared_from_this<AssetsService> {
+class AssetsService : public CoreService,
+                      public virtual IAssetsService,
+                      public std::enable_shared_from_this<AssetsService> {
 public:
     using IAssetsService::DownloadResource;
     using IAssetsService::LoadBundle;

@@ -65,6 +65,7 @@ Cache::MetadataResult Cache::ReadMetadata(std::string_view basePath)
     result.state = MetadataState::Unreadable;
     const auto text = FileUtility::ReadTextFile(metaPath, TargetDirectory::PersistentDataPath);
     if (!text) {
+        result.state = MetadataState::Refused;
         result.error = "Access to the path '" + FullPath(metaPath) + "' is denied.";
         return result;
     }
@@ -102,7 +103,7 @@ bool Cache::IsCachedVersionUpToDate(std::string_view basePath, std::uint32_t req
 {
     const auto read = ReadMetadata(basePath);
     if (read.state == MetadataState::Missing) return false;
-    if (read.state == MetadataState::Unreadable) {
+    if (read.state == MetadataState::Refused || read.state == MetadataState::Unreadable) {
         Log::WarningFormat("Checking version of file {0}, but it does not exist!", std::string(basePath));
         return false;
     }
@@ -119,9 +120,13 @@ Cache::UrlLookup Cache::GetCachedFilePathForUrl(std::string_view url, std::uint3
 {
     const std::string basePath = AssetsUtility::GetTemporaryFileBasePath(url);
     const auto read = ReadMetadata(basePath);
-    if (read.state == MetadataState::Unreadable) {
+    if (read.state == MetadataState::Refused) {
         Log::ErrorFormat("{0}: {1} for url `{2}` during cache retrieval.", "UnauthorizedAccessException", read.error,
                          std::string(url));
+    } else if (read.state == MetadataState::Unreadable) {
+        Log::WarningFormat("The side file of the cached file for url `{0}` cannot be read ({1}); it counts as not "
+                           "cached.",
+                           std::string(url), read.error);
     }
     if (read.state != MetadataState::Read) return {};
     std::string dataPath = basePath + read.metadata.fileExtension;

@@ -25,7 +25,8 @@ class Cache {
 public:
     static constexpr std::string_view MetaExtension = ".meta";
 
-    enum class MetadataState { Missing, Unreadable, Read };
+    // Unreadable: the side file exists but the system refused to read it (Refused) or it is not a side file.
+    enum class MetadataState { Missing, Refused, Unreadable, Read };
     struct MetadataResult {
         MetadataState state = MetadataState::Missing;
         AssetMetadata metadata;

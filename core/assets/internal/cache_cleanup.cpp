@@ -64,7 +64,7 @@ void RemoveUndefinedResources(const AssetsConfigNode& node)
         if (!IsSideFile(sideFile)) continue;
         const std::string basePath = sideFile.substr(0, sideFile.size() - Cache::MetaExtension.size());
         const auto read = Cache::ReadMetadata(basePath);
-        if (read.state == Cache::MetadataState::Unreadable) {
+        if (read.state == Cache::MetadataState::Refused || read.state == Cache::MetadataState::Unreadable) {
             Log::WarningFormat("The side file of cached \"{0}\" cannot be read ({1}); the entry counts as not cached.",
                                basePath, read.error);
         }
