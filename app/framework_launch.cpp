@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/assets/register_assets_types.h"
 #include "core/config/config_tools.h"
 #include "core/content/content_types.h"
 #include "core/host/register_host_types.h"
@@ -30,6 +31,8 @@ void RegisterTypes()
     Mirvalen::Serialization::Json::RegisterJsonTypes(registry);
     Mirvalen::RegisterServiceTypes(registry);
     Mirvalen::Vantle::RegisterHostTypes(registry);
+    // Needs the host service, which it requires.
+    Mirvalen::Assets::RegisterAssetsTypes(registry);
     // The content loader's engine and physics types, before any module whose components content names.
     Mirvalen::Content::RegisterContentTypes(registry);
     Mirvalen::Data::RegisterDataTypes(registry);

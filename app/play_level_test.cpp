@@ -4,33 +4,21 @@
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 
-#include "app/framework_launch.h"
-#include "core/content/content_loader.h"
-#include "core/content/content_scene_source.h"
-#include "core/exceptions.h"
-#include "core/services/core.h"
-#include "core/utility/thread_utility.h"
+#include "app/launch_test_fixture.h"
 #include "game/economy/store_fast.h"
 #include "game/input/input_script_reader.h"
 #include "game/levels/game_manager.h"
 #include "game/levels/level_manager.h"
 #include "game/vehicle/rear_wheel_drive.h"
-#include "platform/input/input_system.h"
-#include "platform/physics/physics_system.h"
-#include "platform/resources/application.h"
 #include "platform/settings/stored_settings.h"
-#include "testing/framework/clean_framework.h"
-#include "testing/log_capture.h"
 
 namespace {
 
 using namespace Rovanta;
-
-const std::filesystem::path Assets = ROVANTA_ASSETS_DIR;
+using Rovanta::Testing::Assets;
 
 std::string ReadText(const std::filesystem::path& file)
 {
@@ -40,59 +28,11 @@ std::string ReadText(const std::filesystem::path& file)
     return text.str();
 }
 
-// What the clean framework start leaves to the tests that play the game: the exception policy and the main-thread
-// queue.
-void ResetFacades()
-{
-    Mirvalen::Exceptions::Reset();
-    Mirvalen::Utility::ThreadUtility::Reset();
-    Mirvalen::Utility::ThreadUtility::SetMainThreadId();
-}
-
-// Everything the executable sets up, over a fresh folder, with the content read from the repository's assets.
-class PlayLevelTest : public Testing::FrameworkTest {
-protected:
-    PlayLevelTest()
-    {
-        ResetFacades();
-        auto directories = Platform::Application::Directories();
-        directories.dataPath = Assets;
-        directories.resourcesPath = Assets / "Resources";
-        Platform::Application::SetDirectories(directories);
-        Platform::Application::SetBatchMode(true);
-    }
-    ~PlayLevelTest() override
-    {
-        // The framework's services stop before the facades they use are reset.
-        Mirvalen::Core::Reset();
-        ResetFacades();
-    }
-
-    // Runs frames until `done` holds or `seconds` of game time have passed; whether it held.
-    template <typename F>
-    bool RunUntil(F done, double seconds)
-    {
-        for (double t = 0.0; t < seconds; t += Testing::FramePump::DefaultFrame) {
-            if (done()) return true;
-            pump.Frame();
-        }
-        return done();
-    }
-
-    Testing::LogCapture log;
-    Platform::PhysicsSystem physics{pump.Engine()};
-    Platform::InputSystem input{pump.Engine()};
-};
+class PlayLevelTest : public Rovanta::Testing::LaunchTest {};
 
 TEST_F(PlayLevelTest, ShippedScriptDrivesLevelOneToItsGoalAndTheWinIsPaidAndStored)
 {
-    FrameworkLaunch launch(pump.Engine());
-    Mirvalen::Content::InstallContent(pump.Engine(),
-                                      std::make_shared<Mirvalen::Content::ContentLoader>(Platform::Application::DataPath()));
-    const auto scenes = pump.Engine().Scenes().GetSceneSource()->SceneNames();
-    ASSERT_FALSE(scenes.empty());
-    ASSERT_TRUE(pump.Engine().Scenes().LoadScene(scenes.front()));
-    launch.AfterFirstSceneLoaded();
+    Launch();
 
     // The framework starts, enters "onLevel", loads level 1 and spawns its car.
     ASSERT_TRUE(RunUntil([] { return static_cast<bool>(RearWheelDrive::Instance()); }, 10.0)) << "no vehicle spawned";

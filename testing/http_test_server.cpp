@@ -81,8 +81,8 @@ struct HttpTestServer::Impl {
             return;
         }
         response.status = answer->status;
-        if (answer->body.empty()) return;
-        if (answer->chunkSize == 0 && !answer->stallAfterBytes) {
+        if (answer->body.empty() && !answer->announcedLength) return;
+        if (answer->chunkSize == 0 && !answer->stallAfterBytes && !answer->announcedLength) {
             response.set_content(answer->body, answer->contentType);
             return;
         }
@@ -93,12 +93,13 @@ struct HttpTestServer::Impl {
     void Stream(HttpTestAnswer answer, httplib::Response& response)
     {
         auto body = std::make_shared<const HttpTestAnswer>(std::move(answer));
-        const std::size_t total = body->body.size();
+        const std::size_t total = body->announcedLength.value_or(body->body.size());
         response.set_content_provider(
-            total, body->contentType, [this, body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                const std::size_t limit = body->stallAfterBytes.value_or(body->body.size());
+            total, body->contentType, [this, body, total](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                const std::size_t limit =
+                    std::min({body->stallAfterBytes.value_or(body->body.size()), body->body.size(), total});
                 if (offset >= limit) {
-                    Pause(body->stallFor);
+                    if (body->stallAfterBytes) Pause(body->stallFor);
                     return false;  // drops the connection with the body unfinished
                 }
                 if (offset > 0 && body->chunkDelay.count() > 0 && !Pause(body->chunkDelay)) return false;

@@ -6,8 +6,9 @@
 //
 // The server listens on an ephemeral port of the loopback interface only, answers from its own threads, and records
 // every request it receives. Answers can delay their headers, send their body in paced chunks, stall part-way through
-// the body, or redirect. Every wait inside the server is bounded (a stall ends after `stallFor` at the latest) and the
-// destructor wakes every waiting answer, so a test never hangs on it. Unscripted paths answer 404.
+// the body, announce a length the body does not have, or redirect. Every wait inside the server is bounded (a stall
+// ends after `stallFor` at the latest) and the destructor wakes every waiting answer, so a test never hangs on it.
+// Unscripted paths answer 404.
 #pragma once
 
 #include <chrono>
@@ -40,6 +41,9 @@ struct HttpTestAnswer {
     // server stops or `stallFor` has passed, and then drops the connection.
     std::optional<std::size_t> stallAfterBytes{};
     std::chrono::milliseconds stallFor{5000};
+    // Announces this Content-Length whatever the body's size: the body is sent up to that length and, when it is
+    // shorter, the connection is dropped after it (an answer that ends early, or one that claims to be huge).
+    std::optional<std::size_t> announcedLength{};
     // A non-empty target answers with `status` (302 unless set otherwise) and a Location header.
     std::string redirectTo{};
 };

@@ -4,6 +4,7 @@
 
 #include "core/config/config_tools.h"
 #include "core/reflection/type_registry.h"
+#include "core/services/assets_service_interface.h"
 #include "platform/engine/engine.h"
 
 namespace Mirvalen {

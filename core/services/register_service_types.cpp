@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/config/register_config_types.h"
+#include "core/services/assets_service_interface.h"
 #include "core/services/core_service.h"
 #include "core/services/data_service_interface.h"
 #include "core/services/firebase_remote_config_handler.h"

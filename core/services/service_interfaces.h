@@ -1,5 +1,6 @@
 // The framework's service interfaces that Core holds or orders by, as far as the core itself needs them. Each is a
-// marker over ICoreService until its module adds the members its callers use; the modules implement them.
+// marker over ICoreService until its module adds the members its callers use (IAssetsService has its own header with
+// its whole contract); the modules implement them.
 //
 //   // given: struct InputService : CoreService, Input::IInputService {};
 //   registry.Class<InputService>("Mirvalen.Input.InputService", "Mirvalen").Base<CoreService>()
@@ -24,8 +25,9 @@ class IInputService : public virtual ICoreService {};
 namespace Audio {
 class IAudioService : public virtual ICoreService {};
 } // namespace Audio
+// Its whole contract is in core/services/assets_service_interface.h, which callers of Core::Assets() include.
 namespace Assets {
-class IAssetsService : public virtual ICoreService {};
+class IAssetsService;
 } // namespace Assets
 namespace Advertisements {
 class IAdvertsService : public virtual ICoreService {};

@@ -4,6 +4,7 @@
 
 #include "core/files/file_writer.h"
 #include "core/web/internal/http_transfer.h"
+#include "core/web/response_limits.h"
 
 namespace Mirvalen::Web {
 
@@ -54,6 +55,7 @@ DownloadResult CoreWebClient::DownloadFile(const std::string& url, const std::fi
     Internal::HttpTransferOptions options;
     options.url = url;
     options.inactivityTimeout = std::chrono::milliseconds(Timeout());
+    options.maxBodyBytes = ResponseLimits::MaxFileBytes();
     auto transfer = std::make_shared<Internal::HttpTransfer>(std::move(options));
     {
         std::lock_guard lock(mutex);
@@ -88,6 +90,7 @@ DownloadResult CoreWebClient::DownloadFile(const std::string& url, const std::fi
     switch (transferred.outcome) {
     case Internal::HttpTransferOutcome::Cancelled: return {DownloadOutcome::Cancelled, transferred.error, {}};
     case Internal::HttpTransferOutcome::TimedOut: return {DownloadOutcome::TimedOut, transferred.error, {}};
+    case Internal::HttpTransferOutcome::TooLarge: return {DownloadOutcome::TooLarge, transferred.error, {}};
     case Internal::HttpTransferOutcome::WriteFailed:
         return {DownloadOutcome::FileError, writer.Error().message(), writer.Error()};
     case Internal::HttpTransferOutcome::Refused:

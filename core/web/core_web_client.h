@@ -6,7 +6,8 @@
 //
 // DownloadFile blocks its (worker) thread until the transfer ends; CancelDownload may be called from any thread and
 // ends it with Cancelled. `Timeout` is the longest time without a received byte, from the start of the exchange on;
-// when it passes, the download ends with TimedOut. Only 2xx answers are written into the file.
+// when it passes, the download ends with TimedOut. Only 2xx answers are written into the file. An answer larger than
+// ResponseLimits::MaxFileBytes (announced or received) ends the download with TooLarge.
 #pragma once
 
 #include <atomic>
@@ -28,7 +29,7 @@ namespace Internal {
 class HttpTransfer;
 }
 
-enum class DownloadOutcome { Completed, Failed, Cancelled, TimedOut, FileError };
+enum class DownloadOutcome { Completed, Failed, Cancelled, TimedOut, FileError, TooLarge };
 
 struct DownloadResult {
     DownloadOutcome outcome = DownloadOutcome::Failed;

@@ -11,6 +11,7 @@
 #include "core/web/file_downloader_status_code.h"
 #include "core/web/internal/event_dispatch.h"
 #include "core/web/internal/http_transfer.h"
+#include "core/web/response_limits.h"
 
 namespace Mirvalen::Web {
 
@@ -169,6 +170,10 @@ void FileDownloadRequest::Download()
         break;
     case DownloadOutcome::Failed:
         Fail(result.error, FileDownloaderStatusCode::AnalyzeHttpStatusCode(client.StatusCode()));
+        break;
+    case DownloadOutcome::TooLarge:
+        Log::Error("Refused the answer of " + fileUrl + ": " + result.error);
+        Fail(result.error, FileDownloaderStatusCode::BadWebRequest);
         break;
     case DownloadOutcome::Completed: break;
     }

@@ -12,7 +12,8 @@
 //
 // The bytes go into a temporary file beside the destination, which replaces the destination only when the whole
 // answer has arrived; a failed, cancelled or timed-out download leaves the old file (if any) as it was. Only http and
-// https addresses are fetched. The request keeps itself alive while its download runs.
+// https addresses are fetched, and an answer larger than ResponseLimits::MaxFileBytes fails the download (400). The
+// request keeps itself alive while its download runs.
 #pragma once
 
 #include <atomic>

@@ -7,6 +7,7 @@
 #include "core/logging/log.h"
 #include "core/web/internal/event_dispatch.h"
 #include "core/web/internal/http_transfer.h"
+#include "core/web/response_limits.h"
 
 namespace Mirvalen::Web {
 
@@ -80,6 +81,7 @@ void WebRequest::Send(SendCallback callback)
     options.method = method;
     options.totalTimeout = std::chrono::milliseconds(std::max(timeout, 0));
     options.acceptCompressed = automaticDecompression;
+    options.maxBodyBytes = ResponseLimits::MaxTextBytes();
     if (!contentType.empty()) options.headers.Set("Content-Type", contentType);
     for (const auto& [name, value] : customHeaders.Fields()) {
         const auto property = HeaderProperty(name);
@@ -136,6 +138,11 @@ void WebRequest::HandleResponse()
     case Internal::HttpTransferOutcome::Refused:
         Log::Error("Refused the request to " + url + ": " + result.error);
         answer.message = result.error;
+        break;
+    case Internal::HttpTransferOutcome::TooLarge:
+        Log::Error("Refused the answer of " + url + ": " + result.error);
+        answer.message = result.error;
+        body.clear();
         break;
     default: answer.message = result.error; break;
     }

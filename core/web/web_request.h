@@ -9,7 +9,8 @@
 // The exchange runs on a pool thread. When it has ended, Succeeded (the response has `success`) or Failed runs, then
 // Executed, then the callback given to Send — each once, with the response, on the pool thread, or queued to the main
 // thread when DispatchEventsInMainThread is set. An answer of 400 or more is a failure that still carries the code and
-// body. Only http and https URLs are fetched; any other scheme fails without a connection. TLS peers are verified.
+// body. Only http and https URLs are fetched; any other scheme fails without a connection. TLS peers are verified. An
+// answer larger than ResponseLimits::MaxTextBytes is refused: a failure with the status code and no body.
 #pragma once
 
 #include <atomic>

@@ -54,8 +54,24 @@ struct HttpTransfer::Session {
     const ProgressSink* progress = nullptr;
     HttpTransferResult result;
     std::int64_t received = 0;
+    std::int64_t maxBodyBytes = 0;
     Clock::time_point lastActivity = Clock::now();
     bool sinkRefused = false;
+    bool tooLarge = false;
+
+    // The end of a response's headers: an announced length above the limit ends the transfer before its body.
+    bool AnnouncedLengthFits() const
+    {
+        if (maxBodyBytes <= 0) return true;
+        const auto announced = result.headers.Find("Content-Length");
+        if (!announced) return true;
+        const std::string_view text = Trim(*announced);
+        std::int64_t length = 0;
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
+        // An unreadable length is the transport's business; a too long one is also too large.
+        if (error == std::errc::result_out_of_range) return false;
+        return error != std::errc() || length <= maxBodyBytes;
+    }
 
     static size_t OnHeader(char* data, size_t size, size_t count, void* user)
     {
@@ -77,6 +93,11 @@ struct HttpTransfer::Session {
             }
             return length;
         }
+        if (Trim(line).empty()) {
+            if (session.AnnouncedLengthFits()) return length;
+            session.tooLarge = true;
+            return 0;  // makes curl end the transfer
+        }
         const auto colon = line.find(':');
         if (colon != std::string_view::npos && colon > 0) {
             session.result.headers.Add(std::string(Trim(line.substr(0, colon))),
@@ -90,6 +111,10 @@ struct HttpTransfer::Session {
         auto& session = *static_cast<Session*>(user);
         const size_t length = size * count;
         session.lastActivity = Clock::now();
+        if (session.maxBodyBytes > 0 && session.received + static_cast<std::int64_t>(length) > session.maxBodyBytes) {
+            session.tooLarge = true;
+            return 0;
+        }
         long status = 0;
         curl_easy_getinfo(session.easy, CURLINFO_RESPONSE_CODE, &status);
         if (*session.body && !(*session.body)(std::string_view(data, length), status)) {
@@ -135,6 +160,7 @@ HttpTransferResult HttpTransfer::Run(const BodySink& body, const ProgressSink& p
     session.easy = easy.get();
     session.body = &body;
     session.progress = &progress;
+    session.maxBodyBytes = options.maxBodyBytes;
 
     CURL* e = easy.get();
     curl_easy_setopt(e, CURLOPT_URL, options.url.c_str());
@@ -233,7 +259,10 @@ HttpTransferResult HttpTransfer::Run(const BodySink& body, const ProgressSink& p
     curl_multi_remove_handle(m, e);
     curl_multi_cleanup(m);
 
-    if (finished) {
+    if (session.tooLarge) {
+        result.outcome = HttpTransferOutcome::TooLarge;
+        result.error = "The answer is larger than the allowed " + std::to_string(options.maxBodyBytes) + " bytes.";
+    } else if (finished) {
         if (code == CURLE_OK) {
             result.outcome = HttpTransferOutcome::Completed;
         } else {

@@ -35,9 +35,11 @@ struct HttpTransferOptions {
     std::chrono::milliseconds totalTimeout{0};
     // Asks for gzip or deflate and hands the body on decoded.
     bool acceptCompressed = false;
+    // The most body bytes an answer may announce or bring (0: no limit); see ResponseLimits.
+    std::int64_t maxBodyBytes = 0;
 };
 
-enum class HttpTransferOutcome { Completed, TransportError, Cancelled, TimedOut, WriteFailed, Refused };
+enum class HttpTransferOutcome { Completed, TransportError, Cancelled, TimedOut, WriteFailed, Refused, TooLarge };
 
 struct HttpTransferResult {
     HttpTransferOutcome outcome = HttpTransferOutcome::TransportError;

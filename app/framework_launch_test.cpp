@@ -1,0 +1,60 @@
+// The framework as rovanta starts it (the real launch, registration and shipped configuration) and the services the
+// rest of the system reaches through Core.
+#include "app/framework_launch.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "app/launch_test_fixture.h"
+#include "core/assets/assets_service.h"
+#include "core/services/assets_service_interface.h"
+#include "testing/http_test_server.h"
+#include "testing/test_images.h"
+
+namespace Rovanta::Testing {
+namespace {
+
+class FrameworkLaunchTest : public LaunchTest {};
+
+TEST_F(FrameworkLaunchTest, TheAssetsServiceStartsAfterTheHostAndFetchesThroughCore)
+{
+    Launch();
+    ASSERT_TRUE(RunUntil([] { return Mirvalen::Core::IsInitialized(); }, 5.0));
+
+    const auto assets = Mirvalen::Core::Assets();
+    ASSERT_NE(assets, nullptr);
+    EXPECT_TRUE(assets->IsInitialized());
+    EXPECT_NE(dynamic_cast<Mirvalen::Assets::AssetsService*>(assets.get()), nullptr);
+    std::string order;
+    for (const auto& message : log.Messages()) {
+        if (message.text.find("Service start order: ") != std::string::npos) order = message.text;
+    }
+    const auto host = order.find("Mirvalen.Vantle.ScriptletHostService");
+    ASSERT_NE(host, std::string::npos) << order;
+    EXPECT_GT(order.find("Mirvalen.Assets.AssetsService"), host) << order;
+
+    // What the modules that fetch their own content do: a temporary file by URL, through Core.
+    ::Testing::HttpTestServer server;
+    server.Answer("/creative.png", {.body = ::Testing::TestImages::PngText(), .contentType = "image/png"});
+    std::optional<std::string> stored;
+    assets->DownloadTemporaryResource(
+        server.Url("/creative.png"), 1, {},
+        [&](const std::shared_ptr<Mirvalen::Assets::IAssetFileDownloadRequest>& file) { stored = file->DestinationPath(); },
+        [&](const std::shared_ptr<Mirvalen::Assets::IAssetFileDownloadRequest>& file) { FAIL() << file->Error(); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!stored && std::chrono::steady_clock::now() < deadline) {
+        pump.Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->ends_with(".png"));
+    EXPECT_TRUE(std::filesystem::exists(*stored));
+    EXPECT_TRUE(assets->IsTemporaryResourceUpToDate(server.Url("/creative.png"), 1));
+}
+
+} // namespace
+} // namespace Rovanta::Testing
