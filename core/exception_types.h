@@ -64,4 +64,11 @@ public:
     using Exception::Exception;
 };
 
+// An ordering met an item that depends on itself, directly or through others. The one type for every ordering of
+// the framework (the generic topological sort and the services' start order), so a catch sees it whatever raised it.
+class CyclicDependencyException : public InvalidOperationException {
+public:
+    using InvalidOperationException::InvalidOperationException;
+};
+
 } // namespace Mirvalen

@@ -6,6 +6,7 @@
 
 #include "core/services/core_test_fixture.h"
 #include "core/services/service_ordering.h"
+#include "core/utility/extension_methods.h"
 
 namespace Mirvalen::Testing {
 
@@ -144,6 +145,22 @@ TEST_F(CoreTest, UnmetRequirementsFailTheStartWithOneComposedMessageAndCreateNot
                              "implementations found of required service types:\n'T.I3': 'T.S3', 'T.S5', \nCheck Service "
                              "Facade Config Node, install missing services or remove redundant implementations of "
                              "services."));
+}
+
+// The start order and the generic sort raise one and the same cycle type, so a catch of it sees either.
+TEST_F(CoreTest, ServiceOrderCycleIsTheFrameworksCycleError)
+{
+    RegisterFake<1>(Registry(), {Names{"T.I2"}});
+    RegisterFake<2>(Registry(), {Names{"T.I1"}});
+    ServiceOrdering::InitializerList initializers;
+    for (const char* name : {"T.S1", "T.S2"}) {
+        initializers.push_back(std::make_shared<TypeCoreServiceInitializer>(Registry().Find(name)));
+        initializers.back()->Initialize();
+    }
+    EXPECT_THROW(ServiceOrdering::Sort(initializers, {}), CyclicDependencyException);
+    const std::vector<std::string> self{"A"};
+    EXPECT_THROW(ExtensionMethods::TopologicalSort(self, [&](const std::string&) { return self; }, true),
+                 CyclicDependencyException);
 }
 
 TEST_F(CoreTest, CycleReportsFailureReturnsToIdleAndThenRaisesTheError)

@@ -16,11 +16,6 @@
 
 namespace Mirvalen {
 
-class CyclicDependencyException : public InvalidOperationException {
-public:
-    using InvalidOperationException::InvalidOperationException;
-};
-
 struct ServiceOrdering {
     using InitializerList = std::vector<std::shared_ptr<CoreServiceInitializer>>;
     using TypeList = CoreServiceInitializer::TypeList;

@@ -13,21 +13,15 @@
 #include <cstddef>
 #include <functional>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "core/exception_types.h"
 #include "core/string_format.h"
 
 namespace Mirvalen {
-
-// Raised by TopologicalSort when asked to refuse cycles.
-class CyclicDependencyException : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 class ExtensionMethods {
 public:
