@@ -14,8 +14,11 @@ constexpr const char* Module = "Mirvalen";
 
 void RegisterConfigTypes(Reflection::TypeRegistry& registry)
 {
-    registry.Interface<IExternalUpdateController>("Mirvalen.IExternalUpdateController", Module);
-    registry.Interface<IExternalUpdateNotifier>("Mirvalen.IExternalUpdateNotifier", Module);
+    // Both interfaces lived in the data namespace once; stored nodes and declarations may still name them so.
+    registry.Interface<IExternalUpdateController>("Mirvalen.IExternalUpdateController", Module)
+        .FormerlyKnownAs("Mirvalen.Data.IExternalUpdateController");
+    registry.Interface<IExternalUpdateNotifier>("Mirvalen.IExternalUpdateNotifier", Module)
+        .FormerlyKnownAs("Mirvalen.Data.IExternalUpdateNotifier");
     registry.Interface<IContainerUpdateWatcher>("Mirvalen.IContainerUpdateWatcher", Module);
     registry.Interface<IPropertyTreeUpdateWatcher>("Mirvalen.IPropertyTreeUpdateWatcher", Module);
 
