@@ -345,6 +345,49 @@ struct FakeStates : CoreService, virtual States::IStateService {
         done();
     }
     void ProcessBackRequest() override { ServiceScript::Current().events.push_back("states:back"); }
+
+    // The rest of the machine's contract, idle: the facade calls none of it.
+    States::IState* Active() const override { return nullptr; }
+    States::IState* CurrentState() const override { return nullptr; }
+    std::vector<States::IState*> StateStack() const override { return {}; }
+    bool IsStarted() const override { return false; }
+    bool IsShuttingDown() const override { return false; }
+    bool IsSwitchingState() const override { return false; }
+    float Progress() const override { return 0.0f; }
+    Platform::Event<>& StartSucceeded() override { return none; }
+    Platform::Event<>& StartFailed() override { return none; }
+    Platform::Event<States::IState*, States::IState*>& ActiveStateWillChange() override { return switched; }
+    Platform::Event<States::IState*, States::IState*>& ActiveStateChanged() override { return switched; }
+    Platform::Event<>& ScenesWereUpdated() override { return none; }
+    Platform::Event<>& StateWasLoaded() override { return none; }
+    Platform::Event<float>& ProgressChangedTo() override { return progress; }
+    Platform::Event<>& OperationCompleted() override { return none; }
+    void EnterState(const std::string&, StateCallback, States::LoadingWindowBehaviour) override {}
+    void SwitchState(const std::string&, StateCallback, States::LoadingWindowBehaviour) override {}
+    void ReloadCurrentState(States::LoadingWindowBehaviour, std::function<void()>) override {}
+    void EnterSubstate(const std::string&, SubstateCallback) override {}
+    void UnloadSubstate(const std::string&) override {}
+    void UnloadSubstate(States::ISubState*) override {}
+    void ExitCurrentState() override {}
+    void ExitState(const std::string&) override {}
+    void ExitState(States::IState*) override {}
+
+protected:
+    std::shared_ptr<States::IState> SwitchStateOfType(const StateType&, StateCallback,
+                                                      States::LoadingWindowBehaviour) override
+    {
+        return nullptr;
+    }
+    std::shared_ptr<States::ISubState> EnterSubstateOfType(const StateType&, SubstateCallback) override
+    {
+        return nullptr;
+    }
+    void ExitStateOfType(const StateType&) override {}
+
+private:
+    Platform::Event<> none;
+    Platform::Event<States::IState*, States::IState*> switched;
+    Platform::Event<float> progress;
 };
 
 struct FakeWindow : UI::IWindow, UI::IBackRequestHandler {
