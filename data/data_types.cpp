@@ -70,7 +70,7 @@ void RegisterConfigurationTypes(TypeRegistry& registry)
     auto node = registry.Class<DataConfigNode>("Mirvalen.Data.DataConfigNode", module);
     // As a configuration node it takes live patches; registries without the core's types (the storage types' own
     // tests) know it as a plain object.
-    if (registry.Find(typeid(ConfigNode))) node.Base<ConfigNode>();
+    if (registry.Find(typeid(ConfigNode))) node.Base<ConfigNode>().Implements<IVersionedConfigNode>();
     node.FormerlyKnownAs("Mirvalen.Data.Config.DataConfigNode")
         .Field<&DataConfigNode::version>("version")
         .Field<&DataConfigNode::allowClear>("allowClear")

@@ -8,6 +8,7 @@
 
 #include "core/config/diagnostics_config.h"
 #include "core/config/register_config_types.h"
+#include "core/config/serialized_config_node.h"
 #include "core/config/services_facade_config_node.h"
 #include "core/json/json.h"
 #include "core/json/serializer/json_attributes.h"
@@ -306,6 +307,42 @@ TEST_F(ConfigTest, NodeThatRefusesExternalUpdatesKeepsItsValues)
     EXPECT_EQ(node->count, 3);
     EXPECT_EQ(raised, 0);
     EXPECT_EQ(config->GetProperty("test/count")->Value(), "8");
+}
+
+
+class RewardsNode : public SerializedConfigNode {
+public:
+    std::string Key() const override { return "rewards"; }
+};
+
+TEST(SerializedConfigNodeTest, GenericDataIsParsedOnFirstUseAndWrittenBackOnlyWhenDirty)
+{
+    RewardsNode node;
+    node.serializedGenericData = R"({"daily":{"coins":"25"}})";
+    ASSERT_NE(node.GetGenericData("daily"), nullptr);
+    EXPECT_EQ(node.GetGenericData("daily")->GetProperty("coins")->Value(), "25");
+    EXPECT_EQ(node.GetGenericData("daily/bonus"), nullptr);
+    EXPECT_EQ(node.GetGenericData("weekly"), nullptr);
+    EXPECT_EQ(node.GetGenericData(""), node.GenericData());
+    // A value in the way is no subtree to make.
+    EXPECT_EQ(node.GetOrCreateGenericData("daily/coins/extra"), nullptr);
+
+    auto bonus = node.GetOrCreateGenericData("daily/bonus");
+    ASSERT_NE(bonus, nullptr);
+    EXPECT_EQ(node.GetGenericData("daily/bonus"), bonus);
+    bonus->AddProperty("chest", "1");
+    node.UpdateIfDirty();
+    EXPECT_EQ(node.serializedGenericData, R"({"daily":{"coins":"25"}})"); // not marked: the text stays
+    node.MarkDirty();
+    node.OnWillSerialize();
+    EXPECT_EQ(node.serializedGenericData, R"({"daily":{"coins":"25","bonus":{"chest":"1"}}})");
+
+    RewardsNode empty;
+    empty.serializedGenericData = "not json";
+    Testing::LogCapture log;
+    ASSERT_NE(empty.GenericData(), nullptr);
+    EXPECT_TRUE(empty.GenericData()->PropertyTrees().Empty());
+    EXPECT_TRUE(log.Contains(LogType::Error, "Could not read the generic data of config node 'rewards'"));
 }
 
 } // namespace
