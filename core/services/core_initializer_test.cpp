@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "core/services/core_test_fixture.h"
 #include "core/services/service_ordering.h"
@@ -430,6 +432,79 @@ TEST_F(CoreTest, BackRequestGoesToTheFocusedHandlerElseStatesElseHidesTheWindow)
     fakeUi->focused = &plain;
     Core::RequestBack();
     EXPECT_EQ(Events(), (Names{"states:startup", "window:back", "states:back"}));
+}
+
+TEST_F(CoreTest, BackRequestWithAWindowServiceAndNoStatesHidesThePlainWindow)
+{
+    Registry().Class<FakeUI>("T.UI", "Tests").Base<CoreService>().Implements<UI::IUIService>()
+        .Attribute(RequiredServicesAttribute{{}});
+    Set("servicesFacade/servicesConfig/uiModuleType", "T.UI");
+    Core::Initialize();
+    ASSERT_EQ(Core::States(), nullptr);
+    auto fakeUi = std::dynamic_pointer_cast<FakeUI>(Core::UI());
+    ASSERT_NE(fakeUi, nullptr);
+    FakeWindow handler;
+    UI::IWindow plain;
+    fakeUi->focused = &handler;
+    Core::RequestBack();
+    fakeUi->focused = &plain;
+    Core::RequestBack();
+    fakeUi->focused = nullptr;
+    Core::RequestBack();
+    EXPECT_EQ(Events(), (Names{"window:back", "ui:hide", "ui:hide"}));
+}
+
+// A remote-configuration handler that the start-up waits for, answering when the test says so.
+struct HeldHandler : Initialization::IRemoteConfigHandler {
+    bool IsAwaitable() const override { return true; }
+    void Initialize(Callback downloaded) override { Pending() = std::move(downloaded); }
+    void Deinitialize(Callback callback) override { callback(); }
+    static Callback& Pending()
+    {
+        static Callback pending;
+        return pending;
+    }
+};
+
+TEST_F(CoreTest, AwaitedRemoteConfigHandlerHoldsBackEveryServiceUntilItAnswers)
+{
+    HeldHandler::Pending() = {};
+    Registry().Class<HeldHandler>("T.HeldHandler", "Tests").Implements<Initialization::IRemoteConfigHandler>();
+    RegisterFake<1>(Registry(), {Names{}});
+    Set("servicesFacade/remoteConfigHandlerTypeName", "T.HeldHandler");
+    Set("servicesFacade/waitForRemoteConfig", "true");
+    std::optional<bool> result;
+    Core::Initialize([&](bool ok) { result = ok; });
+    ASSERT_TRUE(HeldHandler::Pending());
+    EXPECT_TRUE(Core::IsInitializing());
+    EXPECT_EQ(Core::GetService<ITestService<1>>(), nullptr) << "no service is created while the handler is awaited";
+    EXPECT_TRUE(Events().empty());
+
+    std::exchange(HeldHandler::Pending(), {})();
+    EXPECT_EQ(Events(), Names{"start:T.S1"});
+    EXPECT_EQ(result, true);
+    EXPECT_TRUE(Core::IsInitialized());
+}
+
+TEST_F(CoreTest, ShutDownStopsTheServicesWithoutTheStatesAndIsShuttingDownOnlyMeanwhile)
+{
+    RegisterFake<1>(Registry(), {Names{}});
+    Registry().Class<FakeStates>("T.States", "Tests").Base<CoreService>().Implements<States::IStateService>()
+        .Attribute(RequiredServicesAttribute{{}});
+    Set("servicesFacade/servicesConfig/stateServiceType", "T.States");
+    Core::Initialize();
+    ASSERT_TRUE(Core::IsInitialized());
+    EXPECT_FALSE(Core::IsShuttingDown());
+    std::vector<std::string> order;
+    Core::WillDeinitialize().Add([&] { order.push_back(Core::IsShuttingDown() ? "will:shutting" : "will"); });
+    Core::Deinitialized().Add([&] { order.push_back(Core::IsShuttingDown() ? "done:shutting" : "done"); });
+    Core::ShutDown(true, [&] { order.push_back("callback"); });
+    EXPECT_EQ(order, (std::vector<std::string>{"will:shutting", "done", "callback"}));
+    EXPECT_FALSE(Core::IsShuttingDown());
+    EXPECT_FALSE(Core::IsInitialized());
+    EXPECT_EQ(std::count(Events().begin(), Events().end(), "states:shutdown"), 0) << "the states are not shut down";
+    EXPECT_EQ(std::count(Events().begin(), Events().end(), "stop:T.S1"), 1);
+    EXPECT_EQ(Core::GetService<ITestService<1>>(), nullptr);
 }
 
 } // namespace
