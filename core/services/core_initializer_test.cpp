@@ -405,7 +405,11 @@ struct FakeUI : CoreService, virtual UI::IUIService {
         ServiceScript::Current().events.push_back("ui:hide");
         return true;
     }
+    void CleanUpCanvases() override {}
     UI::IWindow* focused = nullptr;
+
+protected:
+    UI::IWindow* FindWindow(const std::function<bool(UI::IWindow&)>&) override { return nullptr; }
 };
 
 TEST_F(CoreTest, BackRequestGoesToTheFocusedHandlerElseStatesElseHidesTheWindow)

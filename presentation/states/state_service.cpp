@@ -116,10 +116,10 @@ void StateService::StartRoutine(Platform::Routine routine)
     if (handle.IsRunning()) routines.push_back(std::move(handle));
 }
 
-ILoadingWindow* StateService::FindLoadingWindow() const
+UI::ILoadingWindow* StateService::FindLoadingWindow() const
 {
-    const auto ui = StatesUi::Current();
-    return ui ? ui->FindLoadingWindow() : nullptr;
+    const auto ui = Core::UI();
+    return ui ? ui->GetWindow<UI::ILoadingWindow>() : nullptr;
 }
 
 void StateService::StartUp()

@@ -31,6 +31,7 @@
 #include "core/reflection/type_registry.h"
 #include "core/services/core_service.h"
 #include "core/services/state_service_interface.h"
+#include "core/services/ui_service_interface.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/scene.h"
 #include "platform/event.h"
@@ -40,7 +41,6 @@
 #include "presentation/states/core_states.h"
 #include "presentation/states/operations_progress_tracker.h"
 #include "presentation/states/state.h"
-#include "presentation/states/states_ui.h"
 #include "presentation/states/sub_state.h"
 
 namespace Mirvalen::States {
@@ -138,7 +138,8 @@ private:
     void DropLoaded(std::string_view lookupKey);
     std::string KeyForType(const Reflection::TypeInfo* type, bool isSubstate) const;
     void StartRoutine(Platform::Routine routine);
-    ILoadingWindow* FindLoadingWindow() const;
+    // The window service's loading window (through Core::UI()), or null.
+    UI::ILoadingWindow* FindLoadingWindow() const;
 
     Platform::Routine ProcessStateSwitch(std::shared_ptr<State> newState, StateData newData, bool releaseScenes,
                                          StateCallback callback, LoadingWindowBehaviour behaviour);
