@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "app/framework_launch.h"
-#include "core/json/property_tree.h"
 #include "core/reflection/reflection_utility.h"
 #include "core/reflection/type_registry.h"
-#include "core/services/service_initializer.h"
+#include "core/json/serializer/json_objects.h"
 #include "core/smart_property.h"
 #include "data/property_data.h"
 #include "data/serialization/binary_graph.h"
@@ -20,7 +19,6 @@
 
 namespace {
 
-using Mirvalen::Reflection::TypeRegistry;
 using Mirvalen::Utility::ReflectionUtility;
 using Records = Mirvalen::Reflection::OrderedDictionary<std::string, std::shared_ptr<Mirvalen::Data::PropertyData>>;
 using Bytes = std::vector<std::uint8_t>;
@@ -96,21 +94,16 @@ TEST_F(FormerNamesTest, StoredContainerNamingTheRecordAndHolderByFormerNamesLoad
     EXPECT_EQ(holder->Value(), 300);
 }
 
-TEST_F(FormerNamesTest, ConfigurationNamingServicesByFormerNamesStartsTheirCurrentClasses)
+// The JSON form, as string-serialized containers and configuration type markers carry it.
+TEST_F(FormerNamesTest, JsonRecordNamingItsHolderByAFormerModuleLoads)
 {
-    auto config = std::make_shared<Mirvalen::PropertyTree>();
-    config->GetProperty("servicesFacade/servicesConfig/dataServiceType", "Mirvalen.Data.Data");
-    config->GetProperty("servicesFacade/servicesConfig/stateServiceType", "Mirvalen.States.DefaultStateModule");
-    const std::pair<const char*, const char*> services[] = {
-        {"Mirvalen.Data.IDataService", "Mirvalen.Data.DataService"},
-        {"Mirvalen.States.IStateService", "Mirvalen.States.StateService"},
-    };
-    for (const auto& [interfaceName, expected] : services) {
-        Mirvalen::TypeConfigurableCoreServiceInitializer initializer(TypeRegistry::Current().Find(interfaceName), config);
-        initializer.Initialize();
-        ASSERT_NE(initializer.ServiceType(), nullptr) << interfaceName;
-        EXPECT_EQ(initializer.ServiceType()->FullName(), expected);
-    }
+    const auto record = Mirvalen::Serialization::Json::DeserializeFromString<Mirvalen::Data::PropertyData>(
+        R"({"property":{"core_InstanceType":"Mirvalen.SmartProperty`1[[System.Int32, mscorlib]], GameScripts",)"
+        R"("storedValue":42},"version":0})");
+    ASSERT_NE(record, nullptr);
+    auto holder = std::dynamic_pointer_cast<Mirvalen::SmartProperty<int>>(record->Property());
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->Value(), 42);
 }
 
 } // namespace
