@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "app/launch_test_fixture.h"
-#include "core/assets/assets_service.h"
 #include "core/services/assets_service_interface.h"
 #include "testing/http_test_server.h"
 #include "testing/test_images.h"
@@ -28,7 +27,6 @@ TEST_F(FrameworkLaunchTest, TheAssetsServiceStartsAfterTheHostAndFetchesThroughC
     const auto assets = Mirvalen::Core::Assets();
     ASSERT_NE(assets, nullptr);
     EXPECT_TRUE(assets->IsInitialized());
-    EXPECT_NE(dynamic_cast<Mirvalen::Assets::AssetsService*>(assets.get()), nullptr);
     std::string order;
     for (const auto& message : log.Messages()) {
         if (message.text.find("Service start order: ") != std::string::npos) order = message.text;

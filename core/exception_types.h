@@ -53,13 +53,6 @@ public:
     using Exception::Exception;
 };
 
-// A dependency graph that loops back on itself (TopologicalSort asked to refuse cycles, the service start order).
-// One type for both, so a cycle from either is caught as the same error.
-class CyclicDependencyException : public InvalidOperationException {
-public:
-    using InvalidOperationException::InvalidOperationException;
-};
-
 // A value cannot be converted to the type asked for.
 class InvalidCastException : public Exception {
 public:
@@ -69,6 +62,13 @@ public:
 class NotSupportedException : public Exception {
 public:
     using Exception::Exception;
+};
+
+// An ordering met an item that depends on itself, directly or through others. The one type for every ordering of
+// the framework (the generic topological sort and the services' start order), so a catch sees it whatever raised it.
+class CyclicDependencyException : public InvalidOperationException {
+public:
+    using InvalidOperationException::InvalidOperationException;
 };
 
 } // namespace Mirvalen

@@ -104,7 +104,7 @@ struct FormerTypeNameDefinition {
     friend bool operator==(const FormerTypeNameDefinition&, const FormerTypeNameDefinition&) = default;
 };
 
-class DataConfigNode : public ConfigNode {
+class DataConfigNode : public ConfigNode, public IVersionedConfigNode {
 public:
     static constexpr std::string_view ConfigKey = "data";
     static constexpr std::int32_t CurrentVersion = 1;
@@ -117,15 +117,16 @@ public:
     ~DataConfigNode() override = default;
 
     std::string Key() const override { return std::string(ConfigKey); }
-    bool SupportsGoogleSheets() const { return false; }
+    bool SupportsGoogleSheets() const override { return false; }
 
     const std::string& DefaultContainerKey() const { return defaultDataContainerKey; }
     const std::string& DefaultLocalContainerKey() const { return defaultLocalDataContainerKey; }
     const std::string& DefaultCloudContainerKey() const { return defaultCloudDataContainerKey; }
 
     // Brings a node of version 0 up to date: provider type names that are only known as former names become the
-    // current full names (formatter names are left alone). True when a name changed; `version` itself stays.
-    bool UpgradeVersion();
+    // current full names (formatter names are left alone). True when a name changed; `version` itself stays. The
+    // configuration tree calls it on every node it reads.
+    bool UpgradeVersion() override;
 
     static DataContainerConfiguration DefaultLocalContainer();
     static DataContainerConfiguration DefaultInternalContainer();

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/config/config.h"
+#include "core/config/register_config_types.h"
+#include "core/json/json.h"
+#include "core/json/serializer/register_json_types.h"
+
 #include "core/reflection/reflection_utility.h"
 #include "data/data_config_node_extensions.h"
 #include "data/data_types.h"
@@ -164,6 +169,29 @@ TEST_F(DataConfigNodeTest, FormerNodeTypeNameResolvesToTheDataConfiguration)
     const auto* type = Utility::ReflectionUtility::GetTypeIncludingFormerNames("Mirvalen.Data.Config.DataConfigNode");
     ASSERT_NE(type, nullptr);
     EXPECT_EQ(type->FullName(), "Mirvalen.Data.DataConfigNode");
+}
+
+// The configuration tree upgrades the node it reads, before any reader sees it: a stored node of version 0 naming
+// its provider by a former name is read with the current name.
+TEST(DataConfigNodeReadTest, ConfigurationTreeUpgradesTheNodeItReads)
+{
+    Testing::CleanFramework framework;
+    Serialization::Json::RegisterJsonTypes(framework.Registry());
+    RegisterConfigTypes(framework.Registry());
+    RegisterDataTypes(framework.Registry());
+    DataConfigNodeExtensions::ResetAllDataContainersCache();
+    TypeRegistry::Current().AddFormerName("Mirvalen.Data.PlayerPrefsDataProvider",
+                                          "Mirvalen.Data.KeepboxDataProvider, Mirvalen.Data");
+    const auto tree = Serialization::Json::GetPropertyTreeFromJson(R"({"data": {"version": 0, "dataContainers": [
+        {"key": "Local", "dataContainerDefinitionHistory": [
+            {"providerTypeName": "Mirvalen.Data.PlayerPrefsDataProvider"}]}]}})");
+    Config config(std::move(*tree));
+    const auto node = config.GetConfigNode<DataConfigNode>(DataConfigNode::ConfigKey);
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->dataContainers.size(), 1u);
+    EXPECT_EQ(node->dataContainers[0].dataContainerDefinitionHistory[0].providerTypeName,
+              "Mirvalen.Data.KeepboxDataProvider");
+    DataConfigNodeExtensions::ResetAllDataContainersCache();
 }
 
 } // namespace

@@ -36,11 +36,6 @@
 
 namespace Mirvalen::Data {
 
-// (container key, current container, alternative container, use current, use alternative)
-using DataConflictLegacyEvent =
-    Platform::Event<const std::string&, std::shared_ptr<IReadonlyDataContainer>, std::shared_ptr<IReadonlyDataContainer>,
-                    ConflictAction, ConflictAction>;
-using DataConflictDelegate = DataConflictLegacyEvent::Handler;
 
 class DataConflictController {
 public:

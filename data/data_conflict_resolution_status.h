@@ -16,19 +16,9 @@
 #include <unordered_map>
 #include <vector>
 
-namespace Mirvalen::Data {
+#include "core/services/data_service_interface.h"
 
-class IDataConflictResolutionStatus {
-public:
-    virtual ~IDataConflictResolutionStatus() = default;
-    // Whether a provider asked for a framework restart to take the chosen data in.
-    virtual bool IsCoreRestartRequired() const = 0;
-    // No error recorded, and as many reports as containers.
-    virtual bool IsSuccessful() const = 0;
-    virtual const std::vector<std::string>& ConflictingDataContainersKeys() const = 0;
-    virtual bool IsDataContainerConflictResolutionSuccessful(const std::string& containerKey) const = 0;
-    virtual std::optional<std::string> GetDataContainerConflictResolutionError(const std::string& containerKey) const = 0;
-};
+namespace Mirvalen::Data {
 
 class DataConflictResolutionStatus : public IDataConflictResolutionStatus {
 public:

@@ -30,8 +30,6 @@
 namespace Mirvalen::Data {
 
 using ControllerMap = Reflection::OrderedDictionary<std::string, std::shared_ptr<DataContainerController>>;
-using ProfileStateCallback = std::function<void(bool success, ProfileStatePtr state)>;
-using ProfileStatesCallback = std::function<void(bool success, std::vector<ProfileStatePtr> states)>;
 
 class DataContainerControllers {
 public:

@@ -558,4 +558,11 @@ std::shared_ptr<ISmartProperty> DataService::GetOrAddProperty(std::string_view k
     return holder;
 }
 
+std::shared_ptr<ISmartProperty> DataService::GetOrAddTemporaryProperty(std::string_view key,
+                                                                       std::shared_ptr<ISmartProperty> created)
+{
+    PLATFORM_CHECK_MAIN_THREAD("DataService::GetTemporaryProperty");
+    return properties->GetTemporaryProperty(std::string(key), std::move(created));
+}
+
 } // namespace Mirvalen::Data

@@ -38,35 +38,37 @@ class DataService : public AsyncCoreService,
                     public std::enable_shared_from_this<DataService> {
 public:
     static constexpr const char* CurrentProfileIdentifierPropertyKey = "dataServiceCurrentProfileId";
-    using ResultCallback = std::function<void(bool success)>;
-    using KeyCallback = std::function<void(const std::string& key, bool success)>;
+    using IDataService::ResultCallback;
+    using IDataService::KeyCallback;
 
     DataService();
     ~DataService() override;
 
+    // The members of IDataService. Its deprecated ones are marked there only: the compiler reports a mark on an
+    // override wherever the class's vtable is made.
+
     // Configuration keys; empty (none) before the start has read the node.
     std::string DefaultLocalContainerKey() const override;
-    std::string DefaultContainerKey() const;
-    std::string DefaultCloudContainerKey() const;
-    std::optional<std::string> InternalContainerKey() const;
-    std::optional<std::string> CurrentProfileKey() const;
+    std::string DefaultContainerKey() const override;
+    std::string DefaultCloudContainerKey() const override;
+    std::optional<std::string> InternalContainerKey() const override;
+    std::optional<std::string> CurrentProfileKey() const override;
     std::string CurrentProfileIdentifier();
     void SetCurrentProfileIdentifier(const std::string& value);
 
-    bool IsContainerInitialized(const std::string& containerKey) const;
-    bool IsContainerInitializing(const std::string& containerKey) const;
-    void InitializeDataContainer(const std::string& containerKey, ResultCallback callback = {});
-    void DeinitializeDataContainer(const std::string& containerKey, ResultCallback callback = {});
-    bool IsContainerAvailable(const std::string& containerKey) const;
-    bool HasContainer(const std::string& containerKey) const;
-    bool IsDataFormatCorrect(const std::string& containerKey) const;
-    void CanSave(const std::string& containerKey, KeyCallback callback) const;
+    bool IsContainerInitialized(const std::string& containerKey) const override;
+    bool IsContainerInitializing(const std::string& containerKey) const override;
+    void InitializeDataContainer(const std::string& containerKey, ResultCallback callback = {}) override;
+    void DeinitializeDataContainer(const std::string& containerKey, ResultCallback callback = {}) override;
+    bool IsContainerAvailable(const std::string& containerKey) const override;
+    bool HasContainer(const std::string& containerKey) const override;
+    bool IsDataFormatCorrect(const std::string& containerKey) const override;
+    void CanSave(const std::string& containerKey, KeyCallback callback) const override;
     std::shared_ptr<IDataProvider> GetDataProvider(const std::string& dataContainerKey) const;
 
     Properties& PropertyRegistry() { return *properties; }
-    [[deprecated("Use DeletePropertyAndSave: removing from the registry alone leaves the stored value")]]
-    bool RemoveProperty(const std::string& key);
-    bool ContainsPropertyKey(const std::string& key) const { return properties->ContainsPropertyKey(key); }
+    bool RemoveProperty(const std::string& key) override;
+    bool ContainsPropertyKey(const std::string& key) const override { return properties->ContainsPropertyKey(key); }
 
     // The property under `key`, made when absent in the container the configuration assigns, else the requested one,
     // else the configuration's default container; a missing default is T's own. Null (logged) when the key holds
@@ -100,14 +102,14 @@ public:
     // cannot be made or `defaultValue` is not exactly of that type. No container: the default container.
     std::shared_ptr<ISmartProperty> GetProperty(const std::string& key, const Reflection::TypeInfo* propertyType,
                                                 const std::any& defaultValue,
-                                                std::optional<std::string> dataContainerKey = std::nullopt)
+                                                std::optional<std::string> dataContainerKey = std::nullopt) override
     {
         PLATFORM_CHECK_MAIN_THREAD("DataService::GetProperty");
         return properties->GetProperty(key, propertyType, defaultValue, std::move(dataContainerKey));
     }
     // The properties whose current container is `dataContainerKey`, in registry order.
     Reflection::OrderedDictionary<std::string, std::shared_ptr<ISmartProperty>>
-    GetProperties(const std::string& dataContainerKey) const
+    GetProperties(const std::string& dataContainerKey) const override
     {
         return properties->GetProperties(dataContainerKey);
     }
@@ -118,151 +120,134 @@ public:
         PLATFORM_CHECK_MAIN_THREAD("DataService::GetTemporaryProperty");
         return properties->GetTemporaryProperty<T>(key, std::move(defaultValue));
     }
-    template <typename T>
-    [[deprecated("Use GetProperty and the holder's Value")]] void
-    SetPropertyValue(const std::string& key, T value, const std::string& dataContainerKey)
-    {
-        if (auto property = GetProperty<T>(key, ContainerKey{dataContainerKey})) property->SetValue(std::move(value));
-    }
     // The holder's registered type (SmartProperty`1[[T]]) and its value type; null without a record.
-    [[deprecated("Use GetPropertyValueType")]] const Reflection::TypeInfo* GetPropertyType(const std::string& key) const
+    const Reflection::TypeInfo* GetPropertyType(const std::string& key) const override
     {
         return properties->GetPropertyType(key);
     }
-    const Reflection::TypeInfo* GetPropertyValueType(const std::string& key) const
+    const Reflection::TypeInfo* GetPropertyValueType(const std::string& key) const override
     {
         return properties->GetPropertyValueType(key);
     }
-    [[deprecated("Use IsContainerAvailable")]] bool IsPersistanceSupported(const std::string& persistence) const
-    {
-        return IsContainerAvailable(persistence);
-    }
 
-    void SaveAll(ResultCallback callback = {}) { SaveAllInternal(false, std::move(callback)); }
-    void SaveAllImmediately(ResultCallback callback = {}) { SaveAllInternal(true, std::move(callback)); }
-    void Save(const std::string& containerKey, KeyCallback callback = {});
-    void SaveImmediately(const std::string& containerKey, KeyCallback callback = {});
-    void SaveProperty(const std::string& propertyKey, KeyCallback callback = {});
-    void SavePropertyImmediately(const std::string& propertyKey, KeyCallback callback = {});
+    void SaveAll(ResultCallback callback = {}) override { SaveAllInternal(false, std::move(callback)); }
+    void SaveAllImmediately(ResultCallback callback = {}) override { SaveAllInternal(true, std::move(callback)); }
+    void Save(const std::string& containerKey, KeyCallback callback = {}) override;
+    void SaveImmediately(const std::string& containerKey, KeyCallback callback = {}) override;
+    void SaveProperty(const std::string& propertyKey, KeyCallback callback = {}) override;
+    void SavePropertyImmediately(const std::string& propertyKey, KeyCallback callback = {}) override;
     // Refused (false, nothing moved) before the start or when the target has no controller: the moved records would
     // otherwise leave the source's stored data and reach no storage at all.
     void MoveProperties(const std::string& sourceContainerKey, const std::string& targetContainerKey,
-                        ResultCallback callback = {});
+                        ResultCallback callback = {}) override;
 
     // A successful save of the container takes the property out of storage and the registry; a failed one leaves it.
-    void DeletePropertyAndSave(const std::string& key, ResultCallback callback = {})
+    void DeletePropertyAndSave(const std::string& key, ResultCallback callback = {}) override
     {
         DeletePropertyInternal(key, false, std::move(callback));
     }
-    void DeletePropertyAndSaveImmediately(const std::string& key, ResultCallback callback = {})
+    void DeletePropertyAndSaveImmediately(const std::string& key, ResultCallback callback = {}) override
     {
         DeletePropertyInternal(key, true, std::move(callback));
     }
-    void DeletePropertiesAndSave(const std::vector<std::string>& keys, ResultCallback callback = {})
+    void DeletePropertiesAndSave(const std::vector<std::string>& keys, ResultCallback callback = {}) override
     {
         DeletePropertiesInternal(keys, false, std::move(callback));
     }
-    void DeletePropertiesAndSaveImmediately(const std::vector<std::string>& keys, ResultCallback callback = {})
+    void DeletePropertiesAndSaveImmediately(const std::vector<std::string>& keys, ResultCallback callback = {}) override
     {
         DeletePropertiesInternal(keys, true, std::move(callback));
     }
-    [[deprecated("Use DeletePropertyAndSave")]] void DeleteProperty(const std::string& key, ResultCallback callback = {})
-    {
-        DeletePropertyInternal(key, false, std::move(callback));
-    }
-    [[deprecated("Use DeletePropertiesAndSave")]] void DeleteProperties(const std::vector<std::string>& keys,
-                                                                          ResultCallback callback = {})
-    {
-        DeletePropertiesInternal(keys, false, std::move(callback));
-    }
-    void DeletePropertyWithoutSave(const std::string& key)
+    void DeletePropertyWithoutSave(const std::string& key) override
     {
         PLATFORM_CHECK_MAIN_THREAD("DataService::DeletePropertyWithoutSave");
         properties->RemoveProperty(key);
     }
-    void DeletePropertiesWithoutSave(const std::vector<std::string>& keys)
+    void DeletePropertiesWithoutSave(const std::vector<std::string>& keys) override
     {
         PLATFORM_CHECK_MAIN_THREAD("DataService::DeletePropertiesWithoutSave");
         for (const auto& key : keys) properties->RemoveProperty(key);
     }
 
-    void ClearAll(ResultCallback callback = {});
-    void Clear(const std::string& containerKey, ResultCallback callback = {});
+    void ClearAll(ResultCallback callback = {}) override;
+    void Clear(const std::string& containerKey, ResultCallback callback = {}) override;
     // Clears, then restarts the framework; the callback gets the clear's result once the restart has finished.
-    [[deprecated("Use ClearAll, then restart the framework")]] void ClearAllAndReinitialize(ResultCallback callback = {})
+    void ClearAllAndReinitialize(ResultCallback callback = {}) override
     {
         ClearAllThenRestart(std::move(callback));
     }
-    [[deprecated("Use Clear, then restart the framework")]] void ClearAndReinitialize(const std::string& containerKey,
-                                                                                      ResultCallback callback = {})
+    void ClearAndReinitialize(const std::string& containerKey,
+                                                                                      ResultCallback callback = {}) override
     {
         ClearThenRestart(containerKey, std::move(callback));
     }
     // The same restart: the application is not quit.
-    [[deprecated("Use ClearAllAndReinitialize")]] void ClearAllAndQuit() { ClearAllThenRestart({}); }
-    [[deprecated("Use ClearAndReinitialize")]] void ClearAndQuit(const std::string& containerKey)
+    void ClearAllAndQuit() override { ClearAllThenRestart({}); }
+    void ClearAndQuit(const std::string& containerKey) override
     {
         ClearThenRestart(containerKey, {});
     }
 
-    void SwitchProfile(const std::string& profileKey);
-    ProfilePtr GetProfile(const std::string& profileKey) const { return profiles.GetProfile(profileKey); }
-    std::vector<ProfilePtr> GetProfiles() const { return profiles.GetProfiles(); }
-    std::vector<std::string> GetProfilesKeys() const { return profiles.GetProfilesKeys(); }
+    void SwitchProfile(const std::string& profileKey) override;
+    ProfilePtr GetProfile(const std::string& profileKey) const override { return profiles.GetProfile(profileKey); }
+    std::vector<ProfilePtr> GetProfiles() const override { return profiles.GetProfiles(); }
+    std::vector<std::string> GetProfilesKeys() const override { return profiles.GetProfilesKeys(); }
     // Whether the profile has stored data, in every container (stopping at the first that has) or in one. An unknown
     // profile answers false with IsEmpty false for all containers, IsEmpty true for one; an unknown container false.
     // The answers come once the containers answered, on the main thread.
-    void GetProfileState(const std::string& profileKey, ProfileStateCallback callback) const;
+    void GetProfileState(const std::string& profileKey, ProfileStateCallback callback) const override;
     void GetProfileState(const std::string& profileKey, const std::string& containerKey,
-                         ProfileStateCallback callback) const;
+                         ProfileStateCallback callback) const override;
     // Every profile's state, in configured order; false and no states when one check fails. An empty callback
     // throws ArgumentNullException.
-    void GetProfilesStates(ProfileStatesCallback callback) const;
+    void GetProfilesStates(ProfileStatesCallback callback) const override;
     // Deletes the profile's stored data (values in memory stay until the next start). Containers without profile
     // support hold what all profiles share, the current profile's identifier among it, and are left alone.
-    void ClearProfileData(const std::string& profileKey, ResultCallback callback = {});
-    void ClearProfileData(const std::string& profileKey, const std::string& containerKey, ResultCallback callback = {});
+    void ClearProfileData(const std::string& profileKey, ResultCallback callback = {}) override;
+    void ClearProfileData(const std::string& profileKey, const std::string& containerKey, ResultCallback callback = {}) override;
 
-    Platform::Event<const std::string&>& WillInitializeContainer() { return dataContainerControllers->WillInitializeContainer(); }
-    Platform::Event<const std::string&>& ContainerInitializationSucceeded()
+    Platform::Event<const std::string&>& WillInitializeContainer() override { return dataContainerControllers->WillInitializeContainer(); }
+    Platform::Event<const std::string&>& ContainerInitializationSucceeded() override
     {
         return dataContainerControllers->ContainerInitializationSucceeded();
     }
-    Platform::Event<const std::string&>& ContainerInitializationFailed()
+    Platform::Event<const std::string&>& ContainerInitializationFailed() override
     {
         return dataContainerControllers->ContainerInitializationFailed();
     }
-    Platform::Event<const std::string&>& DataFormatError() { return dataContainerControllers->DataFormatError(); }
-    Platform::Event<const std::string&>& WillSaveContainer() { return dataSaveController->WillSaveContainer(); }
-    Platform::Event<const std::string&>& SavingContainerSucceeded() { return dataSaveController->SavingContainerSucceeded(); }
-    Platform::Event<const std::string&>& SavingContainerFailed() { return dataSaveController->SavingContainerFailed(); }
-    Platform::Event<const std::string&>& WillSaveProperty() { return dataSaveController->WillSaveProperty(); }
-    Platform::Event<const std::string&>& SavingPropertySucceeded() { return dataSaveController->SavingPropertySucceeded(); }
-    Platform::Event<const std::string&>& SavingPropertyFailed() { return dataSaveController->SavingPropertyFailed(); }
-    Platform::Event<const std::string&>& DataSaveError() { return dataSaveController->DataSaveError(); }
-    Platform::Event<const std::string&>& PropertyCreated() { return propertyCreated; }
-    [[deprecated("Use PropertyDeleted")]] Platform::Event<const std::string&>& PropertyRemoved() { return propertyRemoved; }
-    Platform::Event<const std::string&>& PropertyDeleted() { return propertyDeleted; }
+    Platform::Event<const std::string&>& DataFormatError() override { return dataContainerControllers->DataFormatError(); }
+    Platform::Event<const std::string&>& WillSaveContainer() override { return dataSaveController->WillSaveContainer(); }
+    Platform::Event<const std::string&>& SavingContainerSucceeded() override { return dataSaveController->SavingContainerSucceeded(); }
+    Platform::Event<const std::string&>& SavingContainerFailed() override { return dataSaveController->SavingContainerFailed(); }
+    Platform::Event<const std::string&>& WillSaveProperty() override { return dataSaveController->WillSaveProperty(); }
+    Platform::Event<const std::string&>& SavingPropertySucceeded() override { return dataSaveController->SavingPropertySucceeded(); }
+    Platform::Event<const std::string&>& SavingPropertyFailed() override { return dataSaveController->SavingPropertyFailed(); }
+    Platform::Event<const std::string&>& DataSaveError() override { return dataSaveController->DataSaveError(); }
+    Platform::Event<const std::string&>& PropertyCreated() override { return propertyCreated; }
+    Platform::Event<const std::string&>& PropertyRemoved() override { return propertyRemoved; }
+    Platform::Event<const std::string&>& PropertyDeleted() override { return propertyDeleted; }
 
     // Data conflicts reported by providers: the gathered conflict, the outcome once every container reported, and
     // the older per-container form. See DataConflictController for when each fires.
-    Platform::Event<std::shared_ptr<IDataConflict>>& DataConflict() { return dataConflictController->DataConflict(); }
-    Platform::Event<std::shared_ptr<const IDataConflictResolutionStatus>>& DataConflictResolutionFinished()
+    Platform::Event<std::shared_ptr<IDataConflict>>& DataConflict() override { return dataConflictController->DataConflict(); }
+    Platform::Event<std::shared_ptr<const IDataConflictResolutionStatus>>& DataConflictResolutionFinished() override
     {
         return dataConflictController->DataConflictResolutionFinished();
     }
-    [[deprecated("Use DataConflict")]] DataConflictLegacyEvent& DataConflictLegacy()
+    DataConflictLegacyEvent& DataConflictLegacy() override
     {
         return dataConflictController->DataConflictLegacy();
     }
     // True while the outcome of a signalled conflict is still being counted.
-    bool IsResolvingConflict() const { return dataConflictController->IsResolvingConflict(); }
+    bool IsResolvingConflict() const override { return dataConflictController->IsResolvingConflict(); }
 
 protected:
     void OnInitialize(std::function<void(bool result)> done) override;
     void OnDeinitialize(std::function<void()> done) override;
     std::shared_ptr<ISmartProperty> GetOrAddProperty(std::string_view key, std::shared_ptr<ISmartProperty> created,
                                                      std::optional<std::string_view> dataContainerKey) override;
+    std::shared_ptr<ISmartProperty> GetOrAddTemporaryProperty(std::string_view key,
+                                                              std::shared_ptr<ISmartProperty> created) override;
 
 private:
     void RegisterFormerTypeNames() const;

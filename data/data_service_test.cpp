@@ -134,6 +134,34 @@ TEST_F(DataServiceTest, PropertiesThroughTheCoreInterfaceAreStoredAndSurviveARes
     EXPECT_EQ(reread->Value(), "German");
 }
 
+// The typed forms the interface builds on its two type-erased entries: a temporary property is never written, and a
+// property asked for in a named container lands there.
+TEST_F(DataServiceTest, TemporaryAndContainerKeyedPropertiesThroughTheCoreInterface)
+{
+    service->Initialize();
+    std::shared_ptr<IDataService> data = Core::Data();
+    const std::string local = data->DefaultLocalContainerKey();
+    auto hint = data->GetTemporaryProperty<int>("hintShown", 2);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->Value(), 2);
+    EXPECT_EQ(data->GetTemporaryProperty<int>("hintShown", 9), hint);
+    EXPECT_EQ(data->GetTemporaryProperty<bool>("hintShown"), nullptr);
+    auto coins = data->GetProperty<int>("coins", ContainerKey{local});
+    ASSERT_NE(coins, nullptr);
+    EXPECT_EQ(data->GetProperty<int>("coins", 7), coins);
+    EXPECT_EQ(service->PropertyRegistry().GetPropertyData("coins")->CurrentDataContainerKey(), local);
+    EXPECT_TRUE(data->GetProperties(local).Contains("coins"));
+    EXPECT_FALSE(data->GetProperties(local).Contains("hintShown"));
+    hint->SetValue(3);
+    coins->SetValue(4);
+    std::optional<bool> saved;
+    data->SaveAllImmediately([&](bool ok) { saved = ok; });
+    ASSERT_EQ(saved, true);
+    Restart();
+    EXPECT_FALSE(service->ContainsPropertyKey("hintShown"));
+    EXPECT_EQ(service->GetProperty<int>("coins")->Value(), 4);
+}
+
 TEST_F(DataServiceTest, RemovalRaisesPropertyRemovedThenPropertyDeleted)
 {
     service->Initialize();

@@ -70,7 +70,7 @@ void RegisterConfigurationTypes(TypeRegistry& registry)
     auto node = registry.Class<DataConfigNode>("Mirvalen.Data.DataConfigNode", module);
     // As a configuration node it takes live patches; registries without the core's types (the storage types' own
     // tests) know it as a plain object.
-    if (registry.Find(typeid(ConfigNode))) node.Base<ConfigNode>();
+    if (registry.Find(typeid(ConfigNode))) node.Base<ConfigNode>().Implements<IVersionedConfigNode>();
     node.FormerlyKnownAs("Mirvalen.Data.Config.DataConfigNode")
         .Field<&DataConfigNode::version>("version")
         .Field<&DataConfigNode::allowClear>("allowClear")
@@ -143,9 +143,13 @@ void RegisterDataService(TypeRegistry& registry)
 
 const Reflection::TypeInfo* EnsureSmartPropertyDefinition(TypeRegistry& registry)
 {
-    if (!registry.Find(typeid(ISmartProperty))) registry.Interface<ISmartProperty>("Mirvalen.ISmartProperty", "Core");
+    // Stored data written by earlier builds names the holder by its former modules and the untyped view by its
+    // former namespace.
+    if (!registry.Find(typeid(ISmartProperty)))
+        registry.Interface<ISmartProperty>("Mirvalen.ISmartProperty", "Core").FormerlyKnownAs("Mirvalen.Data.ISmartProperty");
     if (const Reflection::TypeInfo* found = registry.Find(SmartPropertyTypeName)) return found;
-    return registry.GenericDefinition(std::string(SmartPropertyTypeName), "Core");
+    return registry.GenericDefinition(std::string(SmartPropertyTypeName), "Core",
+                                      {"Mirvalen.SmartProperty, GameScripts", "Mirvalen.SmartProperty, Core"});
 }
 
 void RegisterDataTypes(TypeRegistry& registry)

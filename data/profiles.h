@@ -16,23 +16,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/services/data_service_interface.h"
 #include "data/data_config_node.h"
 
 namespace Mirvalen::Data {
-
-class IProfile {
-public:
-    virtual ~IProfile() = default;
-    virtual const std::string& Key() const = 0;
-    virtual const std::string& UniqueIdentifier() const = 0;
-};
-
-class IProfileState {
-public:
-    virtual ~IProfileState() = default;
-    virtual const std::string& Key() const = 0;
-    virtual bool IsEmpty() const = 0;
-};
 
 class ProfileState : public IProfileState {
 public:
@@ -48,8 +35,6 @@ private:
     bool isEmpty = false;
 };
 
-using ProfilePtr = std::shared_ptr<const IProfile>;
-using ProfileStatePtr = std::shared_ptr<const IProfileState>;
 
 class Profiles {
 public:

@@ -109,6 +109,22 @@ std::string Properties::GetDataContainerKeyFromPropertyConfig(const std::string&
     return {};
 }
 
+std::shared_ptr<PropertyData> Properties::GetTemporaryPropertyData(const std::string& key, const HolderCreator& creator)
+{
+    std::shared_ptr<PropertyData> record = GetPropertyData(key);
+    if (!record) record = CreatePropertyData(key, "", 0, creator);
+    return record;
+}
+
+std::shared_ptr<ISmartProperty> Properties::GetTemporaryProperty(const std::string& key,
+                                                                 std::shared_ptr<ISmartProperty> created)
+{
+    if (!created) return nullptr;
+    std::string text = created->ToString();
+    const auto record = GetTemporaryPropertyData(key, {[created] { return created; }, std::move(text)});
+    return record ? record->Property() : nullptr;
+}
+
 std::shared_ptr<PropertyData> Properties::GetPropertyInternal(const std::string& key, std::string requestedContainer,
                                                               const HolderCreator& creator)
 {

@@ -22,6 +22,7 @@
 
 #include "core/reflection/ordered_dictionary.h"
 #include "core/reflection/type_info.h"
+#include "core/services/data_service_interface.h"
 #include "core/smart_property.h"
 #include "core/value_traits.h"
 #include "data/data_config_node.h"
@@ -30,11 +31,6 @@
 #include "platform/event.h"
 
 namespace Mirvalen::Data {
-
-// The container a request names, kept apart from a default value of type string.
-struct ContainerKey {
-    std::string key;
-};
 
 using PropertyDataMap = Reflection::OrderedDictionary<std::string, std::shared_ptr<PropertyData>>;
 using PropertyEvent = Platform::Event<const std::shared_ptr<PropertyData>&>;
@@ -70,10 +66,10 @@ public:
     template <typename T>
     std::shared_ptr<SmartProperty<T>> GetTemporaryProperty(const std::string& key, T defaultValue = T{})
     {
-        std::shared_ptr<PropertyData> record = GetPropertyData(key);
-        if (!record) record = CreatePropertyData(key, "", 0, Creator(std::move(defaultValue)));
-        return Typed<T>(key, record);
+        return Typed<T>(key, GetTemporaryPropertyData(key, Creator(std::move(defaultValue))));
     }
+    // The untyped form: `created` is kept when the key holds nothing yet; the holder stored under the key otherwise.
+    std::shared_ptr<ISmartProperty> GetTemporaryProperty(const std::string& key, std::shared_ptr<ISmartProperty> created);
 
     // Every property whose current container is `dataContainerKey`, in registry order.
     Reflection::OrderedDictionary<std::string, std::shared_ptr<ISmartProperty>>
@@ -127,6 +123,7 @@ private:
 
     std::shared_ptr<PropertyData> GetPropertyInternal(const std::string& key, std::string requestedContainer,
                                                       const HolderCreator& creator);
+    std::shared_ptr<PropertyData> GetTemporaryPropertyData(const std::string& key, const HolderCreator& creator);
     std::shared_ptr<PropertyData> CreatePropertyData(const std::string& key, const std::string& container,
                                                      std::uint32_t version, const HolderCreator& creator);
     void DetectPropertyContainerChange(PropertyData& record, const std::string& container);

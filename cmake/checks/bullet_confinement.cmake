@@ -22,38 +22,8 @@ set(_bullet_header "^(bullet/)?(bt[A-Z][A-Za-z0-9_]*\\.h|(${_bullet_folders})/)"
 
 # ---- The files ----
 
-set(_skip "")
-foreach(dir IN LISTS SKIP)
-  if(dir)
-    get_filename_component(dir "${dir}" REALPATH)
-    list(APPEND _skip "${dir}")
-  endif()
-endforeach()
-
-set(_files "")
-file(GLOB _top LIST_DIRECTORIES true RELATIVE "${ROOT}" "${ROOT}/*")
-foreach(entry IN LISTS _top)
-  set(path "${ROOT}/${entry}")
-  if(entry STREQUAL "build" OR entry MATCHES "^\\." OR path IN_LIST _skip)
-    continue()
-  endif()
-  if(IS_DIRECTORY "${path}")
-    file(GLOB_RECURSE found LIST_DIRECTORIES false RELATIVE "${ROOT}"
-         "${path}/*.h" "${path}/*.hh" "${path}/*.hpp" "${path}/*.inl" "${path}/*.cpp" "${path}/*.cc" "${path}/*.cxx")
-    list(APPEND _files ${found})
-  elseif(entry MATCHES "\\.(h|hh|hpp|inl|cpp|cc|cxx)$")
-    list(APPEND _files "${entry}")
-  endif()
-endforeach()
-# Build trees given in SKIP may sit anywhere under ROOT.
-foreach(dir IN LISTS _skip)
-  file(RELATIVE_PATH rel "${ROOT}" "${dir}")
-  if(NOT rel MATCHES "^\\.\\.")
-    list(FILTER _files EXCLUDE REGEX "^${rel}/")
-  endif()
-endforeach()
-list(FILTER _files EXCLUDE REGEX "(^|/)\\.")
-list(SORT _files)
+include("${CMAKE_CURRENT_LIST_DIR}/source_files.cmake")
+rovanta_source_files("${ROOT}" "${SKIP}" _files)
 
 # ---- Reading includes ----
 

@@ -4,7 +4,7 @@
 //
 //   auto node = Core::Config()->GetDeserializedPropertyTree<AssetsConfigNode>(AssetsConfigNode::ConfigKey);
 //   const AssetsResource* logo = node->FindResource("logo");
-//   for (const AssetsResourceVariant& variant : logo->GetVariants()) Use(variant.serverRelativePath);
+//   for (const AssetsResourceVariant* variant : logo->GetVariants()) Use(variant->serverRelativePath);
 //
 // Plain values with the defaults of a new record, so keys missing from the document keep them. Every identifier and
 // path here may come from a remote patch: the service checks them before it builds a cache path or a URL from them.

@@ -1,9 +1,10 @@
 // AssetsRequestStatusCode: the result codes of the assets service's requests and their texts, and how the codes of a
 // file download map onto them.
 //
+//   // given: std::shared_ptr<IAssetFileDownloadRequest> request;
 //   request->SetStatusCode(AssetsRequestStatusCode::AlreadyDownloading);
 //   auto text = AssetsRequestStatusCode::GetMessage(request->StatusCode());  // "Already downloading the ..."
-//   int code = AssetsRequestStatusCode::AnalyzeFileDownloaderStatusCode(FileDownloaderStatusCode::Timeout);  // 1
+//   int code = AssetsRequestStatusCode::AnalyzeFileDownloaderStatusCode(Web::FileDownloaderStatusCode::Timeout);  // 1
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 // file the base path + the side file's fileExtension, so an entry whose content type gave it an extension is found,
 // checked and removed by the same name as one without.
 //
+//   // given: void Download();
 //   if (!Cache::IsCachedVersionUpToDate("AssetBundles/logo", 2)) Download();
 //   auto stored = Cache::GetStoredFilePath("AssetBundles/logo");   // "AssetBundles/logo.png"
 //   Cache::DeleteFile("AssetBundles/logo.png", true);              // data, side file, emptied folders

@@ -6,6 +6,7 @@
 #include <exception>
 #include <typeinfo>
 
+#include "core/config/config_node.h"
 #include "core/config/internal/config_log.h"
 #include "core/config/internal/object_updater.h"
 #include "core/exception_types.h"
@@ -82,7 +83,9 @@ Config::Object Config::SharedObject(const PropertyTree& tree, const TreePointer&
             "caused because an incorrect type or property tree key was selected for getting a deserialized property "
             "tree from Config.",
             type->FullName(), cached.type->FullName()));
-        return Read(owner, type);
+        Object fresh = Read(owner, type);
+        Prepare(fresh, true);
+        return fresh;
     }
     Object read;
     try {
@@ -91,6 +94,7 @@ Config::Object Config::SharedObject(const PropertyTree& tree, const TreePointer&
         Internal::ConfigLog::Error(Utility::Format("Json deserialization exception.\n{0}", error.what()));
         throw;
     }
+    Prepare(read, true);
     deserializedObjectsReferences[&tree] = Cached{owner, read.pointer, read.type};
     return read;
 }
@@ -105,9 +109,33 @@ Config::Object Config::DefaultObject(const TypeInfo* type, std::string_view key)
         }
     }
     Internal::ConfigLog::Info(Utility::Format("Could not find property tree data under {0}. Defaulting values!", key));
-    std::shared_ptr<void> created = type->Create();
-    defaultObjectsReferences[name] = Cached{{}, created, type};
-    return {std::move(created), type};
+    Object created{type->Create(), type};
+    Prepare(created, false);
+    defaultObjectsReferences[name] = Cached{{}, created.pointer, type};
+    return created;
+}
+
+void Config::Prepare(const Object& made, bool deserialized)
+{
+    auto* node = AsInterface<ConfigNode>(made);
+    if (!node) return;
+    if (deserialized) node->OnDeserialization();
+    if (auto* versioned = AsInterface<IVersionedConfigNode>(made)) versioned->UpgradeVersion();
+    const TreePointer* extensions = PropertyTrees().Find(ExtensionsKey);
+    const TypeInfo* extensionType = Reflection::TypeRegistry::Current().Find(typeid(ConfigNodeExtension));
+    if (!extensions || !*extensions || !extensionType) return;
+    for (const auto& [index, entry] : (*extensions)->PropertyTrees()) {
+        if (!entry) continue;
+        Object extension;
+        try {
+            extension = Read(entry, extensionType);
+        } catch (const std::exception& error) {
+            Internal::ConfigLog::Error(Utility::Format("Could not read config node extension {0}:\n{1}", index, error.what()));
+            continue;
+        }
+        const auto* merging = AsInterface<ConfigNodeExtension>(extension);
+        if (merging && made.type->IsAssignableTo(merging->ExtendedType())) merging->MergeTo(*node);
+    }
 }
 
 Config::Object Config::GetDeserializedObjectWeakReference(const PropertyTree& tree) const

@@ -27,6 +27,9 @@ namespace Mirvalen {
 
 class Config : public PropertyTree {
 public:
+    // The document's list of configuration-node extensions (ConfigNodeExtension), each entry with its type marker.
+    static constexpr std::string_view ExtensionsKey = "configNodeExtensions";
+
     using TypeInfo = Reflection::TypeInfo;
 
     // An object handed out by the tree: the most derived object and its registered type.
@@ -91,6 +94,9 @@ private:
 
     Object SharedObject(const PropertyTree& tree, const TreePointer& owner, const TypeInfo* type);
     Object DefaultObject(const TypeInfo* type, std::string_view key);
+    // Readies a node just made, before anyone sees it: its after-read hook (`deserialized` only), its version
+    // upgrade, then the extensions of its type.
+    void Prepare(const Object& made, bool deserialized);
     void LogMissingNodeKey(const std::string& typeName) const;
 
     std::unordered_map<const PropertyTree*, Cached> deserializedObjectsReferences;

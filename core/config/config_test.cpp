@@ -8,8 +8,10 @@
 
 #include "core/config/diagnostics_config.h"
 #include "core/config/register_config_types.h"
+#include "core/config/serialized_config_node.h"
 #include "core/config/services_facade_config_node.h"
 #include "core/json/json.h"
+#include "core/json/serializer/json_attributes.h"
 #include "core/reflection/ordered_dictionary.h"
 #include "testing/framework/clean_framework.h"
 #include "testing/log_capture.h"
@@ -43,6 +45,8 @@ public:
     Tuning tuning;
     std::shared_ptr<Tuning> spare;
     Offset offset;
+    int laps = 1;      // JSON key "lapCount"
+    Tuning pitTuning;  // JSON key "pit"
     bool acceptUpdates = true;
     int contentUpdates = 0;
 
@@ -91,7 +95,9 @@ protected:
             .Field<&TestNode::speeds>("speeds")
             .Field<&TestNode::tuning>("tuning")
             .Field<&TestNode::spare>("spare")
-            .Field<&TestNode::offset>("offset");
+            .Field<&TestNode::offset>("offset")
+            .Field<&TestNode::laps>("laps", Serialization::Json::SerializeToJsonAsAttribute{"lapCount"})
+            .Field<&TestNode::pitTuning>("pitTuning", Serialization::Json::SerializeToJsonAsAttribute{"pit"});
         registry.Class<OtherNode>("Tests.OtherNode", "Tests").Base<ConfigNode>().Field<&OtherNode::other>("other");
         registry.Class<LoggerNode>("Tests.Logging.LoggerNode", "Tests")
             .Base<JsonConfigNode>()
@@ -135,6 +141,20 @@ TEST_F(ConfigTest, TwoReadersOfOneKeyShareTheNodeAndSeeALivePatch)
     EXPECT_EQ(raised, 1);
     EXPECT_EQ(first->contentUpdates, 1);
     EXPECT_EQ(config->GetProperty("test/count")->Value(), "9");
+}
+
+TEST_F(ConfigTest, LivePatchOfAliasedFieldsChangesThemInPlace)
+{
+    auto config = MakeConfig(R"({"test":{"lapCount":2,"pit":{"grip":1}}})");
+    auto node = config->GetConfigNode<TestNode>("test");
+    ASSERT_EQ(node->laps, 2);
+    int raised = 0;
+    node->UpdatedExternally.Add([&] { ++raised; });
+    config->Update(*Serialization::Json::GetPropertyTreeFromJson(R"({"test":{"lapCount":5,"pit":{"grip":8}}})"));
+    EXPECT_EQ(node->laps, 5);
+    EXPECT_EQ(node->pitTuning.grip, 8);
+    EXPECT_EQ(raised, 1);
+    EXPECT_FALSE(log.Contains(LogType::Error, "Could not find field"));
 }
 
 TEST_F(ConfigTest, NodeIsReadAfreshOnceNoReaderHoldsIt)
@@ -287,6 +307,42 @@ TEST_F(ConfigTest, NodeThatRefusesExternalUpdatesKeepsItsValues)
     EXPECT_EQ(node->count, 3);
     EXPECT_EQ(raised, 0);
     EXPECT_EQ(config->GetProperty("test/count")->Value(), "8");
+}
+
+
+class RewardsNode : public SerializedConfigNode {
+public:
+    std::string Key() const override { return "rewards"; }
+};
+
+TEST(SerializedConfigNodeTest, GenericDataIsParsedOnFirstUseAndWrittenBackOnlyWhenDirty)
+{
+    RewardsNode node;
+    node.serializedGenericData = R"({"daily":{"coins":"25"}})";
+    ASSERT_NE(node.GetGenericData("daily"), nullptr);
+    EXPECT_EQ(node.GetGenericData("daily")->GetProperty("coins")->Value(), "25");
+    EXPECT_EQ(node.GetGenericData("daily/bonus"), nullptr);
+    EXPECT_EQ(node.GetGenericData("weekly"), nullptr);
+    EXPECT_EQ(node.GetGenericData(""), node.GenericData());
+    // A value in the way is no subtree to make.
+    EXPECT_EQ(node.GetOrCreateGenericData("daily/coins/extra"), nullptr);
+
+    auto bonus = node.GetOrCreateGenericData("daily/bonus");
+    ASSERT_NE(bonus, nullptr);
+    EXPECT_EQ(node.GetGenericData("daily/bonus"), bonus);
+    bonus->AddProperty("chest", "1");
+    node.UpdateIfDirty();
+    EXPECT_EQ(node.serializedGenericData, R"({"daily":{"coins":"25"}})"); // not marked: the text stays
+    node.MarkDirty();
+    node.OnWillSerialize();
+    EXPECT_EQ(node.serializedGenericData, R"({"daily":{"coins":"25","bonus":{"chest":"1"}}})");
+
+    RewardsNode empty;
+    empty.serializedGenericData = "not json";
+    Testing::LogCapture log;
+    ASSERT_NE(empty.GenericData(), nullptr);
+    EXPECT_TRUE(empty.GenericData()->PropertyTrees().Empty());
+    EXPECT_TRUE(log.Contains(LogType::Error, "Could not read the generic data of config node 'rewards'"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/config/config_update_interfaces.h"
 #include "core/config/diagnostics_config.h"
 #include "core/config/remote_config_handler.h"
+#include "core/config/serialized_config_node.h"
 #include "core/config/services_facade_config_node.h"
 
 namespace Mirvalen {
@@ -14,8 +15,11 @@ constexpr const char* Module = "Mirvalen";
 
 void RegisterConfigTypes(Reflection::TypeRegistry& registry)
 {
-    registry.Interface<IExternalUpdateController>("Mirvalen.IExternalUpdateController", Module);
-    registry.Interface<IExternalUpdateNotifier>("Mirvalen.IExternalUpdateNotifier", Module);
+    // Both interfaces lived in the data namespace once; stored nodes and declarations may still name them so.
+    registry.Interface<IExternalUpdateController>("Mirvalen.IExternalUpdateController", Module)
+        .FormerlyKnownAs("Mirvalen.Data.IExternalUpdateController");
+    registry.Interface<IExternalUpdateNotifier>("Mirvalen.IExternalUpdateNotifier", Module)
+        .FormerlyKnownAs("Mirvalen.Data.IExternalUpdateNotifier");
     registry.Interface<IContainerUpdateWatcher>("Mirvalen.IContainerUpdateWatcher", Module);
     registry.Interface<IPropertyTreeUpdateWatcher>("Mirvalen.IPropertyTreeUpdateWatcher", Module);
 
@@ -27,6 +31,16 @@ void RegisterConfigTypes(Reflection::TypeRegistry& registry)
     registry.Class<JsonConfigNode>("Mirvalen.JsonConfigNode", Module)
         .Implements<IExternalUpdateController>()
         .Implements<IExternalUpdateNotifier>();
+    registry.Interface<IVersionedConfigNode>("Mirvalen.IVersionedConfigNode", Module);
+    registry.Class<ConfigNodeExtension>("Mirvalen.ConfigNodeExtension", Module);
+    // Its generic data serves the JSON serializer, whose types a registry without them (the configuration's own
+    // tests) lacks.
+    if (registry.Find(typeid(Serialization::Json::IGenericDataProvider))) {
+        registry.Class<SerializedConfigNode>("Mirvalen.SerializedConfigNode", Module)
+            .Base<ConfigNode>()
+            .Implements<Serialization::Json::IGenericDataProvider>()
+            .Field<&SerializedConfigNode::serializedGenericData>("serializedGenericData");
+    }
 
     registry.Class<DiagnosticsConfig>("Mirvalen.DiagnosticsConfig", Module)
         .Base<ConfigNode>()

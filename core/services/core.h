@@ -53,6 +53,11 @@ public:
     {
         return Initializer().GetService<T>();
     }
+    template <typename T>
+    [[deprecated("Use GetService")]] static std::shared_ptr<T> GetModule()
+    {
+        return GetService<T>();
+    }
     // The back key: the focused window when it handles back requests, else the states, else hides the window.
     static void RequestBack();
 
@@ -67,6 +72,10 @@ public:
     static std::shared_ptr<Advertisements::IAdvertsService> Adverts();
     static std::shared_ptr<::Mirvalen::Audio::IAudioService> Audio();
     static std::shared_ptr<::Mirvalen::Localization::ILocalizationService> Localization();
+    [[deprecated("Use Localization")]] static std::shared_ptr<::Mirvalen::Localization::ILocalizationService> Locale()
+    {
+        return Localization();
+    }
     static std::shared_ptr<IPluginsService> Plugins();
     static std::shared_ptr<IStoreService> Store();
     static std::shared_ptr<::Mirvalen::UI::IUIService> UI();

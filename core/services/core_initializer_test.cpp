@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "core/services/core_test_fixture.h"
 #include "core/services/service_ordering.h"
+#include "core/utility/extension_methods.h"
 
 namespace Mirvalen::Testing {
 
@@ -144,6 +147,22 @@ TEST_F(CoreTest, UnmetRequirementsFailTheStartWithOneComposedMessageAndCreateNot
                              "implementations found of required service types:\n'T.I3': 'T.S3', 'T.S5', \nCheck Service "
                              "Facade Config Node, install missing services or remove redundant implementations of "
                              "services."));
+}
+
+// The start order and the generic sort raise one and the same cycle type, so a catch of it sees either.
+TEST_F(CoreTest, ServiceOrderCycleIsTheFrameworksCycleError)
+{
+    RegisterFake<1>(Registry(), {Names{"T.I2"}});
+    RegisterFake<2>(Registry(), {Names{"T.I1"}});
+    ServiceOrdering::InitializerList initializers;
+    for (const char* name : {"T.S1", "T.S2"}) {
+        initializers.push_back(std::make_shared<TypeCoreServiceInitializer>(Registry().Find(name)));
+        initializers.back()->Initialize();
+    }
+    EXPECT_THROW(ServiceOrdering::Sort(initializers, {}), CyclicDependencyException);
+    const std::vector<std::string> self{"A"};
+    EXPECT_THROW(ExtensionMethods::TopologicalSort(self, [&](const std::string&) { return self; }, true),
+                 CyclicDependencyException);
 }
 
 TEST_F(CoreTest, CycleReportsFailureReturnsToIdleAndThenRaisesTheError)
@@ -328,6 +347,49 @@ struct FakeStates : CoreService, virtual States::IStateService {
         done();
     }
     void ProcessBackRequest() override { ServiceScript::Current().events.push_back("states:back"); }
+
+    // The rest of the machine's contract, idle: the facade calls none of it.
+    States::IState* Active() const override { return nullptr; }
+    States::IState* CurrentState() const override { return nullptr; }
+    std::vector<States::IState*> StateStack() const override { return {}; }
+    bool IsStarted() const override { return false; }
+    bool IsShuttingDown() const override { return false; }
+    bool IsSwitchingState() const override { return false; }
+    float Progress() const override { return 0.0f; }
+    Platform::Event<>& StartSucceeded() override { return none; }
+    Platform::Event<>& StartFailed() override { return none; }
+    Platform::Event<States::IState*, States::IState*>& ActiveStateWillChange() override { return switched; }
+    Platform::Event<States::IState*, States::IState*>& ActiveStateChanged() override { return switched; }
+    Platform::Event<>& ScenesWereUpdated() override { return none; }
+    Platform::Event<>& StateWasLoaded() override { return none; }
+    Platform::Event<float>& ProgressChangedTo() override { return progress; }
+    Platform::Event<>& OperationCompleted() override { return none; }
+    void EnterState(const std::string&, StateCallback, States::LoadingWindowBehaviour) override {}
+    void SwitchState(const std::string&, StateCallback, States::LoadingWindowBehaviour) override {}
+    void ReloadCurrentState(States::LoadingWindowBehaviour, std::function<void()>) override {}
+    void EnterSubstate(const std::string&, SubstateCallback) override {}
+    void UnloadSubstate(const std::string&) override {}
+    void UnloadSubstate(States::ISubState*) override {}
+    void ExitCurrentState() override {}
+    void ExitState(const std::string&) override {}
+    void ExitState(States::IState*) override {}
+
+protected:
+    std::shared_ptr<States::IState> SwitchStateOfType(const StateType&, StateCallback,
+                                                      States::LoadingWindowBehaviour) override
+    {
+        return nullptr;
+    }
+    std::shared_ptr<States::ISubState> EnterSubstateOfType(const StateType&, SubstateCallback) override
+    {
+        return nullptr;
+    }
+    void ExitStateOfType(const StateType&) override {}
+
+private:
+    Platform::Event<> none;
+    Platform::Event<States::IState*, States::IState*> switched;
+    Platform::Event<float> progress;
 };
 
 struct FakeWindow : UI::IWindow, UI::IBackRequestHandler {
@@ -343,7 +405,11 @@ struct FakeUI : CoreService, virtual UI::IUIService {
         ServiceScript::Current().events.push_back("ui:hide");
         return true;
     }
+    void CleanUpCanvases() override {}
     UI::IWindow* focused = nullptr;
+
+protected:
+    UI::IWindow* FindWindow(const std::function<bool(UI::IWindow&)>&) override { return nullptr; }
 };
 
 TEST_F(CoreTest, BackRequestGoesToTheFocusedHandlerElseStatesElseHidesTheWindow)
@@ -370,6 +436,79 @@ TEST_F(CoreTest, BackRequestGoesToTheFocusedHandlerElseStatesElseHidesTheWindow)
     fakeUi->focused = &plain;
     Core::RequestBack();
     EXPECT_EQ(Events(), (Names{"states:startup", "window:back", "states:back"}));
+}
+
+TEST_F(CoreTest, BackRequestWithAWindowServiceAndNoStatesHidesThePlainWindow)
+{
+    Registry().Class<FakeUI>("T.UI", "Tests").Base<CoreService>().Implements<UI::IUIService>()
+        .Attribute(RequiredServicesAttribute{{}});
+    Set("servicesFacade/servicesConfig/uiModuleType", "T.UI");
+    Core::Initialize();
+    ASSERT_EQ(Core::States(), nullptr);
+    auto fakeUi = std::dynamic_pointer_cast<FakeUI>(Core::UI());
+    ASSERT_NE(fakeUi, nullptr);
+    FakeWindow handler;
+    UI::IWindow plain;
+    fakeUi->focused = &handler;
+    Core::RequestBack();
+    fakeUi->focused = &plain;
+    Core::RequestBack();
+    fakeUi->focused = nullptr;
+    Core::RequestBack();
+    EXPECT_EQ(Events(), (Names{"window:back", "ui:hide", "ui:hide"}));
+}
+
+// A remote-configuration handler that the start-up waits for, answering when the test says so.
+struct HeldHandler : Initialization::IRemoteConfigHandler {
+    bool IsAwaitable() const override { return true; }
+    void Initialize(Callback downloaded) override { Pending() = std::move(downloaded); }
+    void Deinitialize(Callback callback) override { callback(); }
+    static Callback& Pending()
+    {
+        static Callback pending;
+        return pending;
+    }
+};
+
+TEST_F(CoreTest, AwaitedRemoteConfigHandlerHoldsBackEveryServiceUntilItAnswers)
+{
+    HeldHandler::Pending() = {};
+    Registry().Class<HeldHandler>("T.HeldHandler", "Tests").Implements<Initialization::IRemoteConfigHandler>();
+    RegisterFake<1>(Registry(), {Names{}});
+    Set("servicesFacade/remoteConfigHandlerTypeName", "T.HeldHandler");
+    Set("servicesFacade/waitForRemoteConfig", "true");
+    std::optional<bool> result;
+    Core::Initialize([&](bool ok) { result = ok; });
+    ASSERT_TRUE(HeldHandler::Pending());
+    EXPECT_TRUE(Core::IsInitializing());
+    EXPECT_EQ(Core::GetService<ITestService<1>>(), nullptr) << "no service is created while the handler is awaited";
+    EXPECT_TRUE(Events().empty());
+
+    std::exchange(HeldHandler::Pending(), {})();
+    EXPECT_EQ(Events(), Names{"start:T.S1"});
+    EXPECT_EQ(result, true);
+    EXPECT_TRUE(Core::IsInitialized());
+}
+
+TEST_F(CoreTest, ShutDownStopsTheServicesWithoutTheStatesAndIsShuttingDownOnlyMeanwhile)
+{
+    RegisterFake<1>(Registry(), {Names{}});
+    Registry().Class<FakeStates>("T.States", "Tests").Base<CoreService>().Implements<States::IStateService>()
+        .Attribute(RequiredServicesAttribute{{}});
+    Set("servicesFacade/servicesConfig/stateServiceType", "T.States");
+    Core::Initialize();
+    ASSERT_TRUE(Core::IsInitialized());
+    EXPECT_FALSE(Core::IsShuttingDown());
+    std::vector<std::string> order;
+    Core::WillDeinitialize().Add([&] { order.push_back(Core::IsShuttingDown() ? "will:shutting" : "will"); });
+    Core::Deinitialized().Add([&] { order.push_back(Core::IsShuttingDown() ? "done:shutting" : "done"); });
+    Core::ShutDown(true, [&] { order.push_back("callback"); });
+    EXPECT_EQ(order, (std::vector<std::string>{"will:shutting", "done", "callback"}));
+    EXPECT_FALSE(Core::IsShuttingDown());
+    EXPECT_FALSE(Core::IsInitialized());
+    EXPECT_EQ(std::count(Events().begin(), Events().end(), "states:shutdown"), 0) << "the states are not shut down";
+    EXPECT_EQ(std::count(Events().begin(), Events().end(), "stop:T.S1"), 1);
+    EXPECT_EQ(Core::GetService<ITestService<1>>(), nullptr);
 }
 
 } // namespace

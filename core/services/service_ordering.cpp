@@ -1,9 +1,9 @@
 #include "core/services/service_ordering.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "core/services/service_attributes.h"
+#include "core/utility/extension_methods.h"
 
 namespace Mirvalen {
 
@@ -12,42 +12,6 @@ using Reflection::TypeInfo;
 namespace {
 
 bool IsObsolete(const TypeInfo* type) { return type->Attributes().Has<ObsoleteAttribute>(); }
-
-class DepthFirst {
-public:
-    DepthFirst(const ServiceOrdering::InitializerList& all, const ServiceOrdering::TypeList& known)
-        : all(all), known(known)
-    {
-    }
-
-    ServiceOrdering::InitializerList Run()
-    {
-        for (const auto& initializer : all) Visit(initializer);
-        return std::move(sorted);
-    }
-
-private:
-    void Visit(const std::shared_ptr<CoreServiceInitializer>& initializer)
-    {
-        const CoreServiceInitializer* key = initializer.get();
-        if (visited.contains(key)) {
-            if (!appended.contains(key)) {
-                throw CyclicDependencyException("Cyclic dependency found on item '" + initializer->ToString() + "'");
-            }
-            return;
-        }
-        visited.insert(key);
-        for (const auto& dependency : ServiceOrdering::DependenciesOf(*initializer, all, known)) Visit(dependency);
-        appended.insert(key);
-        sorted.push_back(initializer);
-    }
-
-    const ServiceOrdering::InitializerList& all;
-    const ServiceOrdering::TypeList& known;
-    std::unordered_set<const CoreServiceInitializer*> visited;
-    std::unordered_set<const CoreServiceInitializer*> appended;
-    ServiceOrdering::InitializerList sorted;
-};
 
 void AppendMatches(const ServiceOrdering::InitializerList& all, const ServiceOrdering::TypeList& types,
                    ServiceOrdering::InitializerList& out)
@@ -95,7 +59,12 @@ ServiceOrdering::InitializerList ServiceOrdering::DependenciesOf(const CoreServi
 ServiceOrdering::InitializerList ServiceOrdering::Sort(const InitializerList& initializers,
                                                        const TypeList& knownServiceTypes)
 {
-    return DepthFirst(initializers, knownServiceTypes).Run();
+    return ExtensionMethods::TopologicalSort(
+        initializers,
+        [&](const std::shared_ptr<CoreServiceInitializer>& initializer) {
+            return DependenciesOf(*initializer, initializers, knownServiceTypes);
+        },
+        true);
 }
 
 std::vector<std::string> ServiceOrdering::CheckRequirements(const InitializerList& initializers)

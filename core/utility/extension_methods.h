@@ -15,13 +15,15 @@
 #include <cstddef>
 #include <functional>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "core/exception_types.h"
+#include "platform/engine/component.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/transform.h"
 #include "core/string_format.h"
 
 namespace Mirvalen {
@@ -119,7 +121,27 @@ public:
         return distinct;
     }
 
+    // For each child of the component's object in order: the child's T, else the first Ts found the same way among
+    // the child's own children. The nearest Ts of each branch, not every T below.
+    template <typename T>
+    static std::vector<T*> GetFirstComponents(const Platform::Component& component)
+    {
+        std::vector<T*> found;
+        CollectFirstComponents(component.GetGameObject().GetTransform(), found);
+        return found;
+    }
+
 private:
+    template <typename T>
+    static void CollectFirstComponents(const Platform::Transform& parent, std::vector<T*>& found)
+    {
+        for (int i = 0; i < parent.ChildCount(); ++i) {
+            Platform::Transform* child = parent.GetChild(i);
+            if (T* own = child->GetGameObject().template GetComponent<T>()) found.push_back(own);
+            else CollectFirstComponents(*child, found);
+        }
+    }
+
     template <typename T, typename Dependencies>
     static void Visit(const T& item, Dependencies& dependencies, bool throwOnCycle, std::vector<T>& sorted,
                       std::unordered_set<T>& visited, std::unordered_set<T>& done)

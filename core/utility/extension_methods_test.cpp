@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/engine_fixture.h"
+
 namespace Mirvalen {
 namespace {
 
@@ -97,6 +99,27 @@ TEST(ExtensionMethodsTest, RandomPickAndShuffleStayWithinTheList)
     std::vector<int> one{1};
     ExtensionMethods::Shuffle(one);
     EXPECT_EQ(one, std::vector<int>{1});
+}
+
+
+struct Marker : Platform::Component {};
+
+class FirstComponentsTest : public Testing::EngineTest {};
+
+// Root with children a (marked, with a marked child), b (unmarked, with marked grandchildren b1 and b2) and c.
+TEST_F(FirstComponentsTest, NearestComponentOfEachBranchInChildOrder)
+{
+    auto& root = Make("root");
+    auto& rootMarker = root.AddComponent<Marker>();
+    auto& a = Make("a", &root.GetTransform());
+    auto& aMarker = a.AddComponent<Marker>();
+    Make("a1", &a.GetTransform()).AddComponent<Marker>();
+    auto& b = Make("b", &root.GetTransform());
+    auto& b1 = Make("b1", &b.GetTransform()).AddComponent<Marker>();
+    auto& b2 = Make("b2", &Make("bx", &b.GetTransform()).GetTransform()).AddComponent<Marker>();
+    Make("c", &root.GetTransform());
+    EXPECT_EQ(ExtensionMethods::GetFirstComponents<Marker>(rootMarker), (std::vector<Marker*>{&aMarker, &b1, &b2}));
+    EXPECT_TRUE(ExtensionMethods::GetFirstComponents<Marker>(b1).empty());
 }
 
 } // namespace

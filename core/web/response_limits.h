@@ -2,6 +2,7 @@
 // answer without bound. Every transfer of core/web reads the limit of its kind when it starts: WebRequest keeps its
 // answers in memory (MaxTextBytes), FileDownloadRequest writes them into a file (MaxFileBytes).
 //
+//   // given: std::string path;
 //   Web::ResponseLimits::SetMaxFileBytes(64 * 1024 * 1024);   // the application's setting, before it downloads
 //   auto request = FileDownloadRequest::Create(url, path);     // refuses an answer that announces or brings more
 //

@@ -22,6 +22,7 @@
 
 #include "data/data_enums.h"
 #include "core/reflection/ordered_dictionary.h"
+#include "core/services/data_service_interface.h"
 #include "data/providers/dictionary_formatters.h"
 #include "platform/event.h"
 
@@ -58,7 +59,6 @@ private:
 // Profile identifier -> the conflicting copies, in the order the provider found them.
 using ConflictingDataProvidersMap =
     Reflection::OrderedDictionary<std::string, std::shared_ptr<const IConflictingDataProviders>>;
-using ConflictAction = std::function<void()>;
 using DataUpdateConflictEvent =
     Platform::Event<const ConflictingDataProvidersMap&, ConflictAction, ConflictAction, ConflictAction>;
 // (requiresCoreRestart, error text; empty when the resolution succeeded)

@@ -2,14 +2,11 @@
 
 #include "core/services/core.h"
 #include "platform/log/engine_log.h"
-#include "presentation/states/state_service.h"
+#include "core/services/state_service_interface.h"
 
 namespace Rovanta {
 
-std::shared_ptr<Mirvalen::States::StateService> ChangeState::States()
-{
-    return std::dynamic_pointer_cast<Mirvalen::States::StateService>(Mirvalen::Core::States());
-}
+std::shared_ptr<Mirvalen::States::IStateService> ChangeState::States() { return Mirvalen::Core::States(); }
 
 void ChangeState::Start()
 {

@@ -17,7 +17,7 @@
 #include "platform/event.h"
 
 namespace Mirvalen::States {
-class StateService;
+class IStateService;
 }
 
 namespace Rovanta {
@@ -31,7 +31,7 @@ public:
     void SwitchState();
 
     // The running state machine, or null.
-    static std::shared_ptr<Mirvalen::States::StateService> States();
+    static std::shared_ptr<Mirvalen::States::IStateService> States();
 
 protected:
     void Start() override;

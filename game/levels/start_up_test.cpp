@@ -102,7 +102,7 @@ protected:
     }
 
     Testing::LogCapture log;
-    std::shared_ptr<Mirvalen::States::StateService> states;
+    std::shared_ptr<Mirvalen::States::IStateService> states;
     std::vector<std::string> changes;
 };
 

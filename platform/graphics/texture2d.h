@@ -1,6 +1,7 @@
 // Texture2D: a two-dimensional texture as the engine holds it — size, pixel format, mipmap levels, colour space and,
 // for the uncompressed formats, the pixels — which LoadImage fills from PNG or JPEG file bytes.
 //
+//   // given: std::vector<std::uint8_t> bytes; void Log(const std::string& text);
 //   Platform::Texture2D texture(4, 4, Platform::TextureFormat::RGBA32, -1, false);
 //   std::string error;
 //   if (!texture.LoadImage(bytes, &error)) Log(error);       // "PNG: Not enough image data"

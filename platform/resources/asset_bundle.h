@@ -2,6 +2,7 @@
 // keeps every loaded bundle by its name, which is stored in the bundle (not the file's name); a second bundle of a
 // name that is loaded already is refused until the first is unloaded.
 //
+//   // given: std::filesystem::path cacheFolder;
 //   auto load = Platform::AssetBundle::LoadFromFileAsync(cacheFolder / "vehicles");
 //   while (load->KeepWaiting()) co_await Platform::NextFrame{};     // Progress() rises to 1
 //   if (auto bundle = load->Bundle()) auto bytes = bundle->LoadAsset("truck.json");

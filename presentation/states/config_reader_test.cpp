@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/config/config.h"
+
 #include "core/json/json.h"
 #include "core/json/serializer/json_deserializer.h"
 #include "core/services/register_service_types.h"
@@ -49,6 +51,27 @@ TEST_F(ConfigReaderTest, MissingKeysKeepTheRecordDefaults)
     ASSERT_NE(pause, nullptr);
     EXPECT_FALSE(pause->showLoadingWindow);
     EXPECT_FALSE(pause->preloadOnApplicationStart);
+}
+
+// The configuration tree merges every listed extension of the "states" node when it makes the node: their
+// substates follow the node's own, in list order.
+TEST_F(ConfigReaderTest, ConfigurationTreeMergesTheStatesExtensions)
+{
+    auto tree = Serialization::Json::GetPropertyTreeFromJson(R"({
+        "states": {"subStates": [{"key": "pause"}]},
+        "configNodeExtensions": [
+            {"core_InstanceType": "Mirvalen.States.StatesConfigNodeExtension", "subStates": [{"key": "shop"}]},
+            {"core_InstanceType": "Mirvalen.States.StatesConfigNodeExtension",
+             "subStates": [{"key": "help"}, {"key": "rate"}]}]})");
+    Config config(std::move(*tree));
+    const auto node = config.GetDeserializedPropertyTree<StatesConfigNode>(StatesConfigNode::ConfigKey);
+    ASSERT_NE(node, nullptr);
+    std::vector<std::string> keys;
+    for (const SubStateData& substate : node->subStates) keys.push_back(substate.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"pause", "shop", "help", "rate"}));
+    // Shared afterwards, so the extensions are merged once.
+    EXPECT_EQ(config.GetDeserializedPropertyTree<StatesConfigNode>(StatesConfigNode::ConfigKey), node);
+    EXPECT_EQ(node->subStates.size(), 4u);
 }
 
 TEST_F(ConfigReaderTest, LookupsOfInternalAndUnknownKeys)

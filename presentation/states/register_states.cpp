@@ -38,11 +38,13 @@ void RegisterStatesTypes(Reflection::TypeRegistry& registry)
         .Field<&SubStateData::showLoadingWindow>("showLoadingWindow")
         .Field<&SubStateData::preloadOnApplicationStart>("preloadOnApplicationStart");
     registry.Class<StatesConfigNode>("Mirvalen.States.StatesConfigNode", Module)
+        .Base<ConfigNode>()
         .Field<&StatesConfigNode::initialState>("initialState")
         .Field<&StatesConfigNode::showLoadingWindowOnShutdown>("showLoadingWindowOnShutdown")
         .Field<&StatesConfigNode::states>("states")
         .Field<&StatesConfigNode::subStates>("subStates");
     registry.Class<StatesConfigNodeExtension>("Mirvalen.States.StatesConfigNodeExtension", Module)
+        .Base<ConfigNodeExtension>()
         .Field<&StatesConfigNodeExtension::subStates>("subStates");
 
     // Base classes first: a type's base must be registered before it.

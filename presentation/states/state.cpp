@@ -1,7 +1,8 @@
 #include "presentation/states/state.h"
 
+#include "core/services/core.h"
+
 #include "core/logging/log.h"
-#include "presentation/states/states_ui.h"
 
 namespace Mirvalen::States {
 
@@ -35,7 +36,7 @@ void State::OnDeactivated(IState*) { Log::InfoFormat("State '{0}' deactivated.",
 
 void State::ProcessBackRequest()
 {
-    if (auto ui = StatesUi::Current()) ui->HideCurrentFocusedWindow();
+    if (auto ui = Core::UI()) ui->HideCurrentFocusedWindow();
 }
 
 void State::NotifyCreated()

@@ -17,20 +17,13 @@
 #include <string>
 #include <string_view>
 
+#include "core/services/state_service_interface.h"
 #include "platform/engine/routine.h"
 #include "platform/event.h"
 
 namespace Mirvalen::States {
 
 class StateService;
-
-// What the state machine and its callers know of a state.
-class IState {
-public:
-    virtual ~IState() = default;
-    virtual const std::string& Identifier() const = 0;
-    const std::string& Key() const { return Identifier(); }
-};
 
 class State : public virtual IState {
 public:

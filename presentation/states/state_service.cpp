@@ -116,10 +116,10 @@ void StateService::StartRoutine(Platform::Routine routine)
     if (handle.IsRunning()) routines.push_back(std::move(handle));
 }
 
-ILoadingWindow* StateService::FindLoadingWindow() const
+UI::ILoadingWindow* StateService::FindLoadingWindow() const
 {
-    const auto ui = StatesUi::Current();
-    return ui ? ui->FindLoadingWindow() : nullptr;
+    const auto ui = Core::UI();
+    return ui ? ui->GetWindow<UI::ILoadingWindow>() : nullptr;
 }
 
 void StateService::StartUp()
@@ -410,6 +410,51 @@ void StateService::ShutDown(std::function<void()> callback)
     isShuttingDown = true;
     StartRoutine(ProcessShutDown(showLoadingWindowOnShutdown ? LoadingWindowBehaviour::ForceShow
                                                              : LoadingWindowBehaviour::ForceDontShow));
+}
+
+std::shared_ptr<IState> StateService::SwitchStateOfType(const StateType& type, StateCallback callback,
+                                                       LoadingWindowBehaviour behaviour)
+{
+    PLATFORM_CHECK_MAIN_THREAD("StateService::SwitchState");
+    if (isSwitchingState) {
+        Log::ErrorFormat("Can't switch state to '{0}', because is currently in state switching progress", type.name);
+        return nullptr;
+    }
+    const std::string key = KeyForType(type.type, false);
+    if (key.empty()) return nullptr;
+    std::shared_ptr<State> state = GetStateInstance(key, false);
+    if (!state || !type.fits(state.get())) return nullptr;
+    const std::optional<StateData> data = configReader->GetStateData(key);
+    StartRoutine(ProcessStateSwitch(state, data.value_or(StateData{}), false, std::move(callback), behaviour));
+    return state;
+}
+
+std::shared_ptr<ISubState> StateService::EnterSubstateOfType(const StateType& type, SubstateCallback callback)
+{
+    PLATFORM_CHECK_MAIN_THREAD("StateService::EnterSubstate");
+    const std::string key = KeyForType(type.type, true);
+    if (key.empty()) return nullptr;
+    return EnterSubstateInstance(key, std::move(callback));
+}
+
+void StateService::ExitStateOfType(const StateType& type)
+{
+    PLATFORM_CHECK_MAIN_THREAD("StateService::ExitState");
+    if (isSwitchingState) {
+        Log::ErrorFormat("Can't exit state '{0}', because is currently in state switching progress", type.name);
+        return;
+    }
+    if (stateStack.empty()) return;
+    if (type.fits(stateStack.back().get())) {
+        ExitCurrentState();
+        return;
+    }
+    for (const auto& entry : stateStack) {
+        if (type.fits(entry.get())) {
+            Log::ErrorFormat("Cannot exit inactive State '{0}'", entry->Identifier());
+            return;
+        }
+    }
 }
 
 } // namespace Mirvalen::States

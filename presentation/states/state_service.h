@@ -5,7 +5,7 @@
 // shows and hides the loading window and reports one weighted progress from 0 to 1.
 //
 //   // Core's start-up makes and starts it, then calls StartUp(), which enters the configured initial state.
-//   auto* states = dynamic_cast<StateService*>(Core::States().get());
+//   auto states = Core::States();                     // callers outside this module hold IStateService
 //   states->SwitchState("garage", [](IState* garage) { /* the switch has finished */ });
 //
 // The "states" node is read from Core::Config() when the service starts. Everything runs on the main thread, as
@@ -31,6 +31,7 @@
 #include "core/reflection/type_registry.h"
 #include "core/services/core_service.h"
 #include "core/services/state_service_interface.h"
+#include "core/services/ui_service_interface.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/scene.h"
 #include "platform/event.h"
@@ -40,17 +41,11 @@
 #include "presentation/states/core_states.h"
 #include "presentation/states/operations_progress_tracker.h"
 #include "presentation/states/state.h"
-#include "presentation/states/states_ui.h"
 #include "presentation/states/sub_state.h"
 
 namespace Mirvalen::States {
 
 class SceneSet;
-
-enum class LoadingWindowBehaviour { Default = 0, ForceShow = 1, ForceDontShow = 2 };
-
-// Raised with the previous and the current active state.
-using StateSwitchAction = std::function<void(IState* previousActiveState, IState* currentActiveState)>;
 
 // Where the machine runs its routines and finds the framework scene. The defaults run routines on the framework's
 // host object (Core::ScriptletHost()) while it runs, else on the engine's global routine host, and use Core::Scene().
@@ -62,70 +57,60 @@ struct StateServiceEnvironment {
 
 class StateService : public AsyncCoreService, public virtual IStateService {
 public:
-    using StateCallback = std::function<void(IState*)>;
-    using SubstateCallback = std::function<void(ISubState*)>;
+    using IStateService::StateCallback;
+    using IStateService::SubstateCallback;
+    // The class-named requests of the interface, next to the overrides below that would hide them.
+    using IStateService::EnterState;
+    using IStateService::EnterSubstate;
+    using IStateService::ExitState;
+    using IStateService::SwitchState;
 
     explicit StateService(StateServiceEnvironment environment = {});
     ~StateService();
     StateService(const StateService&) = delete;
     StateService& operator=(const StateService&) = delete;
 
-    IState* Active() const { return active.get(); }
-    IState* CurrentState() const { return currentState.get(); }
-    std::vector<IState*> StateStack() const;
-    bool IsStarted() const { return isStarted; }
-    bool IsShuttingDown() const { return isShuttingDown; }
-    bool IsSwitchingState() const { return isSwitchingState; }
-    float Progress() const { return tracker ? tracker->Progress() : 0.0f; }
+    IState* Active() const override { return active.get(); }
+    IState* CurrentState() const override { return currentState.get(); }
+    std::vector<IState*> StateStack() const override;
+    bool IsStarted() const override { return isStarted; }
+    bool IsShuttingDown() const override { return isShuttingDown; }
+    bool IsSwitchingState() const override { return isSwitchingState; }
+    float Progress() const override { return tracker ? tracker->Progress() : 0.0f; }
     const ConfigReader& Config() const { return *configReader; }
 
-    Platform::Event<>& StartSucceeded() { return startSucceeded; }
+    Platform::Event<>& StartSucceeded() override { return startSucceeded; }
     // Never raised: the machine has no start that can fail.
-    Platform::Event<>& StartFailed() { return startFailed; }
-    Platform::Event<IState*, IState*>& ActiveStateWillChange() { return activeStateWillChange; }
-    Platform::Event<IState*, IState*>& ActiveStateChanged() { return activeStateChanged; }
-    Platform::Event<>& ScenesWereUpdated() { return scenesWereUpdated; }
-    Platform::Event<>& StateWasLoaded() { return stateWasLoaded; }
-    Platform::Event<float>& ProgressChangedTo() { return progressChangedTo; }
-    Platform::Event<>& OperationCompleted() { return operationCompleted; }
+    Platform::Event<>& StartFailed() override { return startFailed; }
+    Platform::Event<IState*, IState*>& ActiveStateWillChange() override { return activeStateWillChange; }
+    Platform::Event<IState*, IState*>& ActiveStateChanged() override { return activeStateChanged; }
+    Platform::Event<>& ScenesWereUpdated() override { return scenesWereUpdated; }
+    Platform::Event<>& StateWasLoaded() override { return stateWasLoaded; }
+    Platform::Event<float>& ProgressChangedTo() override { return progressChangedTo; }
+    Platform::Event<>& OperationCompleted() override { return operationCompleted; }
 
-    void Run() { StartUp(); }
     void StartUp() override;
 
-    // A configured substate of that key is entered as a substate (the callback is called when it is left);
-    // anything else is switched to as a plain state.
     void EnterState(const std::string& identifier, StateCallback callback = {},
-                    LoadingWindowBehaviour behaviour = LoadingWindowBehaviour::Default);
-    template <typename T>
-    std::shared_ptr<T> EnterState(std::function<void(T*)> callback = {},
-                                  LoadingWindowBehaviour behaviour = LoadingWindowBehaviour::Default);
+                    LoadingWindowBehaviour behaviour = LoadingWindowBehaviour::Default) override;
     void SwitchState(const std::string& identifier, StateCallback callback = {},
-                     LoadingWindowBehaviour behaviour = LoadingWindowBehaviour::Default);
-    template <typename T>
-    std::shared_ptr<T> SwitchState(std::function<void(T*)> callback = {},
-                                   LoadingWindowBehaviour behaviour = LoadingWindowBehaviour::Default);
+                     LoadingWindowBehaviour behaviour = LoadingWindowBehaviour::Default) override;
     void SwitchToIdleState(StateCallback callback = {});
     void ReloadCurrentState(LoadingWindowBehaviour behaviour = LoadingWindowBehaviour::Default,
-                            std::function<void()> callback = {});
+                            std::function<void()> callback = {}) override;
 
-    // The callback is called once, when that substate is left (not when it is aborted by a switch).
-    void EnterSubstate(const std::string& key, SubstateCallback callback = {});
-    template <typename T>
-    std::shared_ptr<T> EnterSubstate(std::function<void(T*)> callback = {});
-    void UnloadSubstate(const std::string& key);
-    void UnloadSubstate(ISubState* substate);
+    void EnterSubstate(const std::string& key, SubstateCallback callback = {}) override;
+    void UnloadSubstate(const std::string& key) override;
+    void UnloadSubstate(ISubState* substate) override;
 
-    void ExitCurrentState();
-    void ExitState(const std::string& identifier);
-    void ExitState(IState* state);
-    template <typename T>
-    void ExitState();
+    void ExitCurrentState() override;
+    void ExitState(const std::string& identifier) override;
+    void ExitState(IState* state) override;
 
     void ProcessBackRequest() override;
     // Switches to a fresh CoreInitState, releasing every scene; the callback (required: throws ArgumentException
     // without one) is called when that switch has finished, or at once when the machine is not started.
     void ShutDown(std::function<void()> callback) override;
-    void Shutdown(std::function<void()> callback) { ShutDown(std::move(callback)); }
 
     // Pops `substate` and reactivates the state beneath; called by SubState::Leave.
     void FinalizeSubstate(SubState& substate);
@@ -138,6 +123,10 @@ protected:
     void OnInitialize(std::function<void(bool result)> done) override;
     // Destroys every state instance still held (OnDestroyed, Destroyed); scenes and stack stay as they are.
     void OnDeinitialize(std::function<void()> done) override;
+    std::shared_ptr<IState> SwitchStateOfType(const StateType& type, StateCallback callback,
+                                              LoadingWindowBehaviour behaviour) override;
+    std::shared_ptr<ISubState> EnterSubstateOfType(const StateType& type, SubstateCallback callback) override;
+    void ExitStateOfType(const StateType& type) override;
 
 private:
     friend class SceneSet;
@@ -149,7 +138,8 @@ private:
     void DropLoaded(std::string_view lookupKey);
     std::string KeyForType(const Reflection::TypeInfo* type, bool isSubstate) const;
     void StartRoutine(Platform::Routine routine);
-    ILoadingWindow* FindLoadingWindow() const;
+    // The window service's loading window (through Core::UI()), or null.
+    UI::ILoadingWindow* FindLoadingWindow() const;
 
     Platform::Routine ProcessStateSwitch(std::shared_ptr<State> newState, StateData newData, bool releaseScenes,
                                          StateCallback callback, LoadingWindowBehaviour behaviour);
@@ -191,74 +181,5 @@ private:
     // Substates and interrupted routines reach the machine through it; invalidated first in the destructor.
     Platform::WeakAnchor<StateService> anchor{this};
 };
-
-// ---- template definitions ----
-
-template <typename T>
-std::shared_ptr<T> StateService::EnterState(std::function<void(T*)> callback, LoadingWindowBehaviour behaviour)
-{
-    if constexpr (std::is_base_of_v<SubState, T>) {
-        return EnterSubstate<T>(std::move(callback));
-    } else {
-        return SwitchState<T>(std::move(callback), behaviour);
-    }
-}
-
-template <typename T>
-std::shared_ptr<T> StateService::SwitchState(std::function<void(T*)> callback, LoadingWindowBehaviour behaviour)
-{
-    PLATFORM_CHECK_MAIN_THREAD("StateService::SwitchState");
-    const Reflection::TypeInfo* type = Reflection::TypeRegistry::Current().TypeOf<T>();
-    if (isSwitchingState) {
-        Log::ErrorFormat("Can't switch state to '{0}', because is currently in state switching progress",
-                         type ? type->FullName() : std::string(typeid(T).name()));
-        return nullptr;
-    }
-    const std::string key = KeyForType(type, false);
-    if (key.empty()) return nullptr;
-    auto typed = std::dynamic_pointer_cast<T>(GetStateInstance(key, false));
-    if (!typed) return nullptr;
-    const std::optional<StateData> data = configReader->GetStateData(key);
-    StateCallback adapted;
-    if (callback) adapted = [callback = std::move(callback)](IState* state) { callback(dynamic_cast<T*>(state)); };
-    StartRoutine(ProcessStateSwitch(typed, data.value_or(StateData{}), false, std::move(adapted), behaviour));
-    return typed;
-}
-
-template <typename T>
-std::shared_ptr<T> StateService::EnterSubstate(std::function<void(T*)> callback)
-{
-    PLATFORM_CHECK_MAIN_THREAD("StateService::EnterSubstate");
-    const std::string key = KeyForType(Reflection::TypeRegistry::Current().TypeOf<T>(), true);
-    if (key.empty()) return nullptr;
-    SubstateCallback adapted;
-    if (callback) {
-        adapted = [callback = std::move(callback)](ISubState* state) { callback(dynamic_cast<T*>(state)); };
-    }
-    return std::dynamic_pointer_cast<T>(EnterSubstateInstance(key, std::move(adapted)));
-}
-
-template <typename T>
-void StateService::ExitState()
-{
-    PLATFORM_CHECK_MAIN_THREAD("StateService::ExitState");
-    if (isSwitchingState) {
-        const Reflection::TypeInfo* type = Reflection::TypeRegistry::Current().TypeOf<T>();
-        Log::ErrorFormat("Can't exit state '{0}', because is currently in state switching progress",
-                         type ? type->FullName() : std::string(typeid(T).name()));
-        return;
-    }
-    if (stateStack.empty()) return;
-    if (dynamic_cast<T*>(stateStack.back().get())) {
-        ExitCurrentState();
-        return;
-    }
-    for (const auto& entry : stateStack) {
-        if (auto* found = dynamic_cast<T*>(entry.get())) {
-            Log::ErrorFormat("Cannot exit inactive State '{0}'", found->Identifier());
-            return;
-        }
-    }
-}
 
 } // namespace Mirvalen::States

@@ -60,10 +60,10 @@ private:
 
 Platform::Routine StateService::ShowLoadingWindow()
 {
-    if (ILoadingWindow* window = FindLoadingWindow()) window->Show();
+    if (UI::ILoadingWindow* window = FindLoadingWindow()) window->Show();
     // The window is found again at every poll: it may be destroyed while it shows.
     co_await Platform::WaitUntil{[this] {
-        ILoadingWindow* window = FindLoadingWindow();
+        UI::ILoadingWindow* window = FindLoadingWindow();
         return !window || window->IsShown();
     }};
 }
@@ -87,7 +87,7 @@ Platform::Routine StateService::ProcessStateSwitch(std::shared_ptr<State> newSta
                          stateStack.empty() ? std::string() : stateStack.back()->Identifier());
     }
 
-    ILoadingWindow* window = FindLoadingWindow();
+    UI::ILoadingWindow* window = FindLoadingWindow();
     bool showWindow = false;
     switch (behaviour) {
     case LoadingWindowBehaviour::ForceShow: showWindow = window != nullptr; break;
@@ -152,7 +152,7 @@ Platform::Routine StateService::ProcessStateSwitch(std::shared_ptr<State> newSta
     co_await ProcessSubstatesPreload(newData, lastIsInit);
 
     if (showWindow && (newData.automaticallyHideLoadingWindow || behaviour == LoadingWindowBehaviour::ForceShow)) {
-        if (ILoadingWindow* shown = FindLoadingWindow()) {
+        if (UI::ILoadingWindow* shown = FindLoadingWindow()) {
             Log::InfoFormat("Will hide loading window '{0}' from ProcessStateSwitch.", shown->Key());
             shown->Hide();
         }
@@ -249,7 +249,7 @@ Platform::Routine StateService::ProcessSubstateEnter(std::shared_ptr<SubState> s
         co_await ProcessStateLoad(substate, true);
     }
     if (showWindow) {
-        if (ILoadingWindow* window = FindLoadingWindow()) window->Hide();
+        if (UI::ILoadingWindow* window = FindLoadingWindow()) window->Hide();
     }
     guard.Dismiss();
     SwitchActiveState(active, substate, true, true);

@@ -213,7 +213,7 @@ TEST_F(StateServiceTest, ShutDownBeforeStartCallsBackAtOnce)
 TEST_F(StateServiceTest, LoadingWindowFollowsTheBehaviour)
 {
     auto window = std::make_shared<TestSupport::FakeLoadingWindow>();
-    StatesUi::SetCurrent(window);
+    Core::SetUI(window);
     StartAndSettle();
     // The first switch after start-up shows the window at once, without its transition.
     EXPECT_EQ(window->showsWithoutTransition, 1);
@@ -231,7 +231,7 @@ TEST_F(StateServiceTest, LoadingWindowFollowsTheBehaviour)
 
     Service().ProcessBackRequest();
     EXPECT_EQ(window->backs, 1);
-    StatesUi::SetCurrent({});
+    Core::SetUI(nullptr);
 }
 
 } // namespace

@@ -81,7 +81,8 @@ public:
     void BuildScene(const std::string&, Platform::Scene) override {}
 };
 
-class FakeLoadingWindow final : public ILoadingWindow, public IStatesUi {
+// The window service as the state machine sees it, holding one loading window.
+class FakeLoadingWindow final : public UI::ILoadingWindow, public CoreService, public virtual UI::IUIService {
 public:
     std::string Key() const override { return "loading"; }
     void ShowWithoutTransition() override
@@ -105,8 +106,12 @@ public:
         shown = false;
         ++hides;
     }
-    ILoadingWindow* FindLoadingWindow() override { return this; }
-    void HideCurrentFocusedWindow() override { ++backs; }
+    UI::IWindow* GetCurrentFocusedWindow() override { return nullptr; }
+    bool HideCurrentFocusedWindow() override
+    {
+        ++backs;
+        return false;
+    }
     void CleanUpCanvases() override {}
 
     mutable bool shown = false;
@@ -115,6 +120,14 @@ public:
     int showsWithoutTransition = 0;
     int hides = 0;
     int backs = 0;
+
+protected:
+    void OnInitialize() override {}
+    void OnDeinitialize() override {}
+    UI::IWindow* FindWindow(const std::function<bool(UI::IWindow&)>& fits) override
+    {
+        return fits(*this) ? this : nullptr;
+    }
 };
 
 inline StateData MakeState(std::string identifier, std::string type, std::vector<std::string> scenes)

@@ -1,5 +1,7 @@
 #include "presentation/states/states_config_node.h"
 
+#include "core/reflection/type_registry.h"
+
 namespace Mirvalen::States {
 
 void StatesConfigNode::ScenePathChanged(std::string_view oldPath, std::string_view newPath)
@@ -14,9 +16,16 @@ void StatesConfigNode::ScenePathChanged(std::string_view oldPath, std::string_vi
     }
 }
 
-void StatesConfigNodeExtension::MergeTo(StatesConfigNode& node) const
+const Reflection::TypeInfo* StatesConfigNodeExtension::ExtendedType() const
 {
-    node.subStates.insert(node.subStates.end(), subStates.begin(), subStates.end());
+    return Reflection::TypeRegistry::Current().TypeOf<StatesConfigNode>();
+}
+
+void StatesConfigNodeExtension::MergeTo(ConfigNode& node) const
+{
+    auto* states = dynamic_cast<StatesConfigNode*>(&node);
+    if (!states) return;
+    states->subStates.insert(states->subStates.end(), subStates.begin(), subStates.end());
 }
 
 } // namespace Mirvalen::States

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/config/config_node.h"
+
 namespace Mirvalen::States {
 
 struct PreloadedSubstateInfo {
@@ -56,7 +58,7 @@ struct SubStateData {
     friend bool operator==(const SubStateData&, const SubStateData&) = default;
 };
 
-struct StatesConfigNode {
+struct StatesConfigNode : ConfigNode {
     static constexpr std::string_view ConfigKey = "states";
     static constexpr std::string_view DefaultNodeFileName = "States Config Node";
     // Identifiers of the state machine's own states; lookups of these give a default record.
@@ -66,6 +68,8 @@ struct StatesConfigNode {
     bool showLoadingWindowOnShutdown = false;
     std::vector<StateData> states;
     std::vector<SubStateData> subStates;
+
+    std::string Key() const override { return std::string(ConfigKey); }
 
     // Whether this is the built-in default node rather than one read from a document; plain switches are refused
     // while it is set. Nothing sets it in this system yet.
@@ -79,13 +83,14 @@ private:
     bool isDefaultConfig = false;
 };
 
-// Appends substates to the "states" node.
-struct StatesConfigNodeExtension {
+// Appends substates to the "states" node; the configuration tree merges it when it makes the node.
+struct StatesConfigNodeExtension : ConfigNodeExtension {
     static constexpr std::string_view DefaultNodeFileName = "States Extension Config Node";
 
     std::vector<SubStateData> subStates;
 
-    void MergeTo(StatesConfigNode& node) const;
+    const Reflection::TypeInfo* ExtendedType() const override;
+    void MergeTo(ConfigNode& node) const override;
 };
 
 } // namespace Mirvalen::States

@@ -20,8 +20,6 @@
 
 namespace Mirvalen::States {
 
-class ISubState : public virtual IState {};
-
 class SubState : public State, public ISubState {
 public:
     const std::string& Identifier() const override { return State::Identifier(); }

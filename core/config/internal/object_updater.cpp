@@ -10,6 +10,7 @@
 #include "core/config/config_update_interfaces.h"
 #include "core/config/internal/config_log.h"
 #include "core/config/internal/scalar_text.h"
+#include "core/json/serializer/json_attributes.h"
 #include "core/reflection/reflection_utility.h"
 #include "core/reflection/type_registry.h"
 #include "core/string_format.h"
@@ -183,10 +184,15 @@ bool UpdateDictionary(ObjectRef dictionary, const PropertyTree& patch, Mode mode
     return true;
 }
 
+// The field of that name, else the one whose JSON key is that name: a patch is written in the document's keys.
 const FieldInfo* FindField(const std::vector<const FieldInfo*>& fields, std::string_view name)
 {
     for (const FieldInfo* field : fields) {
         if (field->Name() == name) return field;
+    }
+    for (const FieldInfo* field : fields) {
+        const auto* alias = field->Attributes().Get<Serialization::Json::SerializeToJsonAsAttribute>();
+        if (alias && alias->Alias == name) return field;
     }
     return nullptr;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/logging/log.h"
+#include "core/services/core.h"
 #include "platform/engine/engine.h"
 #include "presentation/states/state_service.h"
 
@@ -151,7 +152,7 @@ Platform::Routine SceneSet::UpdateScenes(bool releaseMemoryAfterUnloading, std::
 Platform::Routine SceneSet::TryFreeMemory()
 {
     co_await Platform::NextFrame{};
-    if (auto ui = StatesUi::Current()) ui->CleanUpCanvases();
+    if (auto ui = Core::UI()) ui->CleanUpCanvases();
     // The platform keeps no unused assets or garbage to collect; the frames are kept so callers see the same timing.
     ++freeMemoryCount;
     co_await Platform::NextFrame{};
