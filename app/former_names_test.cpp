@@ -31,8 +31,11 @@ protected:
 // A name as the binary form writes it (a present string: marker, one-byte length, text).
 Bytes Written(const std::string& name)
 {
-    Bytes bytes{0x01, static_cast<std::uint8_t>(name.size())};
-    bytes.insert(bytes.end(), name.begin(), name.end());
+    // Sized first: GCC 12 at -O2 warns falsely about growing a two-byte vector by an insert.
+    Bytes bytes(2 + name.size());
+    bytes[0] = 0x01;
+    bytes[1] = static_cast<std::uint8_t>(name.size());
+    std::copy(name.begin(), name.end(), bytes.begin() + 2);
     return bytes;
 }
 
