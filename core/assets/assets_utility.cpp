@@ -66,8 +66,10 @@ bool IsLoopbackHost(std::string_view host)
 
 std::string AssetsUtility::GetVariantCachePath(std::string_view resourceIdentifier, std::string_view variantIdentifier)
 {
-    std::string path = std::string(ResourcesRelativePath) + "/" + std::string(resourceIdentifier);
-    if (!variantIdentifier.empty()) path += "/" + std::string(variantIdentifier);
+    // Appended piecewise: "/" + std::string(...) draws a false -Wrestrict from GCC 12 at -O2.
+    std::string path(ResourcesRelativePath);
+    path.append("/").append(resourceIdentifier);
+    if (!variantIdentifier.empty()) path.append("/").append(variantIdentifier);
     return path;
 }
 

@@ -194,7 +194,8 @@ void AssetBundleCreateRequest::Finish(bool read)
     progress = 1.0f;
     file.close();
     if (!read) return;
-    const std::string origin = path.empty() ? std::string("memory") : "'" + path.string() + "'";
+    // Appended piecewise: "'" + std::string draws a false -Wrestrict from GCC 12 at -O2.
+    const std::string origin = path.empty() ? std::string("memory") : std::string("'").append(path.string()).append("'");
     auto parsed = Parse(bytes);
     bytes.clear();
     bytes.shrink_to_fit();
