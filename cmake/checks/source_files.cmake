@@ -38,3 +38,19 @@ function(rovanta_source_files root skip out)
   list(SORT _files)
   set(${out} "${_files}" PARENT_SCOPE)
 endfunction()
+
+# Ends a source check: prints each failure and fails with "`what`: N `kind` above, in M files scanned", or reports
+# `passed` with the count of files scanned.
+#
+#   rovanta_check_result("${failures}" "${files}" "Bullet leaks out of platform/physics" "include(s)" "Bullet stays")
+function(rovanta_check_result failures files what kind passed)
+  list(LENGTH files scanned)
+  if(failures)
+    foreach(failure IN LISTS failures)
+      message(NOTICE "${failure}")
+    endforeach()
+    list(LENGTH failures count)
+    message(FATAL_ERROR "${what}: ${count} ${kind} above, in ${scanned} files scanned")
+  endif()
+  message(STATUS "${passed}: ${scanned} files scanned")
+endfunction()
