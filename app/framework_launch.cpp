@@ -1,5 +1,6 @@
 #include "app/framework_launch.h"
 
+#include <exception>
 #include <string>
 
 #include "core/assets/register_assets_types.h"
@@ -70,12 +71,18 @@ FrameworkLaunch::FrameworkLaunch(Platform::Engine& engine) : hooks(engine)
     Mirvalen::Vantle::Application::CacheRuntimeValues();
 }
 
-void FrameworkLaunch::AfterFirstSceneLoaded()
+bool FrameworkLaunch::AfterFirstSceneLoaded()
 {
     Mirvalen::Core::InitializationSucceeded().Add([] { LogStartOrder(true); });
     Mirvalen::Core::InitializationFailed().Add([] { LogStartOrder(false); });
     // Loads the configuration through ConfigTools and, unless "servicesFacade" says otherwise, starts the framework.
-    Mirvalen::Core::RuntimeInitializeOnLoad();
+    try {
+        Mirvalen::Core::RuntimeInitializeOnLoad();
+    } catch (const std::exception& error) {
+        Mirvalen::Log::Error(std::string("The framework's start-up raised: ") + error.what());
+        return false;
+    }
+    return Mirvalen::Core::Config() != nullptr;
 }
 
 } // namespace Rovanta

@@ -95,7 +95,11 @@ void Core::RuntimeInitializeOnLoad()
     auto state = Current();
     if (std::exchange(state->setUpDone, true)) return;
     CoreInitializer& initializer = Initializer();
-    initializer.InitializeLocalConfig();
+    if (!initializer.InitializeLocalConfig()) {
+        // Without a configuration there is nothing to start from; the failure is the start-up's answer.
+        state->initializationFailed.Invoke();
+        return;
+    }
     if (initializer.ServicesFacadeConfigNode().initializeCoreAutomatically) Initialize();
 }
 

@@ -39,7 +39,8 @@ public:
     static constexpr const char* SceneName = "Core";
 
     // The launch hook: the one-time set-up (configuration loaded, the framework started unless the "servicesFacade"
-    // node's initializeCoreAutomatically is false). Later calls do nothing.
+    // node's initializeCoreAutomatically is false). Later calls do nothing. Without a usable configuration the reason
+    // is logged, InitializationFailed is raised and Config() stays null.
     static void RuntimeInitializeOnLoad();
     // Ignored (callback not called) while initialized or initializing.
     static void Initialize(std::function<void(bool)> callback = {});
