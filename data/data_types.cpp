@@ -136,7 +136,7 @@ void RegisterDataService(TypeRegistry& registry)
         .Implements<IDataService>()
         .FormerlyKnownAs("Mirvalen.Data.Data")
         .Attribute(RequiredServicesAttribute{{"Mirvalen.Vantle.IScriptletHostService"}})
-        .Attribute(InitializeAfterServicesAttribute{{"Mirvalen.ILoggerConfiguratorService", "Mirvalen.ICloudSaveService"}});
+        .Attribute(InitializeAfterServicesAttribute{{"Mirvalen.Logging.ILoggerConfiguratorService", "Mirvalen.ICloudSaveService"}});
 }
 
 } // namespace
