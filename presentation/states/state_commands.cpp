@@ -1,31 +1,27 @@
 #include "presentation/states/state_commands.h"
 
-#include <memory>
-
 #include "core/logging/log.h"
 #include "core/services/core.h"
 #include "core/services/state_service_interface.h"
 
 namespace Mirvalen::States {
-namespace {
-
-std::shared_ptr<IStateService> Service(const std::string& request)
-{
-    auto states = Core::GetService<IStateService>();
-    if (!states) Log::ErrorFormat("There is no state service to {0}.", request);
-    return states;
-}
-
-} // namespace
 
 void StateCommands::SwitchState(StateParam& param)
 {
-    if (auto states = Service("switch the state to '" + param.state + "'")) states->SwitchState(param.state);
+    if (auto states = Core::GetService<IStateService>()) {
+        states->SwitchState(param.state);
+    } else {
+        Log::ErrorFormat("There is no state service to switch the state to '{0}'.", param.state);
+    }
 }
 
 void StateCommands::EnterSubstate(SubStateParam& param)
 {
-    if (auto states = Service("enter the substate '" + param.subState + "'")) states->EnterSubstate(param.subState);
+    if (auto states = Core::GetService<IStateService>()) {
+        states->EnterSubstate(param.subState);
+    } else {
+        Log::ErrorFormat("There is no state service to enter the substate '{0}'.", param.subState);
+    }
 }
 
 } // namespace Mirvalen::States
