@@ -134,6 +134,11 @@ TEST_F(EventTest, ActionsBindOnlyRegisteredCommandsOfTheirArgumentKind)
         EXPECT_EQ(action.IsBound(), c.call != nullptr);
         EXPECT_EQ(calls, c.call ? std::vector<std::string>{c.call} : std::vector<std::string>{});
     }
+
+    // The core's own commands bind the same way.
+    EventAction back = Action("Mirvalen.Core", "RequestBack", ParameterType::Void);
+    back.Initialize();
+    EXPECT_TRUE(back.IsBound());
 }
 
 TEST_F(EventTest, ComponentActionWithoutItsComponentReportsTheDefinitionError)

@@ -1,5 +1,6 @@
 #include "core/logging/configurator/logger_configurator_output_loader.h"
 
+#include <atomic>
 #include <exception>
 #include <string>
 
@@ -15,7 +16,20 @@ std::shared_ptr<LoggerConfiguratorConfigNode>& LoadedNode()
     return node;
 }
 
+std::atomic<int>& LiveLoaders()
+{
+    static std::atomic<int> count{0};
+    return count;
+}
+
 } // namespace
+
+LoggerConfiguratorOutputLoader::LoggerConfiguratorOutputLoader() { ++LiveLoaders(); }
+
+LoggerConfiguratorOutputLoader::~LoggerConfiguratorOutputLoader()
+{
+    if (--LiveLoaders() == 0) LoadedNode().reset();
+}
 
 std::shared_ptr<LoggerConfiguratorConfigNode> LoggerConfiguratorOutputLoader::ConfigNode() { return LoadedNode(); }
 

@@ -26,6 +26,12 @@ class LoggerConfiguratorOutputLoader : public FilteredLogger::ILoggerOutputConfi
 public:
     static constexpr std::string_view FullName = "Mirvalen.FilteredLoggerConfigurator.LoggerConfiguratorOutputLoader";
 
+    LoggerConfiguratorOutputLoader();
+    // The last loader to go forgets the node: no logger follows it any more.
+    ~LoggerConfiguratorOutputLoader() override;
+    LoggerConfiguratorOutputLoader(const LoggerConfiguratorOutputLoader&) = delete;
+    LoggerConfiguratorOutputLoader& operator=(const LoggerConfiguratorOutputLoader&) = delete;
+
     ConfigChangedEvent& LoggerOutputConfigChangedFrom() override { return loggerOutputConfigChangedFrom; }
     // The loaded node's wish (its current build settings); false while none is loaded.
     bool AutogenerateCategories() const override;
@@ -34,7 +40,7 @@ public:
     void OnLoggerOutputConfigChangedFrom(const std::shared_ptr<FilteredLogger::ILoggerOutputConfig>& newConfig,
                                          const std::shared_ptr<FilteredLogger::ILoggerOutputConfig>& oldConfig);
 
-    // The node last loaded by any loader; null before the first load.
+    // The node last loaded by any loader; null before the first load and after the last loader has gone.
     static std::shared_ptr<LoggerConfiguratorConfigNode> ConfigNode();
 
 private:

@@ -84,6 +84,9 @@ TEST_F(LoggerConfiguratorTest, WithoutLoggerSettingsOnlyWarningsAndErrorsReachTh
     EXPECT_TRUE(Log::AutogenerateCategories());
     EXPECT_EQ(Log::Logger()->OutputConfigurations().size(), 1u) << "the node replaces the built-in output";
     EXPECT_EQ(LoggerConfiguratorService().LoggerOutputConfig(), node);
+
+    Log::Reset();
+    EXPECT_EQ(LoggerConfiguratorService().LoggerOutputConfig(), nullptr) << "no logger follows the node any more";
 }
 
 TEST_F(LoggerConfiguratorTest, CategoryFiltersFromTheNodeDecidePerCaller)
