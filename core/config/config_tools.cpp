@@ -10,6 +10,7 @@
 #include "core/files/file_utility.h"
 #include "core/json/json.h"
 #include "core/json/json_parser.h"
+#include "core/logging/log.h"
 #include "core/string_format.h"
 #include "core/utility/cryptography_utility.h"
 #include "platform/resources/resources.h"
@@ -157,6 +158,11 @@ void ApplyPatchTo(Config& config, std::string_view patchText, bool permanent)
 
 std::shared_ptr<Config> ConfigTools::LoadConfig(bool forceReload)
 {
+    // The logger reads its own configuration from this tree when it is built, and loading logs. Built in the middle
+    // of a load, it would read (and cache) a second tree while this load goes on to cache the first, and live
+    // patches of the tree the framework runs with would never reach it. So it is built first; its loading fills the
+    // cache that this call then returns.
+    if (!Log::IsConstructing()) Log::Logger();
     if (lastLoadedConfig && !forceReload) return lastLoadedConfig;
     std::optional<std::string> text = LoadConfigText(false);
     if (!text) {

@@ -36,7 +36,7 @@ struct Core::State {
     std::shared_ptr<IPluginsService> plugins;
     std::shared_ptr<IStoreService> store;
     std::shared_ptr<::Mirvalen::UI::IUIService> ui;
-    std::shared_ptr<ILoggerConfiguratorService> loggerConfigurator;
+    std::shared_ptr<Logging::ILoggerConfiguratorService> loggerConfigurator;
     std::shared_ptr<Initialization::IRemoteConfigHandler> remoteConfigHandler;
 };
 
@@ -199,7 +199,7 @@ std::shared_ptr<::Mirvalen::Localization::ILocalizationService> Core::Localizati
 std::shared_ptr<IPluginsService> Core::Plugins() { return Current()->plugins; }
 std::shared_ptr<IStoreService> Core::Store() { return Current()->store; }
 std::shared_ptr<::Mirvalen::UI::IUIService> Core::UI() { return Current()->ui; }
-std::shared_ptr<ILoggerConfiguratorService> Core::LoggerConfigurator() { return Current()->loggerConfigurator; }
+std::shared_ptr<Logging::ILoggerConfiguratorService> Core::LoggerConfigurator() { return Current()->loggerConfigurator; }
 std::shared_ptr<Initialization::IRemoteConfigHandler> Core::RemoteConfigHandler()
 {
     return Current()->remoteConfigHandler;
@@ -224,7 +224,7 @@ void Core::SetLocalization(std::shared_ptr<::Mirvalen::Localization::ILocalizati
 void Core::SetPlugins(std::shared_ptr<IPluginsService> value) { Current()->plugins = std::move(value); }
 void Core::SetStore(std::shared_ptr<IStoreService> value) { Current()->store = std::move(value); }
 void Core::SetUI(std::shared_ptr<::Mirvalen::UI::IUIService> value) { Current()->ui = std::move(value); }
-void Core::SetLoggerConfigurator(std::shared_ptr<ILoggerConfiguratorService> value)
+void Core::SetLoggerConfigurator(std::shared_ptr<Logging::ILoggerConfiguratorService> value)
 {
     Current()->loggerConfigurator = std::move(value);
 }

@@ -80,7 +80,7 @@ public:
     static std::shared_ptr<IPluginsService> Plugins();
     static std::shared_ptr<IStoreService> Store();
     static std::shared_ptr<::Mirvalen::UI::IUIService> UI();
-    static std::shared_ptr<ILoggerConfiguratorService> LoggerConfigurator();
+    static std::shared_ptr<Logging::ILoggerConfiguratorService> LoggerConfigurator();
     static std::shared_ptr<Initialization::IRemoteConfigHandler> RemoteConfigHandler();
 
     static void SetConfig(std::shared_ptr<::Mirvalen::Config> value);
@@ -96,7 +96,7 @@ public:
     static void SetPlugins(std::shared_ptr<IPluginsService> value);
     static void SetStore(std::shared_ptr<IStoreService> value);
     static void SetUI(std::shared_ptr<::Mirvalen::UI::IUIService> value);
-    static void SetLoggerConfigurator(std::shared_ptr<ILoggerConfiguratorService> value);
+    static void SetLoggerConfigurator(std::shared_ptr<Logging::ILoggerConfiguratorService> value);
     static void SetRemoteConfigHandler(std::shared_ptr<Initialization::IRemoteConfigHandler> value);
 
     static bool IsInitialized() { return Initializer().IsInitialized(); }
