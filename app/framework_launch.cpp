@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "core/activity/register_activity_types.h"
 #include "core/assets/register_assets_types.h"
 #include "core/config/config_tools.h"
 #include "core/content/content_types.h"
 #include "core/host/register_host_types.h"
+#include "core/input/register_input_types.h"
 #include "core/json/serializer/register_json_types.h"
 #include "core/logging/log.h"
 #include "core/reflection/type_registry.h"
@@ -33,6 +35,9 @@ void RegisterTypes()
     Mirvalen::Vantle::RegisterHostTypes(registry);
     // Needs the host service, which it requires.
     Mirvalen::Assets::RegisterAssetsTypes(registry);
+    // The activity and input services after the assets service, in the order of their interfaces.
+    Mirvalen::RegisterActivityTypes(registry);
+    Mirvalen::Input::RegisterInputTypes(registry);
     // The content loader's engine and physics types, before any module whose components content names.
     Mirvalen::Content::RegisterContentTypes(registry);
     Mirvalen::Data::RegisterDataTypes(registry);
