@@ -40,6 +40,26 @@ constexpr const char* Document = R"({
 
 using ActivityWindows = ::Testing::FakeActivityWindows;
 
+// A service that starts after the activity service and, before the state machine has started, enters the activity
+// (and, when asked, leaves it again), as a module that shows a busy overlay during its own start would.
+struct EarlyCaller {
+    static inline bool exitToo = false;
+    static inline std::vector<std::string>* results = nullptr;
+};
+class EarlyActivityService final : public CoreService {
+protected:
+    void OnInitialize() override
+    {
+        auto record = [](std::string name) {
+            return [name](bool result) { EarlyCaller::results->push_back(name + (result ? ":true" : ":false")); };
+        };
+        EarlyCaller::results->push_back(Core::States()->IsStarted() ? "started" : "not started");
+        Core::Activity()->Enter(record("enter"));
+        if (EarlyCaller::exitToo) Core::Activity()->Exit(record("exit"));
+    }
+    void OnDeinitialize() override {}
+};
+
 class ActivitySubstateTest : public ::testing::Test {
 protected:
     ActivitySubstateTest()
@@ -62,10 +82,30 @@ protected:
         pump.Engine().Scenes().SetSceneSource(std::make_unique<NamedScenes>());
         pump.Engine().Scenes().LoadScene("Boot");
         pump.Frame();
+    }
+    ~ActivitySubstateTest() override
+    {
+        Exceptions::Reset();
+        EarlyCaller::results = nullptr;
+    }
+
+    void Start()
+    {
         Core::Initialize();
         Settle();
     }
-    ~ActivitySubstateTest() override { Exceptions::Reset(); }
+    // Starts with a service that enters the activity while the framework starts, before the state machine has.
+    void StartWithEarlyCaller(bool exitToo)
+    {
+        EarlyCaller::exitToo = exitToo;
+        EarlyCaller::results = &results;
+        framework.Registry()
+            .Class<EarlyActivityService>("Tests.EarlyActivityService", "Tests")
+            .Base<CoreService>()
+            .Attribute(RequiredServicesAttribute{{}})
+            .Attribute(InitializeAfterServicesAttribute{{"Mirvalen.IActivityService"}});
+        Start();
+    }
 
     void Settle()
     {
@@ -99,6 +139,7 @@ protected:
 
 TEST_F(ActivitySubstateTest, NestedActivityHoldsTheSubstateAndSwallowsBackRequestsUntilTheLastExit)
 {
+    Start();
     ASSERT_TRUE(Core::IsInitialized());
     ASSERT_NE(Core::Activity(), nullptr);
     EXPECT_EQ(Stack(), (std::vector<std::string>{"a"}));
@@ -135,6 +176,7 @@ TEST_F(ActivitySubstateTest, NestedActivityHoldsTheSubstateAndSwallowsBackReques
 
 TEST_F(ActivitySubstateTest, ExitWhileSwitchingIntoTheActivityStateLeavesItOnceItIsActive)
 {
+    Start();
     auto activity = Core::Activity();
     activity->Enter(RecordResult("enter"));
     ASSERT_TRUE(Core::States()->IsSwitchingState());
@@ -148,6 +190,7 @@ TEST_F(ActivitySubstateTest, ExitWhileSwitchingIntoTheActivityStateLeavesItOnceI
 
 TEST_F(ActivitySubstateTest, EnterDuringAWaitingExitCancelsTheExit)
 {
+    Start();
     auto activity = Core::Activity();
     activity->Enter(RecordResult("enter1"));
     activity->Exit(RecordResult("exit"));
@@ -161,6 +204,7 @@ TEST_F(ActivitySubstateTest, EnterDuringAWaitingExitCancelsTheExit)
 
 TEST_F(ActivitySubstateTest, SwitchThatRemovesTheActivityStateReentersItAfterwards)
 {
+    Start();
     auto activity = Core::Activity();
     activity->Enter();
     Settle();
@@ -180,11 +224,31 @@ TEST_F(ActivitySubstateTest, SwitchThatRemovesTheActivityStateReentersItAfterwar
 
 TEST_F(ActivitySubstateTest, WithoutActivityServiceEnterDoesNothing)
 {
+    Start();
     Core::Reset();
     ASSERT_EQ(Core::GetService<IActivityService>(), nullptr);
     ActivitySubstate::Enter(Record("entered"), Record("cancelled"));
     ActivitySubstate::Exit(Record("exited"), Record("cancelled"));
     EXPECT_TRUE(results.empty());
+}
+
+TEST_F(ActivitySubstateTest, EntryBeforeTheStateMachineStartedWaitsForItsStart)
+{
+    StartWithEarlyCaller(false);
+    ASSERT_TRUE(Core::IsInitialized());
+    EXPECT_TRUE(log.Contains(Platform::LogType::Info, "Activity awaiting for state machine startup."));
+    EXPECT_EQ(results, (std::vector<std::string>{"not started", "enter:true"}));
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"a", "activity"}));
+    EXPECT_TRUE(Windows().visible);
+}
+
+TEST_F(ActivitySubstateTest, ExitBeforeTheStateMachineStartedCancelsTheEntryAndShowsNothing)
+{
+    StartWithEarlyCaller(true);
+    ASSERT_TRUE(Core::IsInitialized());
+    EXPECT_EQ(results, (std::vector<std::string>{"not started", "enter:false", "exit:true"}));
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"a"}));
+    EXPECT_TRUE(Windows().calls.empty());
 }
 
 } // namespace
