@@ -60,6 +60,7 @@ void ActivityService::OnDeinitialize(std::function<void()> done)
     activityStateExited.Reset();
     disableAllTouches.Reset();
     enableAllTouches.Reset();
+    activityState = nullptr;
     done();
 }
 
@@ -163,6 +164,7 @@ void ActivityService::OnActivityStateActive(States::IState* state)
     }
     if (!activityState) {
         activityState = state;
+        activityStateName = state->Identifier();
         activityStateExited =
             Platform::ScopedSubscription(state->Exited(), [this](States::IState*) { OnActivityStateExited(); });
     }
@@ -239,7 +241,8 @@ void ActivityService::Exit(bool withTransition, Callback callback)
 void ActivityService::HideAndLeave(bool withTransition)
 {
     States::IState* last = std::exchange(activityState, nullptr);
-    const std::string name = NameOf(last);
+    // The name kept when the state became the activity state: `last` is only compared from here on, never read.
+    const std::string name = last ? activityStateName : std::string();
     auto self = anchor.Handle();
     HideWindow(
         withTransition,

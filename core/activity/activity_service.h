@@ -13,6 +13,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/activity/activity_config.h"
@@ -65,6 +66,7 @@ private:
     std::shared_ptr<ActivityConfig> config;
     // Set while the activity state is on the stack; cleared by its Exited event, before the state can go.
     States::IState* activityState = nullptr;
+    std::string activityStateName;
     std::vector<Callback> enterCallback;
     bool enterWithTransition = true;
     std::vector<Callback> exitCallback;
