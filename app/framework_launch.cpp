@@ -3,11 +3,13 @@
 #include <exception>
 #include <string>
 
+#include "core/activity/register_activity_types.h"
 #include "core/assets/register_assets_types.h"
 #include "core/config/config_tools.h"
 #include "core/content/content_types.h"
 #include "core/events/register_event_types.h"
 #include "core/host/register_host_types.h"
+#include "core/input/register_input_types.h"
 #include "core/json/serializer/register_json_types.h"
 #include "core/logging/configurator/register_logger_configurator_types.h"
 #include "core/logging/log.h"
@@ -39,6 +41,9 @@ void RegisterTypes()
     Mirvalen::Vantle::RegisterHostTypes(registry);
     // Needs the host service, which it requires.
     Mirvalen::Assets::RegisterAssetsTypes(registry);
+    // The activity and input services after the assets service, in the order of their interfaces.
+    Mirvalen::RegisterActivityTypes(registry);
+    Mirvalen::Input::RegisterInputTypes(registry);
     // The content loader's engine and physics types, before any module whose components content names.
     Mirvalen::Content::RegisterContentTypes(registry);
     // Content-bound events and the core's commands, before the modules that offer their own commands.
