@@ -1,5 +1,7 @@
 #include "platform/engine/engine.h"
 
+#include <array>
+#include <span>
 #include <stdexcept>
 
 #include "platform/engine/internal/guard.h"
@@ -146,7 +148,21 @@ void Engine::SendCollision(ContactPhase phase, GameObject& target, const Collisi
 void Engine::SendContact(GameObject& target, const char* what, const std::function<void(Component&)>& call)
 {
     if (target.destroyed || target.IsInTemplate() || !target.ActiveInHierarchy()) return;
-    for (const Ref<Component>& ref : ComponentsOf(target)) {
+    // Handlers may add or remove components: call a snapshot, held on the stack for the usual handful, so that a
+    // contact allocates nothing.
+    constexpr std::size_t kInline = 8;
+    std::array<Ref<Component>, kInline> inlineList;
+    std::vector<Ref<Component>> longList;
+    const std::size_t count = target.components.size() - 1; // the Transform has no callbacks of its own
+    std::span<const Ref<Component>> list;
+    if (count > kInline) {
+        longList = ComponentsOf(target);
+        list = longList;
+    } else {
+        for (std::size_t i = 0; i < count; ++i) inlineList[i] = target.components[i + 1].get();
+        list = std::span<const Ref<Component>>(inlineList.data(), count);
+    }
+    for (const Ref<Component>& ref : list) {
         Component* c = ref.Get();
         if (c && c->awakened && !c->destroyRequested) Invoke(*c, what, [&] { call(*c); });
     }

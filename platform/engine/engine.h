@@ -34,7 +34,9 @@
 // first, then the loaded scenes in load order, each scene's roots in order, pre-order through children, components
 // in order.
 //
-// Changes during a traversal: each phase walks a list taken when the phase begins. Objects and components created
+// Changes during a traversal: each phase walks a list taken when the phase begins (the engine keeps that list between
+// phases and frames and takes it again only after objects, components, activation or scenes changed, so a frame in
+// which nothing comes or goes allocates nothing). Objects and components created
 // during it are not called in that phase; they get Start at the next start point (so before their first Update,
 // also when created inside Update — their first Update is the next frame's). Components disabled, deactivated or
 // marked for destruction before their turn are skipped. Destroy only marks: the object lives on (findable, Refs
@@ -190,6 +192,11 @@ private:
     void RunPendingStarts();
     void Traverse(const char* what, void (Component::*callback)());
     std::vector<Ref<Component>> CollectComponents(bool includeInactive) const;
+    void AppendComponents(std::vector<Ref<Component>>& out, bool includeInactive) const;
+    // Every change that can alter what a traversal visits, or in what order, calls this.
+    void HierarchyChanged() { ++hierarchyVersion; }
+    // The components of active objects in traversal order, current as of the last hierarchy change.
+    const std::vector<Ref<Component>>& TraversalList();
     void SendApplicationState(const char* what, const std::function<void(Component&)>& call);
     void SendContact(GameObject& target, const char* what, const std::function<void(Component&)>& call);
 
@@ -211,6 +218,9 @@ private:
     std::vector<std::string> layerNames;
     std::unordered_map<std::string, ComponentFactory> componentTypes;
     std::vector<Ref<Component>> pendingStarts;
+    std::vector<Ref<Component>> traversal;
+    std::uint64_t hierarchyVersion = 1;
+    std::uint64_t traversalVersion = 0;
     std::vector<Ref<GameObject>> pendingObjectDestroys;
     std::vector<Ref<Component>> pendingComponentDestroys;
     Internal::SceneRecord* buildTarget = nullptr;

@@ -26,6 +26,7 @@ GameObject& Engine::NewObject(std::string name, Internal::SceneRecord* scene, Tr
     object->components.push_back(std::move(transform));
     GameObject& created = *object;
     objects.emplace(&created, std::move(object));
+    HierarchyChanged();
     if (parent) {
         parent->children.push_back(created.transform);
         created.transform->parent = parent;
@@ -39,6 +40,7 @@ Internal::SceneRecord* Engine::CreationScene() const { return buildTarget ? buil
 
 void Engine::Detach(GameObject& object)
 {
+    HierarchyChanged();
     Transform& t = *object.transform;
     if (t.parent) {
         std::erase(t.parent->children, &t);
@@ -101,6 +103,7 @@ void MoveWithin(std::vector<T*>& list, T* item, int index)
 
 void Engine::MoveSibling(GameObject& object, int index)
 {
+    HierarchyChanged();
     Transform& t = *object.transform;
     if (t.parent) {
         MoveWithin(t.parent->children, &t, index);
@@ -194,6 +197,7 @@ void Engine::DestroyNow(Component& component)
     routines->StopAll(component);
     auto& list = component.gameObject->components;
     std::erase_if(list, [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
+    HierarchyChanged();
 }
 
 void Engine::ProcessDestroys()

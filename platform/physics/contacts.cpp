@@ -12,9 +12,12 @@ namespace {
 using Internal::FromBullet;
 using Internal::ToBullet;
 
-// Bullet keeps contact points a little apart from the surfaces; within this distance (m) two colliders touch. Loose
-// enough that a resting contact does not flicker between touching and not.
+// Bullet keeps contact points a little apart from the surfaces; within this distance (m) two colliders begin to
+// touch. A pair that touches goes on touching while its manifold keeps a point within the wider exit slop: a body
+// resting or pushed against another drifts by millimetres inside Bullet's margins, and without this hysteresis its
+// pair would exit and enter again every second or so.
 constexpr btScalar kTouchSlop = 0.01f;
+constexpr btScalar kExitSlop = 0.05f;
 
 std::uint64_t PairKey(ColliderId a, ColliderId b) { return std::uint64_t{a.index} << 32 | b.index; }
 
@@ -29,6 +32,13 @@ btVector3 VelocityAt(const BodyRecord* body, const btVector3& point)
 
 } // namespace
 
+bool PhysicsWorld::Impl::WasTouching(std::uint64_t key) const
+{
+    const auto it = std::lower_bound(pairs.begin(), pairs.end(), key,
+                                     [](const PairRecord& p, std::uint64_t k) { return p.key < k; });
+    return it != pairs.end() && it->key == key;
+}
+
 void PhysicsWorld::Impl::CollectContacts()
 {
     scratch.clear();
@@ -39,7 +49,7 @@ void PhysicsWorld::Impl::CollectContacts()
         const btCollisionObject* o1 = manifold->getBody1();
         for (int p = 0; p < manifold->getNumContacts(); ++p) {
             const btManifoldPoint& point = manifold->getContactPoint(p);
-            if (point.getDistance() > kTouchSlop) {
+            if (point.getDistance() > kExitSlop) {
                 continue;
             }
             const ColliderRecord* c0 = ColliderOf(o0, point.m_index0);
@@ -52,6 +62,9 @@ void PhysicsWorld::Impl::CollectContacts()
             const ColliderRecord* b = swap ? c0 : c1;
             PairRecord record;
             record.key = PairKey(a->id, b->id);
+            if (point.getDistance() > kTouchSlop && !WasTouching(record.key)) {
+                continue;
+            }
             ContactEvent& e = record.event;
             e.a = a->id;
             e.b = b->id;

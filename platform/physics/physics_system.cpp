@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/time.h"
 #include "platform/log/engine_log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
@@ -56,6 +57,7 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : engine(engine)
     if (current) throw std::logic_error("another PhysicsSystem is current");
     current = this;
     physicsStep = engine.PhysicsStep().Subscribe([this](float dt) { Simulate(dt); });
+    beforeUpdate = engine.BeforeUpdate().Subscribe([this] { InterpolateBodies(); });
     // Bodies first, so that colliders and wheels find theirs.
     for (Rigidbody* body : engine.FindObjectsOfType<Rigidbody>()) Register(*body);
     for (Collider* collider : engine.FindObjectsOfType<Collider>(true)) Register(*collider);
@@ -65,6 +67,7 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : engine(engine)
 PhysicsSystem::~PhysicsSystem()
 {
     physicsStep.Reset();
+    beforeUpdate.Reset();
     for (Rigidbody* body : bodies) body->binding.Reset();
     for (Collider* collider : colliders) collider->binding.Reset();
     for (WheelCollider* wheel : wheels) wheel->binding.Reset();
@@ -171,7 +174,7 @@ void PhysicsSystem::BindBody(Rigidbody& body)
                            .userData = reinterpret_cast<std::uintptr_t>(&body)};
     body.binding->id = world.AddBody(desc);
     ++bodiesGeneration;
-    body.binding->pose = pose;
+    body.binding->pose = body.binding->previousStep = body.binding->lastStep = pose;
     body.binding->layer = desc.layer;
     // Colliders at and below the body join it.
     for (Collider* collider : colliders) SyncCollider(*collider);
@@ -307,7 +310,7 @@ void PhysicsSystem::SyncBodies()
         const Physics::Pose pose = PoseOf(body->GetTransform());
         if (!SamePlacement(pose, b.pose)) {
             world.SetBodyPose(b.id, pose);
-            b.pose = pose;
+            b.pose = b.previousStep = b.lastStep = pose; // a teleport is not interpolated across
         }
         const int layer = body->GetGameObject().Layer();
         if (layer != b.layer) {
@@ -326,6 +329,26 @@ void PhysicsSystem::WriteBackBodies()
         Transform& t = body->GetTransform();
         t.SetPositionAndRotation(pose.position, pose.Rotation());
         b.pose = PoseOf(t);
+        b.previousStep = b.lastStep;
+        b.lastStep = pose;
+    }
+}
+
+void PhysicsSystem::InterpolateBodies()
+{
+    const float step = Time::FixedDeltaTime();
+    const float sinceStep = static_cast<float>(Time::GetTimeAsDouble() - static_cast<double>(Time::FixedTime()));
+    const float t = std::clamp(step > 0.0f ? sinceStep / step : 1.0f, 0.0f, 1.0f);
+    for (Rigidbody* body : bodies) {
+        Internal::BodyBinding& b = *body->binding;
+        if (!b.id || body->settings.isKinematic || body->settings.interpolation == RigidbodyInterpolation::None) {
+            continue;
+        }
+        Transform& transform = body->GetTransform();
+        if (!SamePlacement(PoseOf(transform), b.pose)) continue; // placed by game code: a teleport, not a step
+        transform.SetPositionAndRotation(Vector3::Lerp(b.previousStep.position, b.lastStep.position, t),
+                                         Quaternion::Slerp(b.previousStep.Rotation(), b.lastStep.Rotation(), t));
+        b.pose = PoseOf(transform);
     }
 }
 

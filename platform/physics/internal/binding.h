@@ -21,6 +21,9 @@ struct BodyBinding {
     // The placement last exchanged with the world, to notice when game code moved the Transform.
     Physics::Pose pose{};
     int layer = -1;
+    // The world's placement after the step before the last and after the last one, for interpolation.
+    Physics::Pose previousStep{};
+    Physics::Pose lastStep{};
 };
 
 struct ColliderBinding {
