@@ -190,13 +190,14 @@ private:
     void EnableComponent(Component& component);
     void DisableComponent(Component& component, bool stopRoutines);
     void RunPendingStarts();
-    void Traverse(const char* what, void (Component::*callback)());
+    void Traverse(const char* what, void (Component::*callback)(), std::uint8_t call);
     std::vector<Ref<Component>> CollectComponents(bool includeInactive) const;
     void AppendComponents(std::vector<Ref<Component>>& out, bool includeInactive) const;
     // Every change that can alter what a traversal visits, or in what order, calls this.
     void HierarchyChanged() { ++hierarchyVersion; }
-    // The components of active objects in traversal order, current as of the last hierarchy change.
-    const std::vector<Ref<Component>>& TraversalList();
+    // The components of active objects that override `call` (FixedUpdate, Update or LateUpdate), in traversal
+    // order, current as of the last hierarchy change.
+    const std::vector<Ref<Component>>& TraversalList(std::uint8_t call);
     void SendApplicationState(const char* what, const std::function<void(Component&)>& call);
     void SendContact(GameObject& target, const char* what, const std::function<void(Component&)>& call);
 
@@ -218,7 +219,9 @@ private:
     std::vector<std::string> layerNames;
     std::unordered_map<std::string, ComponentFactory> componentTypes;
     std::vector<Ref<Component>> pendingStarts;
-    std::vector<Ref<Component>> traversal;
+    std::vector<Ref<Component>> fixedUpdates;
+    std::vector<Ref<Component>> updates;
+    std::vector<Ref<Component>> lateUpdates;
     std::uint64_t hierarchyVersion = 1;
     std::uint64_t traversalVersion = 0;
     std::vector<Ref<GameObject>> pendingObjectDestroys;

@@ -128,10 +128,10 @@ void Engine::RunPendingStarts()
     }
 }
 
-void Engine::Traverse(const char* what, void (Component::*callback)())
+void Engine::Traverse(const char* what, void (Component::*callback)(), std::uint8_t call)
 {
-    // By index: callbacks may change the hierarchy, which only marks the list for the next phase.
-    const std::vector<Ref<Component>>& list = TraversalList();
+    // By index: callbacks may change the hierarchy, which only marks the lists for the next phase.
+    const std::vector<Ref<Component>>& list = TraversalList(call);
     for (std::size_t i = 0, n = list.size(); i < n; ++i) {
         Component* c = list[i].Get();
         if (!c || !c->started || !c->enableDelivered || c->destroyRequested || c->gameObject->destroyRequested) continue;
@@ -157,15 +157,26 @@ void Engine::AppendComponents(std::vector<Ref<Component>>& out, bool includeInac
     }
 }
 
-const std::vector<Ref<Component>>& Engine::TraversalList()
+const std::vector<Ref<Component>>& Engine::TraversalList(std::uint8_t call)
 {
     if (traversalVersion != hierarchyVersion) {
-        // Refilled in place: the list keeps its capacity, so only growth allocates.
-        traversal.clear();
-        AppendComponents(traversal, false);
+        // Refilled in place: the lists keep their capacity, so only growth allocates.
+        updates.clear();
+        AppendComponents(updates, false);
+        fixedUpdates.clear();
+        lateUpdates.clear();
+        for (const Ref<Component>& c : updates) {
+            if (c->overrides & Component::kFixedUpdate) fixedUpdates.push_back(c);
+            if (c->overrides & Component::kLateUpdate) lateUpdates.push_back(c);
+        }
+        std::erase_if(updates, [](const Ref<Component>& c) { return !(c->overrides & Component::kUpdate); });
         traversalVersion = hierarchyVersion;
     }
-    return traversal;
+    switch (call) {
+    case Component::kFixedUpdate: return fixedUpdates;
+    case Component::kLateUpdate: return lateUpdates;
+    default: return updates;
+    }
 }
 
 void Engine::SendApplicationState(const char* what, const std::function<void(Component&)>& call)

@@ -30,6 +30,7 @@ GameObject& Engine::NewObject(std::string name, Internal::SceneRecord* scene, Tr
     if (parent) {
         parent->children.push_back(created.transform);
         created.transform->parent = parent;
+        created.transform->Touch();
     } else if (scene) {
         scene->roots.push_back(&created);
     }
@@ -45,6 +46,7 @@ void Engine::Detach(GameObject& object)
     if (t.parent) {
         std::erase(t.parent->children, &t);
         t.parent = nullptr;
+        t.Touch();
     } else if (object.scene) {
         std::erase(object.scene->roots, &object);
     }
@@ -62,6 +64,7 @@ void Engine::Reparent(GameObject& object, Transform* newParent)
     if (newParent) {
         newParent->children.push_back(object.transform);
         object.transform->parent = newParent;
+        object.transform->Touch();
         SetSceneOfTree(object, newParent->GetGameObject().scene);
     } else if (object.scene) {
         object.scene->roots.push_back(&object);

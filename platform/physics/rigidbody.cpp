@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "platform/physics/internal/convert.h"
 #include "platform/physics/physics_system.h"
 
 namespace Platform {
@@ -109,7 +108,7 @@ Physics::Pose Rigidbody::SimulatedPose() const
     const Physics::Pose shown(GetTransform().Position(), GetTransform().Rotation());
     const auto* w = BoundWorld();
     if (!w || settings.isKinematic || settings.interpolation == RigidbodyInterpolation::None ||
-        !Internal::SamePlacement(shown, binding->pose)) {
+        GetTransform().PlacementStamp() != binding->stamp) {
         return shown;
     }
     return w->BodyPose(binding->id);

@@ -19,8 +19,9 @@ float ClampMagnitude(float value, float limit) { return std::clamp(value, -limit
 
 struct Spin {
     float angularVelocity;
-    // Angular impulse (N·m·s) the brake can still spend this step once it has stopped the wheel; 0 while it slips.
+    // Angular impulse (N·m·s) the brake can still spend this step holding the wheel at that speed; 0 while it slips.
     float brakeReserve;
+    // The brake keeps the wheel at `angularVelocity` (0: locked) against the road, up to the reserve.
     bool held;
 };
 
@@ -69,7 +70,9 @@ Spin EaseBrakeAtPeakSlip(const WheelStepInput& in, Spin spin, float radius)
     }
     const float driven = DrivenSpin(in);
     const float eased = v > 0.0f ? std::min(driven, peakTread / radius) : std::max(driven, peakTread / radius);
-    return {eased, 0.0f, false};
+    // What the brake did not spend slowing the wheel holds it there against the road this step.
+    const float spent = std::fabs(driven - eased) * std::max(in.inertia, 1e-4f);
+    return {eased, std::max(brake * StepTime(in) - spent, 0.0f), true};
 }
 
 // The impulses that keep a held tyre where it is this step, when its grip and its brake allow them.
@@ -108,7 +111,7 @@ WheelStepResult SolveGroundedWheel(const WheelStepInput& in)
     const float slide = spin.angularVelocity * radius - in.forwardSpeed;
     out.forwardSlip = slide / groundSpeed;
     out.sidewaysSlip = in.sidewaysSpeed / groundSpeed;
-    if (spin.held && HoldStill(in, spin, radius, load, out)) {
+    if (spin.held && spin.angularVelocity == 0.0f && HoldStill(in, spin, radius, load, out)) {
         return out;
     }
 
@@ -140,7 +143,7 @@ WheelStepResult SolveGroundedWheel(const WheelStepInput& in)
     const float reaction = -out.forwardImpulse * radius;
     if (spin.held) {
         const float excess = std::fabs(reaction) - spin.brakeReserve;
-        out.angularVelocity = excess > 0.0f ? SignOf(reaction) * excess / inertia : 0.0f;
+        out.angularVelocity = spin.angularVelocity + (excess > 0.0f ? SignOf(reaction) * excess / inertia : 0.0f);
     } else {
         out.angularVelocity = spin.angularVelocity + reaction / inertia;
     }

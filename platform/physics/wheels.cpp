@@ -139,9 +139,11 @@ void PhysicsWorld::Impl::StepWheels(float dt)
                 in.sidewaysSpeed = velocity.dot(right);
                 in.forwardMass = 1.0f / (rb.computeImpulseDenominator(contact, onGround) * float(grounded));
                 in.sidewaysMass = 1.0f / (rb.computeImpulseDenominator(contact, right) * float(grounded));
-                const btVector3 weight = rb.getGravity() * s.sprungMass;
-                in.forwardPull = weight.dot(onGround);
-                in.sidewaysPull = weight.dot(right);
+                // What pushes this wheel's share along the ground: its weight, and its own spring where the body
+                // leans (on a slope the body pitches a little, and the spring then pushes it downhill too).
+                const btVector3 pull = rb.getGravity() * s.sprungMass + up * load;
+                in.forwardPull = pull.dot(onGround);
+                in.sidewaysPull = pull.dot(right);
                 const WheelStepResult out = SolveGroundedWheel(in);
 
                 const btVector3 force = up * load + (onGround * out.forwardImpulse + right * out.sidewaysImpulse) / dt;

@@ -172,6 +172,7 @@ struct PhysicsWorld::Impl {
     std::vector<float> wheelX;
     std::vector<float> wheelZ;
     std::vector<float> wheelShares;
+    int attachedTriggers = 0; // triggers on a body, in the world
     float lastStep = 0.0f;
 
     // Bullet objects in and out of the world; re-adding is how a changed filter or shape reaches the broadphase.
