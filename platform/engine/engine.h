@@ -30,7 +30,8 @@
 //      (OnDisable, then OnDestroy, parent before child; then the objects are freed and their Refs read missing).
 //  12. FrameEnded hook.
 // Update-family calls (FixedUpdate, Update, LateUpdate) go to components that have started, are enabled, are on
-// objects active in their hierarchy, and are not marked for destruction. Traversal goes over the persistent scene
+// objects active in their hierarchy, and are not marked for destruction; a component whose type does not override a
+// call is left out of it (the default does nothing), and so are contacts for a type without contact callbacks. Traversal goes over the persistent scene
 // first, then the loaded scenes in load order, each scene's roots in order, pre-order through children, components
 // in order.
 //
