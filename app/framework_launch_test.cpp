@@ -10,6 +10,9 @@
 #include <thread>
 
 #include "app/launch_test_fixture.h"
+#include "core/config/config_tools.h"
+#include "core/logging/configurator/logger_configurator_config_node.h"
+#include "core/logging/log.h"
 #include "core/services/assets_service_interface.h"
 #include "crosspromo/cross_promo_service.h"
 #include "testing/http_test_server.h"
@@ -83,6 +86,32 @@ TEST_F(FrameworkLaunchTest, TheCrossPromotionServiceStartsAfterTheAssetsServiceA
     EXPECT_EQ(square->defaultPlacementIdentifier, "default");
     EXPECT_FALSE(service->IsAdAvailable(AdUnit::EmbeddedSquare));
     EXPECT_EQ(service->GetAd(AdUnit::Banner), nullptr);
+}
+
+TEST_F(FrameworkLaunchTest, TheLoggerFollowsTheShippedConfigurationAndItsLivePatches)
+{
+    using Mirvalen::FilteredLoggerConfigurator::LoggerConfiguratorConfigNode;
+    Launch();
+    ASSERT_TRUE(RunUntil([] { return Mirvalen::Core::IsInitialized(); }, 5.0));
+
+    EXPECT_FALSE(log.Contains(Platform::LogType::Error, "LoggerConfiguratorService was not found"));
+    const auto configurator = Mirvalen::Core::LoggerConfigurator();
+    ASSERT_NE(configurator, nullptr);
+    EXPECT_TRUE(configurator->IsInitialized());
+    // The node in force is the one of the tree the framework runs with, so patches of that tree reach it.
+    const auto node = Mirvalen::Core::Config()->GetConfigNode<LoggerConfiguratorConfigNode>();
+    EXPECT_EQ(configurator->LoggerOutputConfig(), node);
+    EXPECT_TRUE(log.Contains(Platform::LogType::Info, "State 'loading' entered.")) << "the shipped node shows Info";
+
+    Mirvalen::ConfigTools::ApplyPatch(R"({"Mirvalen.FilteredLoggerConfigurator.LoggerConfiguratorConfigNode":
+        {"customCategories": [{"category": "Mirvalen.States", "logTypeFilter": 4}]}})", false);
+    log.Clear();
+    ASSERT_TRUE(RunUntil([] { return Mirvalen::Core::States()->CurrentState()->Identifier() == "onLevel"; }, 5.0));
+    Mirvalen::Log::Info("outside the states");
+
+    EXPECT_FALSE(log.Contains(Platform::LogType::Info, "Will switch state to 'onLevel'."));
+    EXPECT_FALSE(log.Contains(Platform::LogType::Info, "State 'onLevel' entered."));
+    EXPECT_TRUE(log.Contains(Platform::LogType::Info, "outside the states"));
 }
 
 } // namespace

@@ -79,8 +79,9 @@ void RegisterServiceTypes(Reflection::TypeRegistry& registry)
     Keyed<UI::IUIService>(registry, "Mirvalen.UI.IUIService", "uiModuleType", "Mirvalen.UI.UIService", true);
     Keyed<Vantle::IScriptletHostService>(registry, "Mirvalen.Vantle.IScriptletHostService", "scriptletHostServiceType",
                                          "Mirvalen.Vantle.ScriptletHostService", true);
-    Keyed<ILoggerConfiguratorService>(registry, "Mirvalen.ILoggerConfiguratorService", "loggerConfiguratorServiceType",
-                                      "Mirvalen.FilteredLoggerConfigurator.LoggerConfiguratorService", true);
+    Keyed<Logging::ILoggerConfiguratorService>(registry, "Mirvalen.Logging.ILoggerConfiguratorService",
+                                               "loggerConfiguratorServiceType",
+                                               "Mirvalen.FilteredLoggerConfigurator.LoggerConfiguratorService", true);
     Keyed<Localization::ILocalizationService>(registry, "Mirvalen.Localization.ILocalizationService",
                                               "localizationServiceType", "Mirvalen.Localization.LocalizationService",
                                               true);
@@ -106,6 +107,9 @@ void RegisterServiceTypes(Reflection::TypeRegistry& registry)
     registry.Interface<Vantle::ScriptletHost>("Mirvalen.Vantle.ScriptletHost", Module)
         .Implements<Vantle::IScriptletHostService>()
         .Attribute(ObsoleteAttribute{"Use IScriptletHostService"});
+    registry.Interface<Logging::ILoggerConfiguratorModule>("Mirvalen.Logging.ILoggerConfiguratorModule", Module)
+        .Implements<Logging::ILoggerConfiguratorService>()
+        .Attribute(ObsoleteAttribute{"ILoggerConfiguratorModule is obsolete. Use ILoggerConfiguratorService instead."});
 
     // The identifying interfaces of the services without a type key.
     Identifying<Consent::IConsentService>(registry, "Mirvalen.Consent.IConsentService");

@@ -9,13 +9,13 @@
 #pragma once
 
 #include "core/services/core_service.h"
+#include "core/services/logger_configurator_service_interface.h"
 
 namespace Mirvalen {
 
 class IActivityService : public virtual ICoreService {};
 class IDateTimeProviderService : public virtual ICoreService {};
 class IStoreService : public virtual ICoreService {};
-class ILoggerConfiguratorService : public virtual ICoreService {};
 // Known only as something the data service starts after; no implementation exists.
 class ICloudSaveService : public virtual ICoreService {};
 
