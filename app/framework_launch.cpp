@@ -18,6 +18,7 @@
 #include "core/services/register_service_types.h"
 #include "core/utility/application.h"
 #include "core/utility/thread_utility.h"
+#include "crosspromo/register_cross_promo_types.h"
 #include "data/data_types.h"
 #include "game/input/register_input_types.h"
 #include "game/levels/register_level_types.h"
@@ -51,6 +52,8 @@ void RegisterTypes()
     Mirvalen::Data::RegisterDataTypes(registry);
     // Builds on the core's service types.
     Mirvalen::States::RegisterStatesTypes(registry);
+    // Cross-promotion sits above the SDK layer (whose services it starts after) and below the game.
+    Mirvalen::CrossPromo::RegisterCrossPromoTypes(registry);
     // The game last: its states and components build on everything above. Within it, input before the vehicle
     // (the drive reads the input manager) and the vehicle before the levels (their loaders spawn vehicles and their
     // rules lock the drive), so a type is always registered before the types that refer to it.

@@ -16,6 +16,7 @@
 #include "core/services/activity_service_interface.h"
 #include "core/services/assets_service_interface.h"
 #include "core/utility/platform.h"
+#include "crosspromo/cross_promo_service.h"
 #include "platform/input/event_system.h"
 #include "testing/http_test_server.h"
 #include "testing/test_images.h"
@@ -58,6 +59,36 @@ TEST_F(FrameworkLaunchTest, TheAssetsServiceStartsAfterTheHostAndFetchesThroughC
     EXPECT_TRUE(stored->ends_with(".png"));
     EXPECT_TRUE(std::filesystem::exists(*stored));
     EXPECT_TRUE(assets->IsTemporaryResourceUpToDate(server.Url("/creative.png"), 1));
+}
+
+// The shipped configuration names no waterfalls source yet: the service is created and started, reads its node, says
+// why it stays inert, and answers "nothing available" to the game's per-frame question.
+TEST_F(FrameworkLaunchTest, TheCrossPromotionServiceStartsAfterTheAssetsServiceAndStaysInertWithoutASource)
+{
+    Launch();
+    ASSERT_TRUE(RunUntil([] { return Mirvalen::Core::IsInitialized(); }, 5.0));
+
+    using Mirvalen::CrossPromo::AdUnit;
+    const auto service = Mirvalen::Core::GetService<Mirvalen::CrossPromo::CrossPromoService>();
+    ASSERT_NE(service, nullptr);
+    EXPECT_FALSE(service->IsInitialized());
+    EXPECT_TRUE(log.Contains(Platform::LogType::Info, "[CP] INITIALIZING"));
+    EXPECT_TRUE(log.Contains(Platform::LogType::Error,
+                             "Could not initialize Cross-Promotion service. The waterfall source is not set!"));
+    std::string order;
+    for (const auto& message : log.Messages()) {
+        if (message.text.find("Service start order: ") != std::string::npos) order = message.text;
+    }
+    const auto assets = order.find("Mirvalen.Assets.AssetsService");
+    ASSERT_NE(assets, std::string::npos) << order;
+    EXPECT_GT(order.find("Mirvalen.CrossPromo.CrossPromoService"), assets) << order;
+
+    const auto* square = service->GetAdUnitConfiguration(AdUnit::EmbeddedSquare);
+    ASSERT_NE(square, nullptr);
+    EXPECT_EQ(square->adsDownloadedInAdvance, 2);
+    EXPECT_EQ(square->defaultPlacementIdentifier, "default");
+    EXPECT_FALSE(service->IsAdAvailable(AdUnit::EmbeddedSquare));
+    EXPECT_EQ(service->GetAd(AdUnit::Banner), nullptr);
 }
 
 TEST_F(FrameworkLaunchTest, TheLoggerFollowsTheShippedConfigurationAndItsLivePatches)
