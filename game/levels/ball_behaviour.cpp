@@ -40,7 +40,7 @@ void BallBehaviour::OnTriggerEnter(Platform::Collider& other)
     } else if (layer == Platform::Layers::NameToLayer("LoseBall") && !run->isBallLose) {
         run->canBeCounted = false;
         run->isBallLose = true;
-        if (auto rules = GameManager::instance) rules->DecreaseLive();
+        if (auto rules = GameManager::instance) rules->DecreaseLive("the lost ball '" + GetGameObject().Name() + "'");
         if (auto manager = BallsManager::instance) manager->CheckBalls();
     }
 }

@@ -46,9 +46,11 @@ void RegisterVehicleTypes(Mirvalen::Reflection::TypeRegistry& registry)
     registry.Struct<BrakeLightSettings>("Rovanta.BrakeLightSettings", "Rovanta")
         .Field<&BrakeLightSettings::objectsToTurn>("objectsToTurn"); // the material and its two values are code's to give
     RegisterComponent<BrakeLight>(registry, "Rovanta.BrakeLight", "Rovanta").Field<&BrakeLight::settings>("settings");
+    registry.Struct<BezierPath>("Rovanta.BezierPath", "Rovanta").Field<&BezierPath::points>("points");
     RegisterComponent<CarSteeringAI>(registry, "Rovanta.CarSteeringAI", "Rovanta")
         .Field<&CarSteeringAI::rearWheelDrive>("rearWheelDrive")
-        .Field<&CarSteeringAI::carTransform>("carTransform");
+        .Field<&CarSteeringAI::carTransform>("carTransform")
+        .Field<&CarSteeringAI::path>("path");
 
     // The waypoint cars: the wheel model, its skid effects and the driver that steers it to a target.
     RegisterComponent<WheelEffects>(registry, "Rovanta.WheelEffects", "Rovanta");
