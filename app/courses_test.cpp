@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "app/course_session.h"
+#include "app/course_test_session.h"
 #include "game/economy/coins_counter_on_bonus_lvl.h"
 #include "game/economy/store_fast.h"
 #include "game/levels/bonus_level_winning_condition.h"
 #include "game/levels/finish_game_with_crash.h"
 #include "game/levels/light_loader.h"
+#include "game/vehicle/car_ai_control.h"
+#include "game/vehicle/car_controller.h"
 #include "game/vehicle/car_steering_ai.h"
 #include "platform/engine/engine.h"
 
@@ -171,6 +173,23 @@ TEST_P(StoredIndexTest, AnIndexOutsideTheListLoadsTheNearestLevelAndSpawnsItsCar
 INSTANTIATE_TEST_SUITE_P(ShippedGameScene, StoredIndexTest,
                          ::testing::Values(std::pair{20, Rovanta::Testing::ShippedNormalLevels - 1}, std::pair{-5, 0}));
 
+// The parking lot's waypoint car is placed from content with its four wheels and target, and stands braked until
+// its driving switch is pressed.
+TEST_F(ShippedCoursesTest, TheParkingLotsWaypointCarStandsBrakedOnItsWheels)
+{
+    ASSERT_TRUE(StartCourse(0));
+    auto* waypointCar = Platform::FindObjectOfType<CarAIControl>();
+    ASSERT_NE(waypointCar, nullptr);
+    auto* model = waypointCar->GetGameObject().GetComponent<CarController>();
+    ASSERT_NE(model, nullptr);
+    const Platform::Vector3 start = waypointCar->GetTransform().Position();
+    pump.AdvanceSeconds(2.0);
+    const Platform::Vector3 moved = waypointCar->GetTransform().Position() - start;
+    EXPECT_LT(std::hypot(moved.x, moved.z), 0.5f) << "the handbraked car rolled away";
+    EXPECT_GT(waypointCar->GetTransform().Position().y, 0.2f) << "the car fell through the ground";
+    EXPECT_FALSE(waypointCar->IsDriving());
+}
+
 // The two levels outside the list, reached as the offer panel and the playground button reach them.
 class SpecialLevelsTest : public Rovanta::Testing::CourseSession {
 protected:
@@ -204,6 +223,8 @@ TEST_F(SpecialLevelsTest, TheBonusLevelEndsOnItsLastCoinWithTimeLeft)
     EXPECT_TRUE(condition->isAllCollected);
     EXPECT_EQ(condition->coinsAmountThatPlayerCollect, 10);
     EXPECT_EQ(CoinsCounterOnBonusLvl::instance->coinsTxt, "10/10");
+    condition->IncreaseCollectedCounter(1);
+    EXPECT_EQ(condition->coinsAmountThatPlayerCollect, 10) << "a coin after the last one counts no more";
     EXPECT_GT(rules->tmpTime, 0.0f) << "the clock ran out first";
     EXPECT_EQ(StoreFast::instance->coins, coinsBefore) << "the bonus coins count toward the goal, not the wallet";
     EXPECT_TRUE(log.Contains(Platform::LogType::Info, "every coin collected (6 coins worth 10)")) << Story();

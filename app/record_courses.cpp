@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/course_session.h"
+#include "app/course_test_session.h"
 #include "game/vehicle/car_steering_ai.h"
 
 namespace {
@@ -56,8 +56,15 @@ std::string ToJson(const std::vector<RecordedStep>& steps)
 {
     std::string json = "{\n  \"steps\": [\n";
     for (std::size_t i = 0; i < steps.size(); ++i) {
-        json += "    {\"time\": " + Number(steps[i].time, 4) + ", \"type\": \"" + steps[i].type + "\", \"x\": " +
-                Number(steps[i].at.x, 2) + ", \"y\": " + Number(steps[i].at.y, 2) + "}";
+        json += "    {\"time\": ";
+        json += Number(steps[i].time, 4);
+        json += ", \"type\": \"";
+        json += steps[i].type;
+        json += "\", \"x\": ";
+        json += Number(steps[i].at.x, 2);
+        json += ", \"y\": ";
+        json += Number(steps[i].at.y, 2);
+        json += "}";
         json += i + 1 < steps.size() ? ",\n" : "\n";
     }
     json += "  ]\n}\n";

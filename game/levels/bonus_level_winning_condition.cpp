@@ -49,8 +49,12 @@ void BonusLevelWinningCondition::IncreaseCollectedCounter(int value)
     ++coinsCollected;
     if (coinsCollected < coinsAmountToCollect) return;
     isAllCollected = true;
-    Platform::EngineLog::Info("Bonus level: every coin collected (" + std::to_string(coinsCollected) + " coins worth " +
-                              std::to_string(coinsAmountThatPlayerCollect) + ")");
+    std::string line = "Bonus level: every coin collected (";
+    line += std::to_string(coinsCollected);
+    line += " coins worth ";
+    line += std::to_string(coinsAmountThatPlayerCollect);
+    line += ")";
+    Platform::EngineLog::Info(line);
     if (auto* hud = FindSeam<IHud>()) hud->Brake();
     if (auto rules = GameManager::instance) rules->FinishGameWithSuccess(false, FailedType::timesUp);
 }

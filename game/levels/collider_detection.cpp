@@ -49,7 +49,10 @@ void ColliderDetectionManager::VehicleHit(std::string_view what)
     vehicleCanHit = false;
     if (feedback) feedback->PlayOnce(SoundCue::vehiclHit);
     StartRoutine(ProtectAfterHit(this));
-    rules->DecreaseLive("a hit on '" + std::string(what) + "'");
+    std::string cause = "a hit on '";
+    cause += what;
+    cause += "'";
+    rules->DecreaseLive(cause);
 }
 
 void ColliderDetectCollision::Awake() { ReadFirstHit(); }

@@ -27,7 +27,9 @@ void FinishGameWithCrash::OnTriggerEnter(Platform::Collider& other)
     run->isAlreadyActivate = true;
     // Three lives at once: an unprotected vehicle ends the level as crashed.
     if (auto rules = GameManager::instance) {
-        const std::string cause = "the crash volume '" + GetGameObject().Name() + "'";
+        std::string cause = "the crash volume '";
+        cause += GetGameObject().Name();
+        cause += "'";
         for (int i = 0; i < GameManager::StartingLives; ++i) rules->DecreaseLive(cause);
     }
 }

@@ -2,15 +2,15 @@
 
 #include <cctype>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <type_traits>
-#include <limits>
 
+#include "core/utility/number_parse.h"
+#include "game/input/remote_value.h"
 #include "game/levels/level_loader.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/rules_seams.h"
-#include "game/input/remote_value.h"
-#include "core/utility/number_parse.h"
 #include "game/vehicle/car_ai_control.h"
 #include "game/vehicle/rear_wheel_drive.h"
 #include "platform/engine/time.h"
@@ -130,11 +130,14 @@ void GameManager::Start()
     StartRoutine(ReadRateUsLater(this));
 }
 
-std::string GameManager::LevelName() const
+std::string GameManager::StoryStart() const
 {
     const auto loader = LevelLoader::instance;
     const LevelDefinition* level = loader ? loader->LevelInPlay() : nullptr;
-    return level ? level->levelID : std::string("(no level)");
+    std::string start = "Level '";
+    start += level ? level->levelID : std::string("(no level)");
+    start += "'";
+    return start;
 }
 
 void GameManager::OnLevelStarted()
@@ -148,9 +151,15 @@ void GameManager::OnLevelStarted()
         lvlsOnTime = true;
         UpdateTimeTxt();
     }
-    Platform::EngineLog::Info("Level '" + LevelName() + "' started: " + std::to_string(static_cast<int>(tmpTime)) +
-                              " s on the clock, " + std::to_string(playerLives) + " lives, reward " +
-                              std::to_string(coinsReward) + " coins");
+    std::string line = StoryStart();
+    line += " started: ";
+    line += std::to_string(static_cast<int>(tmpTime));
+    line += " s on the clock, ";
+    line += std::to_string(playerLives);
+    line += " lives, reward ";
+    line += std::to_string(coinsReward);
+    line += " coins";
+    Platform::EngineLog::Info(line);
 }
 
 void GameManager::Update()
@@ -180,8 +189,13 @@ void GameManager::DecreaseLive(std::string_view cause)
 {
     if (isLevelIncincible || playerLives <= 0 || !isLevelStarted || resultDecided) return;
     --playerLives;
-    Platform::EngineLog::Info("Level '" + LevelName() + "': a life lost to " + std::string(cause) + ", " +
-                              std::to_string(playerLives) + " left");
+    std::string line = StoryStart();
+    line += ": a life lost to ";
+    line += cause;
+    line += ", ";
+    line += std::to_string(playerLives);
+    line += " left";
+    Platform::EngineLog::Info(line);
     if (auto* feedback = FindSeam<IGameFeedback>()) feedback->PerformVibration(HapticImpact::HeavyImpact);
     LivesAmountChanged(playerLives);
     if (playerLives == 0) FinishGameWithSuccess(false, FailedType::vehicleCrashed);
@@ -201,11 +215,21 @@ void GameManager::FinishGameWithSuccess(bool b, FailedType failedType)
     else if (playerLives == 2) coinsReward = SaturatingMultiply(coinsReward, 2);
     if (auto* summary = FindSeam<ILevelSummary>())
         summary->RefreshData(tmpTime, coinsReward, coinsMultiplier, "s", tmpTime / lvlTime);
-    std::string story = "Level '" + LevelName() + "' " + (b ? "won" : "failed");
-    if (!b) story += std::string(" (") + std::string(FailedTypeName(failedType)) + ")";
+    std::string story = StoryStart();
+    story += b ? " won" : " failed";
+    if (!b) {
+        story += " (";
+        story += FailedTypeName(failedType);
+        story += ")";
+    }
     const std::string_view panel = b && RateUsPromptDue() ? "RATE_US_PANEL" : EndPanelName(b, failedType);
-    story += ": " + std::string(panel.empty() ? "no panel" : panel) +
-             ", " + std::to_string(playerLives) + " lives left, reward " + std::to_string(coinsReward) + " coins";
+    story += ": ";
+    story += panel.empty() ? std::string_view("no panel") : panel;
+    story += ", ";
+    story += std::to_string(playerLives);
+    story += " lives left, reward ";
+    story += std::to_string(coinsReward);
+    story += " coins";
     Platform::EngineLog::Info(story);
     if (b) {
         levelPassed = true;

@@ -115,7 +115,8 @@ private:
     bool RateUsPromptDue() const;
     void ShowFailure(FailedType failedType);
     void OnLevelStarted();
-    std::string LevelName() const;
+    // "Level 'id'" of the level in play: how each line of a run's story begins.
+    std::string StoryStart() const;
 
     bool resultDecided = false;
     // isLevelStarted as the last frame saw it: its rise starts the countdown.

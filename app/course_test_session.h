@@ -33,7 +33,10 @@ inline constexpr int ShippedNormalLevels = 8;
 
 inline std::filesystem::path CourseScriptPath(int levelIndex)
 {
-    return Assets / "InputScripts" / ("level_" + std::to_string(levelIndex + 1) + ".json");
+    std::string name = "level_";
+    name += std::to_string(levelIndex + 1);
+    name += ".json";
+    return Assets / "InputScripts" / name;
 }
 
 inline std::string ReadText(const std::filesystem::path& file)
@@ -114,7 +117,9 @@ protected:
     {
         std::string story;
         for (const auto& message : log.Messages()) {
-            if (message.text.rfind("Level '", 0) == 0) story += message.text + "\n";
+            if (message.text.rfind("Level '", 0) != 0) continue;
+            story += message.text;
+            story += '\n';
         }
         return story;
     }
