@@ -1,12 +1,17 @@
 #include "app/framework_launch.h"
 
+#include <exception>
 #include <string>
 
+#include "core/activity/register_activity_types.h"
 #include "core/assets/register_assets_types.h"
 #include "core/config/config_tools.h"
 #include "core/content/content_types.h"
+#include "core/events/register_event_types.h"
 #include "core/host/register_host_types.h"
+#include "core/input/register_input_types.h"
 #include "core/json/serializer/register_json_types.h"
+#include "core/logging/configurator/register_logger_configurator_types.h"
 #include "core/logging/log.h"
 #include "core/reflection/type_registry.h"
 #include "core/services/core.h"
@@ -30,11 +35,19 @@ void RegisterTypes()
     auto& registry = Mirvalen::Reflection::TypeRegistry::Current();
     Mirvalen::Serialization::Json::RegisterJsonTypes(registry);
     Mirvalen::RegisterServiceTypes(registry);
+    // Right after the service types it builds on, and before anything logs: the logger, built on the first message,
+    // then reads its configuration from the configuration tree.
+    Mirvalen::FilteredLoggerConfigurator::RegisterLoggerConfiguratorTypes(registry);
     Mirvalen::Vantle::RegisterHostTypes(registry);
     // Needs the host service, which it requires.
     Mirvalen::Assets::RegisterAssetsTypes(registry);
+    // The activity and input services after the assets service, in the order of their interfaces.
+    Mirvalen::RegisterActivityTypes(registry);
+    Mirvalen::Input::RegisterInputTypes(registry);
     // The content loader's engine and physics types, before any module whose components content names.
     Mirvalen::Content::RegisterContentTypes(registry);
+    // Content-bound events and the core's commands, before the modules that offer their own commands.
+    Mirvalen::Events::RegisterEventTypes(registry);
     Mirvalen::Data::RegisterDataTypes(registry);
     // Builds on the core's service types.
     Mirvalen::States::RegisterStatesTypes(registry);
@@ -70,12 +83,18 @@ FrameworkLaunch::FrameworkLaunch(Platform::Engine& engine) : hooks(engine)
     Mirvalen::Vantle::Application::CacheRuntimeValues();
 }
 
-void FrameworkLaunch::AfterFirstSceneLoaded()
+bool FrameworkLaunch::AfterFirstSceneLoaded()
 {
     Mirvalen::Core::InitializationSucceeded().Add([] { LogStartOrder(true); });
     Mirvalen::Core::InitializationFailed().Add([] { LogStartOrder(false); });
     // Loads the configuration through ConfigTools and, unless "servicesFacade" says otherwise, starts the framework.
-    Mirvalen::Core::RuntimeInitializeOnLoad();
+    try {
+        Mirvalen::Core::RuntimeInitializeOnLoad();
+    } catch (const std::exception& error) {
+        Mirvalen::Log::Error(std::string("The framework's start-up raised: ") + error.what());
+        return false;
+    }
+    return Mirvalen::Core::Config() != nullptr;
 }
 
 } // namespace Rovanta
