@@ -18,6 +18,7 @@
 #include "game/levels/register_level_types.h"
 #include "game/levels/register_rule_types.h"
 #include "game/vehicle/register_vehicle_types.h"
+#include "presentation/effects/register_effects_types.h"
 #include "presentation/states/register_states.h"
 
 namespace Rovanta {
@@ -38,6 +39,8 @@ void RegisterTypes()
     Mirvalen::Data::RegisterDataTypes(registry);
     // Builds on the core's service types.
     Mirvalen::States::RegisterStatesTypes(registry);
+    // Effects build on the content's interface types; window content will hold effects.
+    Mirvalen::Effects::RegisterEffectsTypes(registry);
     // The game last: its states and components build on everything above. Within it, input before the vehicle
     // (the drive reads the input manager) and the vehicle before the levels (their loaders spawn vehicles and their
     // rules lock the drive), so a type is always registered before the types that refer to it.
