@@ -3,6 +3,7 @@
 #include "core/content/internal/interface_types.h"
 
 #include "core/content/content_types.h"
+#include "platform/graphics/particle_system.h"
 #include "platform/math/animation_curve.h"
 #include "platform/math/color.h"
 #include "platform/ui/canvas.h"
@@ -120,6 +121,9 @@ void RegisterInterfaceTypes(Reflection::TypeRegistry& registry)
         .Field<&ScrollRect::vertical>("vertical")
         .Field<&ScrollRect::movementType>("movementType");
     RegisterObjectReference<ScrollRect>(registry);
+
+    // The particle stand-in that interface effects burst.
+    RegisterComponent<ParticleSystem>(registry, "Platform.ParticleSystem", "Platform");
 }
 
 } // namespace Mirvalen::Content::Internal

@@ -6,6 +6,8 @@
 #include "core/exception_types.h"
 #include "core/exceptions.h"
 #include "core/logging/log.h"
+#include "core/services/core.h"
+#include "platform/graphics/particle_system.h"
 #include "platform/math/mathf.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
@@ -48,7 +50,10 @@ bool Effector::Accept(const std::shared_ptr<EffectorData>& given, const char* cl
 {
     if (!given) return Effector::AssignData(given);
     if (!dynamic_cast<D*>(given.get())) {
-        Log::Error(std::string("The assigned data can't be cast to ") + className + ". Assuming defaults.");
+        std::string message = "The assigned data can't be cast to ";
+        message += className;
+        message += ". Assuming defaults.";
+        Log::Error(message);
         data.reset();
         return false;
     }
@@ -75,8 +80,14 @@ void Effector::Process(const Platform::AnimationCurve& curve, const EffectBehavi
 
 void CanvasGroupRenderInfo::SetColor(Platform::Color c)
 {
-    Log::Error("Can't set color RGBA(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
-               ", " + std::to_string(c.a) + ") for Canvas Group");
+    std::string message = "Can't set color RGBA(";
+    for (float channel : {c.r, c.g, c.b}) {
+        message += std::to_string(channel);
+        message += ", ";
+    }
+    message += std::to_string(c.a);
+    message += ") for Canvas Group";
+    Log::Error(message);
 }
 
 void CanvasGroupRenderInfo::SetAlpha(float alpha)
@@ -162,6 +173,79 @@ void AlphaEffector::SetAlpha(float t)
 void AlphaEffector::ProcessPlayForward(float t, bool) { SetAlpha(t); }
 void AlphaEffector::ProcessPlayReversed(float t, bool) { SetAlpha(1.0f - t); }
 void AlphaEffector::Reset() { SetAlpha(0.0f); }
+
+// ---- Particles and sound ----
+
+bool PlayParticleEffector::AssignData(std::shared_ptr<EffectorData> given)
+{
+    if (Accept<PlayParticleEffectorData>(given, "PlayParticleEffectorData")) return true;
+    if (given) data = std::make_shared<PlayParticleEffectorData>();
+    return false;
+}
+
+void PlayParticleEffector::Trigger(float t)
+{
+    if (t <= Epsilon) {
+        played = false;
+        return;
+    }
+    if (played) return;
+    const auto* particles = dynamic_cast<const PlayParticleEffectorData*>(data.get());
+    Platform::GameObject* object = particles ? particles->ParticleSystemPropnode() : nullptr;
+    if (!object) {
+        Log::Error("Particle system object is null");
+        return;
+    }
+    auto* system = object->GetComponent<Platform::ParticleSystem>();
+    if (!system) {
+        Log::Error("Particle system not found in object");
+        return;
+    }
+    system->Play();
+    played = true;
+}
+
+void PlayParticleEffector::Reset()
+{
+    const auto* particles = dynamic_cast<const PlayParticleEffectorData*>(data.get());
+    Platform::GameObject* object = particles ? particles->ParticleSystemPropnode() : nullptr;
+    if (auto* system = object ? object->GetComponent<Platform::ParticleSystem>() : nullptr) {
+        system->Stop();
+        system->Clear();
+    }
+    played = false;
+}
+
+bool PlaySoundEffector::AssignData(std::shared_ptr<EffectorData> given)
+{
+    if (Accept<PlaySoundEffectorData>(given, "PlaySoundEffectorData")) return true;
+    if (given) data = std::make_shared<PlaySoundEffectorData>();
+    return false;
+}
+
+void PlaySoundEffector::Trigger(float t)
+{
+    if (t <= Epsilon) {
+        played = false;
+        return;
+    }
+    if (played) return;
+    const auto* sound = dynamic_cast<const PlaySoundEffectorData*>(data.get());
+    const std::string key = sound ? sound->SoundKey() : std::string();
+    if (key.empty()) {
+        Log::Error("Audio key is not filled");
+        return;
+    }
+    if (auto audio = Core::Audio()) run->source = audio->Play(key);
+    played = true;
+}
+
+void PlaySoundEffector::Reset()
+{
+    if (run->source && run->source->IsPlaying()) run->source->Stop();
+    run->source.reset();
+    played = false;
+}
 
 // ---- Transform effectors ----
 

@@ -1,6 +1,7 @@
 // Effectors: the components an Effect (effect.h) adds to its target object, one per effector description, each
 // turning the effect's curve value into a visible change. Alpha fades a canvas group, else an interface graphic;
-// rotate, scale, shake and slide report to the object's TransformationsController instead of writing the transform.
+// particle and sound effectors fire once per pass; rotate, scale, shake and slide report to the object's
+// TransformationsController instead of writing the transform.
 //
 //   // given: Mirvalen::Effects::EffectBehaviour segment;
 //   auto& fade = object.AddComponent<Mirvalen::Effects::AlphaEffector>();
@@ -24,6 +25,7 @@
 #include "platform/math/random.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
+#include "core/services/service_interfaces.h"
 #include "presentation/effects/effect_data.h"
 #include "presentation/effects/transformations_controller.h"
 
@@ -108,6 +110,38 @@ private:
     void SetAlpha(float t);
     struct Running {
         std::shared_ptr<RenderInfo> info;
+    };
+    Platform::RuntimeState<Running> run;
+};
+
+// Plays its description's particle system once per pass: an input at 0 re-arms it.
+class PlayParticleEffector final : public Effector {
+public:
+    // A description of another class leaves an empty particle description.
+    bool AssignData(std::shared_ptr<EffectorData> data) override;
+    void ProcessPlayForward(float t, bool) override { Trigger(t); }
+    void ProcessPlayReversed(float t, bool) override { Trigger(t); }
+    void Reset() override;
+
+private:
+    void Trigger(float t);
+    bool played = false;
+};
+
+// Plays its description's sound once per pass through the audio service (silent without one).
+class PlaySoundEffector final : public Effector {
+public:
+    bool AssignData(std::shared_ptr<EffectorData> data) override;
+    void ProcessPlayForward(float t, bool) override { Trigger(t); }
+    void ProcessPlayReversed(float t, bool) override { Trigger(t); }
+    void Reset() override;
+    bool HasPlayed() const { return played; }
+
+private:
+    void Trigger(float t);
+    bool played = false;
+    struct Running {
+        std::shared_ptr<Audio::ICoreAudioSource> source;
     };
     Platform::RuntimeState<Running> run;
 };

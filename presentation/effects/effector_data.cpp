@@ -12,6 +12,22 @@ EffectorData AlphaEffectorData::Make(float startAlpha, float endAlpha)
     return data;
 }
 
+EffectorData PlayParticleEffectorData::Make(Platform::Ref<Platform::GameObject> particleSystem)
+{
+    EffectorData data;
+    data.instanceTypeClass = "PlayParticleEffectorData";
+    data.objectValues = {std::move(particleSystem)};
+    return data;
+}
+
+EffectorData PlaySoundEffectorData::Make(std::string soundKey)
+{
+    EffectorData data;
+    data.instanceTypeClass = "PlaySoundEffectorData";
+    data.stringValues = {std::move(soundKey)};
+    return data;
+}
+
 EffectorData RotateEffectorData::Make(Vector3 startRotation, Vector3 targetRotation)
 {
     EffectorData data;

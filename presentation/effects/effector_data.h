@@ -62,6 +62,23 @@ public:
     float EndAlpha() const { return Float(1); }
 };
 
+class PlayParticleEffectorData final : public EffectorData {
+public:
+    static EffectorData Make(Platform::Ref<Platform::GameObject> particleSystem);
+    const char* InstanceType() const override { return "Mirvalen.Effects.PlayParticleEffector"; }
+    Platform::GameObject* ParticleSystemPropnode() const
+    {
+        return objectValues.empty() ? nullptr : objectValues.front().Get();
+    }
+};
+
+class PlaySoundEffectorData final : public EffectorData {
+public:
+    static EffectorData Make(std::string soundKey);
+    const char* InstanceType() const override { return "Mirvalen.Effects.PlaySoundEffector"; }
+    std::string SoundKey() const { return stringValues.empty() ? std::string() : stringValues.front(); }
+};
+
 class RotateEffectorData final : public EffectorData {
 public:
     static EffectorData Make(Platform::Vector3 startRotation, Platform::Vector3 targetRotation);

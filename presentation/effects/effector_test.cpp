@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/graphics/particle_system.h"
 #include "platform/math/random.h"
 #include "platform/ui/graphic.h"
 #include "presentation/effects/effector.h"
@@ -62,6 +63,60 @@ TEST_F(EffectorTest, AlphaFadesTheCanvasGroupBeforeAnImageAndSpansActAsSwitches)
     auto& scale = Add<ScaleEffector, ScaleEffectorData>(panel, ScaleEffectorData::Make({1, 1, 1}, {2, 2, 2}));
     EXPECT_FALSE(scale.AssignData(std::make_shared<AlphaEffectorData>())) << "a description of another class";
     EXPECT_EQ(scale.Data(), nullptr);
+}
+
+// Records what the sound effector asks for.
+class RecordingAudio final : public CoreService, public virtual Audio::IAudioService {
+public:
+    void OnInitialize() override {}
+    void OnDeinitialize() override {}
+    struct Source final : Audio::ICoreAudioSource {
+        bool playing = true;
+        bool IsPlaying() const override { return playing; }
+        void Stop() override { playing = false; }
+    };
+    std::vector<std::string> played;
+    std::shared_ptr<Source> last;
+    std::shared_ptr<Audio::ICoreAudioSource> Play(const std::string& key) override
+    {
+        played.push_back(key);
+        last = std::make_shared<Source>();
+        return last;
+    }
+};
+
+TEST_F(EffectorTest, SoundsAndParticlesFireOncePerPassAndReArmAtZero)
+{
+    auto audio = std::make_shared<RecordingAudio>();
+    Core::SetAudio(audio);
+    Platform::GameObject& box = Panel();
+    auto& sound = Add<PlaySoundEffector, PlaySoundEffectorData>(box, PlaySoundEffectorData::Make("Ui/Whoosh"));
+    Platform::GameObject& sparks = Make("Sparks");
+    auto& system = sparks.AddComponent<Platform::ParticleSystem>();
+    auto& burst = Add<PlayParticleEffector, PlayParticleEffectorData>(box, PlayParticleEffectorData::Make(&sparks));
+    for (float t : {0.0f, 0.5f, 1.0f, 1.0f, 1.0f, 0.0f, 0.2f}) { // two passes; the curve holds at 1 for a while
+        sound.ProcessPlayForward(t, false);
+        burst.ProcessPlayForward(t, false);
+    }
+    EXPECT_EQ(audio->played, (std::vector<std::string>{"Ui/Whoosh", "Ui/Whoosh"}));
+    EXPECT_EQ(system.PlayCount(), 2);
+    sound.Reset();
+    burst.Reset();
+    EXPECT_FALSE(audio->last->IsPlaying()) << "the reset stops the sound it started";
+    EXPECT_FALSE(system.IsPlaying());
+    EXPECT_EQ(system.ClearCount(), 1);
+
+    Testing::LogCapture log;
+    auto& silent = Add<PlaySoundEffector, PlaySoundEffectorData>(box, PlaySoundEffectorData::Make(""));
+    silent.ProcessPlayForward(1.0f, false);
+    EXPECT_TRUE(log.Contains(Platform::LogType::Error, "Audio key is not filled"));
+    auto& lost = Add<PlayParticleEffector, PlayParticleEffectorData>(box, PlayParticleEffectorData::Make(&box));
+    lost.ProcessPlayForward(1.0f, false);
+    EXPECT_TRUE(log.Contains(Platform::LogType::Error, "Particle system not found in object"));
+    auto& wrong = box.AddComponent<PlaySoundEffector>();
+    EXPECT_FALSE(wrong.AssignData(std::make_shared<AlphaEffectorData>()));
+    EXPECT_NE(dynamic_cast<const PlaySoundEffectorData*>(wrong.Data()), nullptr) << "an empty sound description instead";
+    Core::SetAudio(nullptr);
 }
 
 TEST_F(EffectorTest, RotationsTurnThroughControlPointsAndSurviveAnOvershootingCurve)

@@ -58,6 +58,12 @@ void RegisterEffectsTypes(Reflection::TypeRegistry& registry)
     registry.Class<AlphaEffectorData>("Mirvalen.Effects.AlphaEffectorData", Module)
         .Base<EffectorData>()
         .FormerlyKnownAs("AlphaEffectorData");
+    registry.Class<PlayParticleEffectorData>("Mirvalen.Effects.PlayParticleEffectorData", Module)
+        .Base<EffectorData>()
+        .FormerlyKnownAs("PlayParticleEffectorData");
+    registry.Class<PlaySoundEffectorData>("Mirvalen.Effects.PlaySoundEffectorData", Module)
+        .Base<EffectorData>()
+        .FormerlyKnownAs("PlaySoundEffectorData");
     registry.Class<RotateEffectorData>("Mirvalen.Effects.RotateEffectorData", Module)
         .Base<EffectorData>()
         .FormerlyKnownAs("RotateEffectorData");
@@ -89,6 +95,8 @@ void RegisterEffectsTypes(Reflection::TypeRegistry& registry)
     // The effectors, in the order of their descriptions; effects add them by these names.
     registry.Class<Effector>("Mirvalen.Effects.Effector", Module).Base<Platform::Component>();
     RegisterComponent<AlphaEffector>(registry, "Mirvalen.Effects.AlphaEffector", Module).Base<Effector>();
+    RegisterComponent<PlayParticleEffector>(registry, "Mirvalen.Effects.PlayParticleEffector", Module).Base<Effector>();
+    RegisterComponent<PlaySoundEffector>(registry, "Mirvalen.Effects.PlaySoundEffector", Module).Base<Effector>();
     registry.Class<TransformEffector>("Mirvalen.Effects.TransformEffector", Module).Base<Effector>();
     RegisterComponent<RotateEffector>(registry, "Mirvalen.Effects.RotateEffector", Module).Base<TransformEffector>();
     RegisterComponent<ScaleEffector>(registry, "Mirvalen.Effects.ScaleEffector", Module).Base<TransformEffector>();
