@@ -45,19 +45,13 @@ bool Effector::AssignData(std::shared_ptr<EffectorData> given)
     return true;
 }
 
-template <typename D>
-bool Effector::Accept(const std::shared_ptr<EffectorData>& given, const char* className)
+void Effector::RefuseData(const char* className)
 {
-    if (!given) return Effector::AssignData(given);
-    if (!dynamic_cast<D*>(given.get())) {
-        std::string message = "The assigned data can't be cast to ";
-        message += className;
-        message += ". Assuming defaults.";
-        Log::Error(message);
-        data.reset();
-        return false;
-    }
-    return Effector::AssignData(given);
+    std::string message = "The assigned data can't be cast to ";
+    message += className;
+    message += ". Assuming defaults.";
+    Log::Error(message);
+    data.reset();
 }
 
 void Effector::Process(const Platform::AnimationCurve& curve, const EffectBehaviour* behaviour, bool transition)
@@ -176,75 +170,49 @@ void AlphaEffector::Reset() { SetAlpha(0.0f); }
 
 // ---- Particles and sound ----
 
-bool PlayParticleEffector::AssignData(std::shared_ptr<EffectorData> given)
+bool PlayParticleEffector::PlayEffect(const PlayParticleEffectorData& description)
 {
-    if (Accept<PlayParticleEffectorData>(given, "PlayParticleEffectorData")) return true;
-    if (given) data = std::make_shared<PlayParticleEffectorData>();
-    return false;
-}
-
-void PlayParticleEffector::Trigger(float t)
-{
-    if (t <= Epsilon) {
-        played = false;
-        return;
-    }
-    if (played) return;
-    const auto* particles = dynamic_cast<const PlayParticleEffectorData*>(data.get());
-    Platform::GameObject* object = particles ? particles->ParticleSystemPropnode() : nullptr;
+    Platform::GameObject* object = description.ParticleSystemPropnode();
     if (!object) {
         Log::Error("Particle system object is null");
-        return;
+        return false;
     }
     auto* system = object->GetComponent<Platform::ParticleSystem>();
     if (!system) {
         Log::Error("Particle system not found in object");
-        return;
+        return false;
     }
     system->Play();
-    played = true;
+    return true;
 }
 
 void PlayParticleEffector::Reset()
 {
-    const auto* particles = dynamic_cast<const PlayParticleEffectorData*>(data.get());
-    Platform::GameObject* object = particles ? particles->ParticleSystemPropnode() : nullptr;
+    const PlayParticleEffectorData* description = Description();
+    Platform::GameObject* object = description ? description->ParticleSystemPropnode() : nullptr;
     if (auto* system = object ? object->GetComponent<Platform::ParticleSystem>() : nullptr) {
         system->Stop();
         system->Clear();
     }
-    played = false;
+    Rearm();
 }
 
-bool PlaySoundEffector::AssignData(std::shared_ptr<EffectorData> given)
+bool PlaySoundEffector::PlayEffect(const PlaySoundEffectorData& description)
 {
-    if (Accept<PlaySoundEffectorData>(given, "PlaySoundEffectorData")) return true;
-    if (given) data = std::make_shared<PlaySoundEffectorData>();
-    return false;
-}
-
-void PlaySoundEffector::Trigger(float t)
-{
-    if (t <= Epsilon) {
-        played = false;
-        return;
-    }
-    if (played) return;
-    const auto* sound = dynamic_cast<const PlaySoundEffectorData*>(data.get());
-    const std::string key = sound ? sound->SoundKey() : std::string();
+    const std::string key = description.SoundKey();
     if (key.empty()) {
         Log::Error("Audio key is not filled");
-        return;
+        return false;
     }
     if (auto audio = Core::Audio()) run->source = audio->Play(key);
-    played = true;
+    return true;
 }
 
 void PlaySoundEffector::Reset()
 {
     if (run->source && run->source->IsPlaying()) run->source->Stop();
     run->source.reset();
-    played = false;
+    Rearm();
 }
 
 // ---- Transform effectors ----

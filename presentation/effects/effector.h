@@ -21,6 +21,7 @@
 #include "platform/engine/ref.h"
 #include "platform/engine/runtime_state.h"
 #include "platform/math/animation_curve.h"
+#include "platform/math/mathf.h"
 #include "platform/math/quaternion.h"
 #include "platform/math/random.h"
 #include "platform/ui/canvas_group.h"
@@ -46,7 +47,15 @@ protected:
     Effector() = default;
     // The description as D, or null (with the error naming D) when it is of another class.
     template <typename D>
-    bool Accept(const std::shared_ptr<EffectorData>& given, const char* className);
+    bool Accept(const std::shared_ptr<EffectorData>& given, const char* className)
+    {
+        if (given && !dynamic_cast<D*>(given.get())) {
+            RefuseData(className);
+            return false;
+        }
+        return Effector::AssignData(given);
+    }
+    void RefuseData(const char* className);
 
     std::shared_ptr<EffectorData> data;
 };
@@ -114,32 +123,57 @@ private:
     Platform::RuntimeState<Running> run;
 };
 
-// Plays its description's particle system once per pass: an input at 0 re-arms it.
-class PlayParticleEffector final : public Effector {
+// Fires once per pass, in either direction: an input at or below the float epsilon re-arms it. A description of
+// another class leaves an empty description of its own class.
+template <typename D>
+class OneShotEffector : public Effector {
 public:
-    // A description of another class leaves an empty particle description.
-    bool AssignData(std::shared_ptr<EffectorData> data) override;
+    bool AssignData(std::shared_ptr<EffectorData> given) override
+    {
+        if (Accept<D>(given, D::ClassName)) return true;
+        if (given) data = std::make_shared<D>();
+        return false;
+    }
     void ProcessPlayForward(float t, bool) override { Trigger(t); }
     void ProcessPlayReversed(float t, bool) override { Trigger(t); }
-    void Reset() override;
+    bool HasPlayed() const { return played; }
+
+protected:
+    // Fires; answers whether it counts as played for this pass.
+    virtual bool PlayEffect(const D& description) = 0;
+    void Rearm() { played = false; }
+    const D* Description() const { return dynamic_cast<const D*>(data.get()); }
 
 private:
-    void Trigger(float t);
+    void Trigger(float t)
+    {
+        if (t <= Platform::Mathf::Epsilon) {
+            played = false;
+        } else if (!played && Description()) {
+            played = PlayEffect(*Description());
+        }
+    }
     bool played = false;
 };
 
-// Plays its description's sound once per pass through the audio service (silent without one).
-class PlaySoundEffector final : public Effector {
+// Plays its description's particle system.
+class PlayParticleEffector final : public OneShotEffector<PlayParticleEffectorData> {
 public:
-    bool AssignData(std::shared_ptr<EffectorData> data) override;
-    void ProcessPlayForward(float t, bool) override { Trigger(t); }
-    void ProcessPlayReversed(float t, bool) override { Trigger(t); }
     void Reset() override;
-    bool HasPlayed() const { return played; }
+
+protected:
+    bool PlayEffect(const PlayParticleEffectorData& description) override;
+};
+
+// Plays its description's sound through the audio service (silent without one).
+class PlaySoundEffector final : public OneShotEffector<PlaySoundEffectorData> {
+public:
+    void Reset() override;
+
+protected:
+    bool PlayEffect(const PlaySoundEffectorData& description) override;
 
 private:
-    void Trigger(float t);
-    bool played = false;
     struct Running {
         std::shared_ptr<Audio::ICoreAudioSource> source;
     };

@@ -64,6 +64,7 @@ public:
 
 class PlayParticleEffectorData final : public EffectorData {
 public:
+    static constexpr const char* ClassName = "PlayParticleEffectorData";
     static EffectorData Make(Platform::Ref<Platform::GameObject> particleSystem);
     const char* InstanceType() const override { return "Mirvalen.Effects.PlayParticleEffector"; }
     Platform::GameObject* ParticleSystemPropnode() const
@@ -74,6 +75,7 @@ public:
 
 class PlaySoundEffectorData final : public EffectorData {
 public:
+    static constexpr const char* ClassName = "PlaySoundEffectorData";
     static EffectorData Make(std::string soundKey);
     const char* InstanceType() const override { return "Mirvalen.Effects.PlaySoundEffector"; }
     std::string SoundKey() const { return stringValues.empty() ? std::string() : stringValues.front(); }
