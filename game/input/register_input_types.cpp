@@ -31,7 +31,7 @@ void RegisterInputTypes(Mirvalen::Reflection::TypeRegistry& registry)
         .Field<&Slider::thumb>("thumb")
         .Field<&Slider::thumbArea>("thumbArea");
     RegisterObjectReference<Slider>(registry);
-    // The two curves are code's to give (Configure): a curve has no content form yet.
+    // The two curves are code's to give (Configure).
     RegisterComponent<GetVariantFromRemote>(registry, "Rovanta.GetVariantFromRemote", "Rovanta")
         .Field<&GetVariantFromRemote::sliderToSetVariant>("sliderToSetVariant")
         .Field<&GetVariantFromRemote::steeringWheelToSetVariant>("steeringWheelToSetVariant");
