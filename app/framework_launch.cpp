@@ -24,6 +24,7 @@
 #include "game/levels/register_level_types.h"
 #include "game/levels/register_rule_types.h"
 #include "game/vehicle/register_vehicle_types.h"
+#include "presentation/effects/register_effects_types.h"
 #include "presentation/states/register_states.h"
 
 namespace Rovanta {
@@ -52,6 +53,8 @@ void RegisterTypes()
     Mirvalen::Data::RegisterDataTypes(registry);
     // Builds on the core's service types.
     Mirvalen::States::RegisterStatesTypes(registry);
+    // Effects build on the content's interface types; window content will hold effects.
+    Mirvalen::Effects::RegisterEffectsTypes(registry);
     // Cross-promotion sits above the SDK layer (whose services it starts after) and below the game.
     Mirvalen::CrossPromo::RegisterCrossPromoTypes(registry);
     // The game last: its states and components build on everything above. Within it, input before the vehicle

@@ -29,7 +29,7 @@ void GetVariantFromRemote::SetProperVariant(const std::string& value)
     SendInfoAboutVariant(variant == VariantA ? settings.variantA : settings.variantB);
 }
 
-void GetVariantFromRemote::SendInfoAboutVariant(const AnimationCurve& curve)
+void GetVariantFromRemote::SendInfoAboutVariant(const Platform::AnimationCurve& curve)
 {
     if (sliderToSetVariant) sliderToSetVariant->SetProperVariant(curve);
     if (steeringWheelToSetVariant) steeringWheelToSetVariant->SetProperVariant(curve);

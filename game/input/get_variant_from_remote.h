@@ -1,7 +1,7 @@
 // GetVariantFromRemote: picks one of two steering sensitivity curves by the remote value
 // "STEERING_SENSITIVITY_TYPE" and gives it to the slider and the steering wheel.
 //
-//   // given: AnimationCurve curveA, curveB; Platform::Ref<Slider> slider; Platform::Ref<SteeringWheel> wheel;
+//   // given: Platform::AnimationCurve curveA, curveB; Platform::Ref<Slider> slider; Platform::Ref<SteeringWheel> wheel;
 //   auto& variants = object.AddComponent<Rovanta::GetVariantFromRemote>();
 //   variants.Configure({.variantA = curveA, .variantB = curveB});
 //   variants.SetTargets(slider, wheel);     // either may be missing
@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "game/input/animation_curve.h"
+#include "platform/math/animation_curve.h"
 #include "game/input/slider.h"
 #include "game/input/steering_wheel.h"
 #include "platform/engine/component.h"
@@ -25,8 +25,8 @@ class TypeRegistry;
 namespace Rovanta {
 
 struct GetVariantFromRemoteSettings {
-    AnimationCurve variantA;
-    AnimationCurve variantB;
+    Platform::AnimationCurve variantA;
+    Platform::AnimationCurve variantB;
 };
 
 class GetVariantFromRemote final : public Platform::Component {
@@ -41,7 +41,7 @@ public:
 
     // Records `value` as the variant and sends its curve.
     void SetProperVariant(const std::string& value);
-    void SendInfoAboutVariant(const AnimationCurve& curve);
+    void SendInfoAboutVariant(const Platform::AnimationCurve& curve);
 
 protected:
     void Start() override;

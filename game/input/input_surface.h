@@ -1,5 +1,5 @@
 // InputSurface: the base of the touch areas the player steers with. While its object is shown it is the input
-// manager's current surface; a finger down on its RectArea makes it active. Subclasses turn the finger into
+// manager's current surface; a finger down on its interface graphic makes it active. Subclasses turn the finger into
 // steering and acceleration in HandleInput.
 //
 //   class Pad final : public Rovanta::InputSurface {

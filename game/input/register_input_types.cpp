@@ -6,8 +6,6 @@
 #include "game/input/input_manager.h"
 #include "game/input/slider.h"
 #include "game/input/steering_wheel.h"
-#include "platform/input/rect_area.h"
-#include "platform/math/vector2.h"
 
 namespace Rovanta {
 
@@ -16,19 +14,6 @@ void RegisterInputTypes(Mirvalen::Reflection::TypeRegistry& registry)
     using Mirvalen::Content::RegisterComponent;
     using Mirvalen::Content::RegisterConfiguredComponent;
     using Mirvalen::Content::RegisterObjectReference;
-    // The touch surfaces are the first content with screen rectangles, so their platform types are declared here.
-    if (!registry.Find("Platform.Vector2")) {
-        registry.Struct<Platform::Vector2>("Platform.Vector2", "Platform")
-            .Field<&Platform::Vector2::x>("x")
-            .Field<&Platform::Vector2::y>("y");
-    }
-    registry.Struct<Platform::RectAreaSettings>("Platform.RectAreaSettings", "Platform")
-        .Field<&Platform::RectAreaSettings::size>("size")
-        .Field<&Platform::RectAreaSettings::raycastTarget>("raycastTarget");
-    RegisterConfiguredComponent<Platform::RectArea, Platform::RectAreaSettings>(registry, "Platform.RectArea",
-                                                                               "Platform");
-    RegisterObjectReference<Platform::RectArea>(registry);
-
     RegisterComponent<InputManager>(registry, "Rovanta.InputManager", "Rovanta");
     // The objects the surfaces work with are private members (SetRectTransform, SetParts, SetTargets), declared here
     // so that a copy retargets them. The wheel is configured: the loader reads only its settings, so its non-public
@@ -46,7 +31,7 @@ void RegisterInputTypes(Mirvalen::Reflection::TypeRegistry& registry)
         .Field<&Slider::thumb>("thumb")
         .Field<&Slider::thumbArea>("thumbArea");
     RegisterObjectReference<Slider>(registry);
-    // The two curves are code's to give (Configure): a curve has no content form yet.
+    // The two curves are code's to give (Configure).
     RegisterComponent<GetVariantFromRemote>(registry, "Rovanta.GetVariantFromRemote", "Rovanta")
         .Field<&GetVariantFromRemote::sliderToSetVariant>("sliderToSetVariant")
         .Field<&GetVariantFromRemote::steeringWheelToSetVariant>("steeringWheelToSetVariant");

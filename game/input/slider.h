@@ -3,9 +3,9 @@
 // half that width and shaped by the sensitivity curve. Acceleration is always 1.
 //
 //   // given: Platform::GameObject* baseObject; Platform::GameObject* knobObject; Platform::GameObject& areaObject;
-//   // given: AnimationCurve curveB;
-//   auto& slider = object.AddComponent<Rovanta::Slider>();        // object also has a Platform::RectArea
-//   slider.SetParts(baseObject, knobObject, areaObject.GetComponent<Platform::RectArea>());
+//   // given: Platform::AnimationCurve curveB;
+//   auto& slider = object.AddComponent<Rovanta::Slider>();        // object also has a RectTransform and a graphic
+//   slider.SetParts(baseObject, knobObject, areaObject.GetComponent<Platform::RectTransform>());
 //   slider.SetProperVariant(curveB);
 //   {"type": "Rovanta.Slider", "joystick": "Ui/Base", "thumb": "Ui/Knob", "thumbArea": "Ui/Area"}
 //
@@ -13,9 +13,9 @@
 // Base and knob are hidden while no finger is down. Main thread only.
 #pragma once
 
-#include "game/input/animation_curve.h"
+#include "platform/math/animation_curve.h"
 #include "game/input/input_surface.h"
-#include "platform/input/rect_area.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/math/vector2.h"
 
 namespace Mirvalen::Reflection {
@@ -28,10 +28,10 @@ class Slider final : public InputSurface {
 public:
     // `joystick` is the base, `thumb` the knob (both optional visuals), `thumbArea` the knob's horizontal limits.
     void SetParts(Platform::Ref<Platform::GameObject> joystick, Platform::Ref<Platform::GameObject> thumb,
-                  Platform::Ref<Platform::RectArea> thumbArea);
+                  Platform::Ref<Platform::RectTransform> thumbArea);
     // Sets the sensitivity curve (over 0..2). The default is flat at 1: steering = offset.
-    void SetProperVariant(AnimationCurve curve) { sensitivityCurve = std::move(curve); }
-    const AnimationCurve& SensitivityCurve() const { return sensitivityCurve; }
+    void SetProperVariant(Platform::AnimationCurve curve) { sensitivityCurve = std::move(curve); }
+    const Platform::AnimationCurve& SensitivityCurve() const { return sensitivityCurve; }
 
     // Pixels: knob x minus base x; half the area's width at the last touch (0 before the first); its left and right x.
     float Distance() const { return distance; }
@@ -54,8 +54,8 @@ private:
 
     Platform::Ref<Platform::GameObject> joystick;
     Platform::Ref<Platform::GameObject> thumb;
-    Platform::Ref<Platform::RectArea> thumbArea;
-    AnimationCurve sensitivityCurve = AnimationCurve::Constant(0.0f, 1.0f, 1.0f);
+    Platform::Ref<Platform::RectTransform> thumbArea;
+    Platform::AnimationCurve sensitivityCurve = Platform::AnimationCurve::Constant(0.0f, 1.0f, 1.0f);
     float baseX = 0.0f;
     float maxDistance = 0.0f;
     float distance = 0.0f;

@@ -25,7 +25,7 @@ void SteeringWheel::Configure(const SteeringWheelSettings& value)
 
 void SteeringWheel::Awake()
 {
-    if (!rectTrans) rectTrans = &GetTransform();
+    if (!rectTrans) rectTrans = GetComponent<Platform::RectTransform>();
 }
 
 void SteeringWheel::Start() { maxSteeringAngle = settings.steeringSensitivity * 180.0f; }
@@ -68,7 +68,7 @@ SteeringInput SteeringWheel::HandleInput()
 
 void SteeringWheel::Update()
 {
-    if (rectTrans) rectTrans->SetLocalEulerAngles({0.0f, 0.0f, -steeringValue * settings.maxVisualSteeringAngle});
+    if (rectTrans) rectTrans->GetTransform().SetLocalEulerAngles({0.0f, 0.0f, -steeringValue * settings.maxVisualSteeringAngle});
 }
 
 } // namespace Rovanta
