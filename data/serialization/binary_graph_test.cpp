@@ -218,6 +218,26 @@ TEST_F(BinaryGraphTest, CycleComesBackAsTheSameCycle)
     back->next->next->next.reset();
 }
 
+// Every prefix of a cyclic graph fails after part of the cycle is built; LeakSanitizer (dev preset) fails the program
+// if any of those partial cycles is left behind.
+TEST_F(BinaryGraphTest, ACycleThatFailsPartWayIsFreed)
+{
+    // The cycle a -> b -> a closes before the last node is read.
+    using Nodes = std::vector<std::shared_ptr<Node>>;
+    auto a = std::make_shared<Node>();
+    a->next = std::make_shared<Node>();
+    a->next->next = a;
+    const Nodes nodes{a, std::make_shared<Node>()};
+    const Bytes bytes = BinaryGraph::Serialize(nodes);
+    a->next->next.reset();
+
+    for (std::size_t size = 0; size < bytes.size(); ++size) {
+        SCOPED_TRACE(size);
+        const Bytes truncated(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+        EXPECT_THROW(BinaryGraph::Deserialize<Nodes>(truncated), BinaryFormatException);
+    }
+}
+
 TEST_F(BinaryGraphTest, DerivedValueCarriesItsTypeAndMissingValuesKeepTheDefaults)
 {
     Lists lists;

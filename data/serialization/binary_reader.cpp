@@ -7,6 +7,7 @@
 
 #include "core/reflection/reflection_utility.h"
 #include "data/serialization/byte_stream.h"
+#include "data/serialization/formerly_known_as_supporting_type_name_converter.h"
 #include "data/serialization/member_tree.h"
 
 namespace Mirvalen::Data::Serialization {
@@ -78,11 +79,7 @@ bool KindFits(ElementId element, const TypeInfo* type)
 
 const TypeInfo* ResolveTypeName(const std::string& name)
 {
-    try {
-        return Utility::ReflectionUtility::GetTypeIncludingFormerNames(name);
-    } catch (const std::exception&) {
-        return nullptr; // a malformed generic name: treated as an unknown type
-    }
+    return FormerlyKnownAsSupportingTypeNameConverter::Shared().ConvertToType(name);
 }
 
 class GraphReader {
@@ -102,6 +99,24 @@ public:
         root.object = {root.owner.get(), type};
         ReadObjectBody(header, type, root, 1);
         return {root.owner, type};
+    }
+
+    // After a failed read: the objects built so far may hold each other in a cycle (only objects written with an id
+    // can be referenced, so every cycle passes through one of them). Emptying each of those breaks every cycle, and
+    // the graph is freed with this reader.
+    void ReleasePartialGraph()
+    {
+        for (auto& [id, created] : ids) {
+            if (!created.owner) continue;
+            const TypeInfo* type = created.object.type;
+            if (type->Ops().reset) {
+                type->Ops().reset(created.object.pointer);
+                continue;
+            }
+            for (const FieldInfo* field : Utility::ReflectionUtility::GetAllFieldsForType(type)) {
+                if (field->GetHolding() == Holding::Shared) field->SetNull(created.object);
+            }
+        }
     }
 
 private:
@@ -359,7 +374,13 @@ private:
 
 ReadObject ReadObjectGraph(std::span<const std::uint8_t> bytes, const TypeInfo* expected)
 {
-    return GraphReader(bytes).Read(expected);
+    GraphReader reader(bytes);
+    try {
+        return reader.Read(expected);
+    } catch (...) {
+        reader.ReleasePartialGraph();
+        throw;
+    }
 }
 
 } // namespace Mirvalen::Data::Serialization

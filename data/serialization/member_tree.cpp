@@ -8,6 +8,7 @@
 #include "core/reflection/reflection_utility.h"
 #include "core/string_format.h"
 #include "data/serialization/byte_stream.h"
+#include "data/serialization/formerly_known_as_supporting_type_name_converter.h"
 
 namespace Mirvalen::Data::Serialization {
 
@@ -222,7 +223,7 @@ private:
         const auto [found, isNew] = typeIndexes.try_emplace(type, 0);
         if (isNew) {
             found->second = static_cast<std::int32_t>(typeNames.size());
-            typeNames.push_back(type ? type->ModuleQualifiedName() : std::string());
+            typeNames.push_back(FormerlyKnownAsSupportingTypeNameConverter::Shared().ConvertToTypeName(type));
         }
         return found->second;
     }
