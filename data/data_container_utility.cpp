@@ -52,6 +52,7 @@ std::shared_ptr<IReadonlyDataContainer> DataContainerUtility::CreateAndSetupData
 {
     std::shared_ptr<DataConfigNode> node;
     if (auto config = Core::Config()) node = config->GetDeserializedPropertyTree<DataConfigNode>(DataConfigNode::ConfigKey);
+    if (!node) node = std::make_shared<DataConfigNode>(); // what the tree gives for a missing node: the defaults
     std::shared_ptr<const DataContainerConfiguration> configuration;
     for (const auto& candidate : DataConfigNodeExtensions::GetAllDataContainers(node.get())) {
         if (candidate && candidate->key == dataContainerKey) {

@@ -4,10 +4,10 @@
 // Decimal, Guid, ByteArray and TypeObject are simple values; SingleArray<E> and MultiArray<E> are arrays of a
 // registered element type, which a module registers once per element type it stores (C++ lists stay collections).
 //
-//   // given: struct Scores { Serialization::SingleArray<int> best; Serialization::MultiArray<int> grid; };
-//   Serialization::RegisterArrayType<int>(registry);                 // "System.Int32[]"
-//   Serialization::RegisterMultiArrayType<int>(registry, 2);         // "System.Int32[,]"
-//   Serialization::MultiArray<int> grid{{2, 3}, {0, 0}, {1, 2, 3, 4, 5, 6}};   // row-major, last index fastest
+//   RegisterArrayType<int>(registry);                 // "System.Int32[]"
+//   RegisterMultiArrayType<int>(registry, 2);         // "System.Int32[,]"
+//   MultiArray<int> grid{{2, 3}, {0, 0}, {1, 2, 3, 4, 5, 6}};   // row-major, last index fastest
+//   Decimal minusOneAndAHalf{150, 0, 0, 0x80020000u};
 #pragma once
 
 #include <array>

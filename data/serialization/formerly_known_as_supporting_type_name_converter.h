@@ -3,10 +3,10 @@
 // once per type; a name is read back through the registry with former names included, so data stored under a name a
 // type has since left behind still loads.
 //
-//   // given: const TypeInfo* type;
+//   // given: const Reflection::TypeInfo* type;
 //   FormerlyKnownAsSupportingTypeNameConverter& converter = FormerlyKnownAsSupportingTypeNameConverter::Shared();
 //   std::string name = converter.ConvertToTypeName(type);           // "" for no type
-//   const TypeInfo* back = converter.ConvertToType(name);          // null for an unknown name
+//   const Reflection::TypeInfo* back = converter.ConvertToType(name);   // null for an unknown name
 //
 // Shared() is the one converter of the process, the one the binary serializer uses. Any thread: the worker that
 // writes a graph's bytes names its types here too.

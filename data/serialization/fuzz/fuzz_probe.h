@@ -1,6 +1,10 @@
 // FuzzProbe: a record with one nullable field of every value kind the binary reader reads, so that fuzzing reaches
 // each kind's reader (the data containers' own records hold only a few simple types). Seeds in corpus/ set one field
 // each ("kind_*"); the container records have seeds of their own ("record_*").
+//
+//   Fuzz::RegisterFuzzProbe(registry);
+//   Fuzz::FuzzProbe probe;
+//   probe.guid = Guid{};   // every other field stays null and is written as a Null member
 #pragma once
 
 #include <cstdint>
