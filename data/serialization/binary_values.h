@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/reflection/type_registry.h"
@@ -81,7 +82,9 @@ const Reflection::TypeInfo* RegisterArrayType(Reflection::TypeRegistry& registry
 {
     const Reflection::TypeInfo* element = registry.TypeOf<typename Reflection::Internal::Declared<E>::type>();
     if (!element) throw Reflection::RegistrationError("the element type of an array is not registered");
-    return registry.Class<SingleArray<E>>(element->FullName() + "[]", element->ModuleName())
+    std::string name = element->FullName();
+    name += "[]";
+    return registry.Class<SingleArray<E>>(std::move(name), element->ModuleName())
         .Attribute(ArrayShapeAttribute{1})
         .template Field<&SingleArray<E>::lowerBound>("lowerBound")
         .template Field<&SingleArray<E>::items>("items")
@@ -94,8 +97,11 @@ const Reflection::TypeInfo* RegisterMultiArrayType(Reflection::TypeRegistry& reg
     const Reflection::TypeInfo* element = registry.TypeOf<typename Reflection::Internal::Declared<E>::type>();
     if (!element) throw Reflection::RegistrationError("the element type of an array is not registered");
     if (rank < 2) throw Reflection::RegistrationError("a multi-dimensional array has two dimensions or more");
-    return registry.Class<MultiArray<E>>(element->FullName() + "[" + std::string(static_cast<std::size_t>(rank - 1), ',') + "]",
-                                         element->ModuleName())
+    std::string name = element->FullName(); // appended piecewise: GCC 12 at -O2 warns falsely on a + b + c here
+    name += '[';
+    name.append(static_cast<std::size_t>(rank - 1), ',');
+    name += ']';
+    return registry.Class<MultiArray<E>>(std::move(name), element->ModuleName())
         .Attribute(ArrayShapeAttribute{rank})
         .template Field<&MultiArray<E>::lengths>("lengths")
         .template Field<&MultiArray<E>::lowerBounds>("lowerBounds")
