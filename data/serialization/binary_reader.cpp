@@ -68,7 +68,10 @@ bool KindFits(ElementId element, const TypeInfo* type)
 {
     switch (element) {
     case ElementId::ComplexObject:
-    case ElementId::ComplexObjectWithId: return type->Kind() == TypeKind::Class || type->Kind() == TypeKind::Struct;
+    case ElementId::ComplexObjectWithId:
+        // Arrays and the simple values registered as classes have bodies of their own, never a member list.
+        return (type->Kind() == TypeKind::Class || type->Kind() == TypeKind::Struct) && ArrayRank(type) == 0 &&
+               SimpleKindOf(type) == SimpleKind::None;
     case ElementId::Collection:
     case ElementId::CollectionWithId: return type->Kind() == TypeKind::List;
     case ElementId::SingleArray:
