@@ -1,5 +1,6 @@
 #include "data/serialization/binary_reader.h"
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -293,7 +294,10 @@ private:
         for (std::size_t d = 0; d < dimensions; ++d) {
             lengths[d] = in.Number();
             lowerBounds[d] = in.Number();
-            total = lengths[d] < 0 || total > (std::int64_t{1} << 31) ? -1 : total * lengths[d];
+            // Negative lengths, and bounds whose last index would not fit an index, make the shape unusable.
+            const bool usable = total >= 0 && lengths[d] >= 0 && total <= (std::int64_t{1} << 31) &&
+                                std::int64_t{lowerBounds[d]} + lengths[d] <= std::numeric_limits<std::int32_t>::max();
+            total = usable ? total * lengths[d] : -1;
         }
         const std::size_t count = in.Count(1 + MinimumMemberBytes);
         ObjectRef items;

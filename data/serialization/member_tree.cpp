@@ -1,5 +1,6 @@
 #include "data/serialization/member_tree.h"
 
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -169,12 +170,18 @@ private:
         }
         member.lengths = *OwnField(array.type, "lengths")->As<std::vector<std::int32_t>>(array);
         member.lowerBounds = *OwnField(array.type, "lowerBounds")->As<std::vector<std::int32_t>>(array);
-        std::int64_t count = 1;
-        for (std::int32_t length : member.lengths) count = length < 0 ? -1 : count * length;
-        if (member.lengths.size() != static_cast<std::size_t>(rank) || member.lowerBounds.size() != member.lengths.size() ||
-            count != static_cast<std::int64_t>(member.items.size())) {
+        if (member.lengths.size() != static_cast<std::size_t>(rank) || member.lowerBounds.size() != member.lengths.size()) {
             throw Unfillable(member.name);
         }
+        std::int64_t count = 1;
+        for (std::size_t d = 0; d < member.lengths.size(); ++d) {
+            const std::int32_t length = member.lengths[d];
+            // Every index written, lower bound plus position, must fit its 32 bits.
+            const bool usable = count >= 0 && length >= 0 && count <= (std::int64_t{1} << 31) &&
+                                std::int64_t{member.lowerBounds[d]} + length <= std::numeric_limits<std::int32_t>::max();
+            count = usable ? count * length : -1;
+        }
+        if (count != static_cast<std::int64_t>(member.items.size())) throw Unfillable(member.name);
     }
 
     void FillItems(Member& member, ObjectRef list, int depth)
