@@ -8,7 +8,9 @@
 #include "data/data_types.h"
 #include "data/property_data.h"
 #include "data/serialization/binary_values.h"
+#include "core/reflection/reflection_utility.h"
 #include "data/serialization/byte_stream.h"
+#include "data/serialization/formerly_known_as_supporting_type_name_converter.h"
 #include "testing/framework/clean_framework.h"
 
 namespace Mirvalen::Data::Serialization {
@@ -266,6 +268,32 @@ TEST_F(BinaryGraphTest, ArraysOfOneAndTwoDimensionsHaveTheirFrozenBytesAndRoundT
     EXPECT_EQ(back->first, back->second);
     EXPECT_EQ(*back->first, *arrays.first);
     EXPECT_EQ(BinaryGraph::Serialize(*back), bytes);
+}
+
+TEST_F(BinaryGraphTest, TheConverterNamesTypesAndFindsThemUnderFormerAndArrayNames)
+{
+    auto& registry = framework.Registry();
+    auto& converter = FormerlyKnownAsSupportingTypeNameConverter::Shared();
+    EXPECT_EQ(converter.ConvertToTypeName(nullptr), "");
+    EXPECT_EQ(converter.ConvertToTypeName(registry.TypeOf<Node>()), "Test.Node, Tests");
+    Utility::ReflectionUtility::AddFormerTypeName(registry.TypeOf<Node>(), "Old.Node, Tests");
+    const struct {
+        const char* name;
+        const Reflection::TypeInfo* type;
+    } cases[] = {
+        {"Test.Node, Tests", registry.TypeOf<Node>()},
+        {"Old.Node, Tests", registry.TypeOf<Node>()},
+        {"System.Int32[], mscorlib", registry.TypeOf<SingleArray<int>>()},
+        {"System.Int32[,], mscorlib", registry.TypeOf<MultiArray<int>>()},
+        {"Old.Node[], Tests", registry.ArrayOf(registry.TypeOf<Node>())}, // no array of nodes is registered
+        {"System.Byte[], mscorlib", registry.TypeOf<ByteArray>()},
+        {"Nowhere.Type, Tests", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(converter.ConvertToType(c.name), c.type);
+    }
 }
 
 TEST_F(BinaryGraphTest, SharedListIsWrittenOnceWithIdAndComesBackShared)
