@@ -380,7 +380,8 @@ private:
             return;
         }
         case SimpleKind::TypeObject:
-            Store(type, target, TypeObject{ResolveTypeName(in.String())});
+            // A type this program does not know reads as a missing value: the field keeps its default.
+            if (const TypeInfo* named = ResolveTypeName(in.String())) Store(type, target, TypeObject{named});
             return;
         default: break;
         }
