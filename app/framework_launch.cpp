@@ -18,7 +18,10 @@
 #include "game/levels/register_level_types.h"
 #include "game/levels/register_rule_types.h"
 #include "game/vehicle/register_vehicle_types.h"
+#include "platform/resources/application.h"
 #include "presentation/states/register_states.h"
+#include "sdk/register_sdk_types.h"
+#include "sdk/services/simulated_vendors_file.h"
 
 namespace Rovanta {
 
@@ -38,6 +41,8 @@ void RegisterTypes()
     Mirvalen::Data::RegisterDataTypes(registry);
     // Builds on the core's service types.
     Mirvalen::States::RegisterStatesTypes(registry);
+    // The SDK layer's services (consent, advertising identifier) implement the core's interfaces.
+    Mirvalen::Sdk::RegisterSdkTypes(registry);
     // The game last: its states and components build on everything above. Within it, input before the vehicle
     // (the drive reads the input manager) and the vehicle before the levels (their loaders spawn vehicles and their
     // rules lock the drive), so a type is always registered before the types that refer to it.
@@ -68,6 +73,8 @@ FrameworkLaunch::FrameworkLaunch(Platform::Engine& engine) : hooks(engine)
     RegisterTypes();
     // Before the first scene loads: the framework reads the application's directories from this cache.
     Mirvalen::Vantle::Application::CacheRuntimeValues();
+    // What the simulated device's vendor SDKs answer, before any service asks them.
+    Mirvalen::Simulation::LoadSimulatedVendors(Platform::Application::DataPath() / "Simulation" / "vendors.json");
 }
 
 void FrameworkLaunch::AfterFirstSceneLoaded()

@@ -10,7 +10,11 @@
 #include <thread>
 
 #include "app/launch_test_fixture.h"
+#include "core/services/advertising_id_service_interface.h"
 #include "core/services/assets_service_interface.h"
+#include "core/services/consent_service_interface.h"
+#include "platform/vendors/consent_platform.h"
+#include "platform/vendors/simulated_vendors.h"
 #include "testing/http_test_server.h"
 #include "testing/test_images.h"
 
@@ -52,6 +56,43 @@ TEST_F(FrameworkLaunchTest, TheAssetsServiceStartsAfterTheHostAndFetchesThroughC
     EXPECT_TRUE(stored->ends_with(".png"));
     EXPECT_TRUE(std::filesystem::exists(*stored));
     EXPECT_TRUE(assets->IsTemporaryResourceUpToDate(server.Url("/creative.png"), 1));
+}
+
+// The shipped configuration asks for both consents at start; the shipped simulated device answers them.
+TEST_F(FrameworkLaunchTest, TheConsentServiceStartsAndAsksTheShippedSimulatedDevice)
+{
+    Platform::Vendors::ResetSimulatedVendors();
+    Launch();
+    ASSERT_TRUE(RunUntil([] { return Mirvalen::Core::IsInitialized(); }, 5.0));
+    const auto consent = Mirvalen::Core::GetService<Mirvalen::Consent::IConsentService>();
+    ASSERT_NE(consent, nullptr);
+    EXPECT_TRUE(consent->IsInitialized());
+    ASSERT_NE(Mirvalen::Core::GetService<Mirvalen::Advertisements::IAdvertisingIdService>(), nullptr);
+    // The legal view first; the identifier view follows once the legal one has answered.
+    EXPECT_TRUE(consent->DidAskForConsent(Mirvalen::Consent::ConsentType::Legal));
+
+    // The shipped device answers after a real-time delay, on its own thread.
+    const auto decisions = Platform::Vendors::ConsentPlatform::getInstance().Settings().decisions;
+    ASSERT_FALSE(decisions.empty());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto answered = [&] {
+        return consent->GetConsentStatus(decisions.front().templateId) != Mirvalen::Consent::ConsentStatus::Unknown &&
+               consent->GetConsents(Mirvalen::Consent::ConsentType::AdvertisingIdentifier).front().Status() !=
+                   Mirvalen::Consent::ConsentStatus::Unknown;
+    };
+    while (!answered() && std::chrono::steady_clock::now() < deadline) {
+        pump.Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(answered());
+    EXPECT_TRUE(consent->DidAskForConsent(Mirvalen::Consent::ConsentType::All));
+    for (const auto& decision : decisions) {
+        EXPECT_EQ(consent->GetConsentStatus(decision.templateId),
+                  decision.status ? Mirvalen::Consent::ConsentStatus::Granted : Mirvalen::Consent::ConsentStatus::Denied);
+    }
+    EXPECT_FALSE(log.Contains(Platform::LogType::Error, "vendors.json"));
+    EXPECT_FALSE(log.Contains(Platform::LogType::Error, "ConsentService"));
+    Platform::Vendors::ResetSimulatedVendors();
 }
 
 } // namespace
