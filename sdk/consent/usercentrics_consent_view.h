@@ -3,7 +3,6 @@
 // screen (ShowLegalConsentManagement) and reports legal consents per template id; the second asks the
 // advertising-identifier service and reports one consent without service identifier.
 //
-//   // given: using Mirvalen::Consent::UsercentricsConsentView;
 //   auto view = std::make_shared<UsercentricsConsentView>();
 //   view->Show().Then([](const auto& done) { Use(done.Result()); });   // on the main thread, in a later frame
 //

@@ -1,6 +1,7 @@
 // MaskIdentifier: how a personal identifier (advertising id, install id, user id) appears in logs — its first four
 // characters and then asterisks, so lines can be told apart without the identifier being readable.
 //
+//   // given: std::string id;
 //   Log::Info("id: " + Mirvalen::Advertisements::MaskIdentifier(id));   // "3840****"
 #pragma once
 
