@@ -14,7 +14,6 @@
 #include "core/services/assets_service_interface.h"
 #include "core/services/consent_service_interface.h"
 #include "platform/vendors/consent_platform.h"
-#include "platform/vendors/simulated_vendors.h"
 #include "testing/http_test_server.h"
 #include "testing/test_images.h"
 
@@ -61,7 +60,6 @@ TEST_F(FrameworkLaunchTest, TheAssetsServiceStartsAfterTheHostAndFetchesThroughC
 // The shipped configuration asks for both consents at start; the shipped simulated device answers them.
 TEST_F(FrameworkLaunchTest, TheConsentServiceStartsAndAsksTheShippedSimulatedDevice)
 {
-    Platform::Vendors::ResetSimulatedVendors();
     Launch();
     ASSERT_TRUE(RunUntil([] { return Mirvalen::Core::IsInitialized(); }, 5.0));
     const auto consent = Mirvalen::Core::GetService<Mirvalen::Consent::IConsentService>();
@@ -92,7 +90,6 @@ TEST_F(FrameworkLaunchTest, TheConsentServiceStartsAndAsksTheShippedSimulatedDev
     }
     EXPECT_FALSE(log.Contains(Platform::LogType::Error, "vendors.json"));
     EXPECT_FALSE(log.Contains(Platform::LogType::Error, "ConsentService"));
-    Platform::Vendors::ResetSimulatedVendors();
 }
 
 } // namespace

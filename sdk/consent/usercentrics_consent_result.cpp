@@ -5,6 +5,7 @@
 #include "core/json/json.h"
 #include "core/json/json_property.h"
 #include "core/json/serializer/json_deserializer.h"
+#include "sdk/services/complete_json.h"
 
 namespace Mirvalen::Consent {
 
@@ -54,6 +55,7 @@ ConsentViewResult UsercentricsConsentResult::ToConsentViewResult() const
 
 UsercentricsConsentResult::ReadResult UsercentricsConsentResult::Read(std::string_view json)
 {
+    if (!IsCompleteJsonDocument(json)) return {nullptr, "the answer is not a complete JSON document"};
     std::shared_ptr<PropertyTree> tree;
     try {
         tree = Serialization::Json::GetPropertyTreeFromJson(json);

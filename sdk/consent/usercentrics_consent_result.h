@@ -6,9 +6,10 @@
 //   auto read = Consent::UsercentricsConsentResult::Read(json);   // null, with the reason, for an unusable answer
 //   if (read.result) Use(read.result->ToConsentViewResult());
 //
-// The answer comes from outside: text that is not JSON, or whose members have other JSON kinds than these (an
-// object at the top, an array of objects under "consents", a string "templateId", booleans for "status" and
-// "shouldCollectConsent"), is refused rather than read with defaults. Absent members keep their defaults.
+// The answer comes from outside: text that is not JSON (also text cut off before its last bracket), or whose
+// members have other JSON kinds than these (an object at the top, an array of objects under "consents", a string
+// "templateId", booleans for "status" and "shouldCollectConsent"), is refused rather than read with defaults.
+// Absent members keep their defaults.
 #pragma once
 
 #include <memory>

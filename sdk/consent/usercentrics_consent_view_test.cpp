@@ -51,6 +51,8 @@ TEST_F(UsercentricsConsentViewTest, UnusableAnswersEndTheRequestWithAnError)
         R"({"consents":[{"templateId":"a","status":"yes"}]})",
         R"({"consents":["a"]})",
         R"({"consents":[],"shouldCollectConsent":"no"})",
+        R"({"consents":[{"templateId":"a","status":tr)",
+        R"({"consents":[{"templateId":"a")",
     };
     for (const std::string& answer : answers) {
         SCOPED_TRACE(answer);

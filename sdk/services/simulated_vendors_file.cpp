@@ -12,6 +12,7 @@
 #include "core/logging/log.h"
 #include "platform/vendors/advertising_id_provider.h"
 #include "platform/vendors/consent_platform.h"
+#include "sdk/services/complete_json.h"
 
 namespace Mirvalen::Simulation {
 
@@ -137,6 +138,7 @@ std::vector<std::string> Report(std::vector<std::string> errors)
 
 std::vector<std::string> ApplySimulatedVendors(std::string_view json, const std::string& fileName)
 {
+    if (!IsCompleteJsonDocument(json)) return Report({fileName + ": not a JSON document: it ends before it closes"});
     std::shared_ptr<PropertyTree> root;
     try {
         root = Serialization::Json::GetPropertyTreeFromJson(json);

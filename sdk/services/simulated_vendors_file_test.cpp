@@ -59,6 +59,7 @@ TEST_F(SimulatedVendorsFileTest, ASectionWithAnErrorIsNotAppliedAndTheErrorNames
          "vendors.json: advertisingId/limitAdTracking: expected true or false"},
         {R"({"advertisingId": 3})", "vendors.json: advertisingId: expected an object"},
         {"advertisingId: yes", "vendors.json: not a JSON document"},
+        {R"({"advertisingId": {"id": "x")", "vendors.json: not a JSON document"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.document);
