@@ -134,8 +134,8 @@ std::vector<Consent> ConsentService::GetConsents(ConsentType consentType)
     }
     if (consentType == ConsentType::Legal) {
         std::vector<Consent> legal;
-        for (const auto& [id, consent] : consents) {
-            if (consent.Type() == ConsentType::Legal) legal.push_back(consent);
+        for (const auto& entry : consents) {
+            if (entry.value.Type() == ConsentType::Legal) legal.push_back(entry.value);
         }
         return legal;
     }
@@ -146,8 +146,8 @@ std::vector<Consent> ConsentService::GetConsents(ConsentType consentType)
 
 ConsentStatus ConsentService::GetConsentStatus(const std::string& serviceId)
 {
-    const auto found = consents.find(serviceId);
-    return found == consents.end() ? ConsentStatus::Unknown : found->second.Status();
+    const Consent* found = consents.Find(serviceId);
+    return found ? found->Status() : ConsentStatus::Unknown;
 }
 
 bool ConsentService::DidAskForConsent(ConsentType consentType)
@@ -288,7 +288,11 @@ void ConsentService::ApplyConsentChange(const std::vector<Consent>& list)
     for (const Consent& consent : list) {
         if (std::find(types.begin(), types.end(), consent.Type()) == types.end()) types.push_back(consent.Type());
         if (consent.ServiceIdentifier() && !consent.ServiceIdentifier()->empty()) {
-            consents.insert_or_assign(*consent.ServiceIdentifier(), consent);
+            if (Consent* cached = consents.Find(*consent.ServiceIdentifier())) {
+                *cached = consent;
+            } else {
+                consents.Insert(std::string(*consent.ServiceIdentifier()), Consent(consent));
+            }
         }
         consentStatusChanged.Invoke(consent.Type(), consent.ServiceIdentifier(), consent.Status());
     }

@@ -14,9 +14,9 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "core/json/insertion_ordered_map.h"
 #include "core/reflection/type_info.h"
 #include "core/services/consent_service_interface.h"
 #include "core/services/core_service.h"
@@ -65,7 +65,8 @@ private:
 
     std::vector<ConsentType> consentTypeValues;
     std::shared_ptr<ConsentConfigNode> configNode;
-    std::unordered_map<std::string, Consent> consents;
+    // In the order the identifiers were first received; a new consent takes its identifier's old place.
+    InsertionOrderedMap<Consent> consents;
     std::vector<ConsentViewInfo> consentViewInfos;
     ConsentType supportedConsentTypes = ConsentType::None;
     std::map<ConsentType, bool> didAskForConsent;

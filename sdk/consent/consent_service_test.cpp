@@ -109,7 +109,10 @@ TEST_F(ConsentServiceTest, CacheAnswersPerTemplateAndTheIdentifierConsentComesFr
     Await(consent->AskForConsentAsync(ConsentType::All));
     EXPECT_EQ(consent->GetConsentStatus("analytics"), ConsentStatus::Granted);
     EXPECT_EQ(consent->GetConsentStatus("ads"), ConsentStatus::Denied);
-    EXPECT_EQ(consent->GetConsents(ConsentType::Legal).size(), 2u);
+    const auto legal = consent->GetConsents(ConsentType::Legal);
+    ASSERT_EQ(legal.size(), 2u);
+    EXPECT_EQ(legal[0].ServiceIdentifier(), "analytics");
+    EXPECT_EQ(legal[1].ServiceIdentifier(), "ads");
     const auto identifier = consent->GetConsents(ConsentType::AdvertisingIdentifier);
     ASSERT_EQ(identifier.size(), 1u);
     EXPECT_EQ(identifier[0].Status(), ConsentStatus::Granted);
