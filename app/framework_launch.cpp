@@ -1,18 +1,24 @@
 #include "app/framework_launch.h"
 
+#include <exception>
 #include <string>
 
+#include "core/activity/register_activity_types.h"
 #include "core/assets/register_assets_types.h"
 #include "core/config/config_tools.h"
 #include "core/content/content_types.h"
+#include "core/events/register_event_types.h"
 #include "core/host/register_host_types.h"
+#include "core/input/register_input_types.h"
 #include "core/json/serializer/register_json_types.h"
+#include "core/logging/configurator/register_logger_configurator_types.h"
 #include "core/logging/log.h"
 #include "core/reflection/type_registry.h"
 #include "core/services/core.h"
 #include "core/services/register_service_types.h"
 #include "core/utility/application.h"
 #include "core/utility/thread_utility.h"
+#include "crosspromo/register_cross_promo_types.h"
 #include "data/data_types.h"
 #include "game/input/register_input_types.h"
 #include "game/levels/register_level_types.h"
@@ -33,16 +39,26 @@ void RegisterTypes()
     auto& registry = Mirvalen::Reflection::TypeRegistry::Current();
     Mirvalen::Serialization::Json::RegisterJsonTypes(registry);
     Mirvalen::RegisterServiceTypes(registry);
+    // Right after the service types it builds on, and before anything logs: the logger, built on the first message,
+    // then reads its configuration from the configuration tree.
+    Mirvalen::FilteredLoggerConfigurator::RegisterLoggerConfiguratorTypes(registry);
     Mirvalen::Vantle::RegisterHostTypes(registry);
     // Needs the host service, which it requires.
     Mirvalen::Assets::RegisterAssetsTypes(registry);
+    // The activity and input services after the assets service, in the order of their interfaces.
+    Mirvalen::RegisterActivityTypes(registry);
+    Mirvalen::Input::RegisterInputTypes(registry);
     // The content loader's engine and physics types, before any module whose components content names.
     Mirvalen::Content::RegisterContentTypes(registry);
+    // Content-bound events and the core's commands, before the modules that offer their own commands.
+    Mirvalen::Events::RegisterEventTypes(registry);
     Mirvalen::Data::RegisterDataTypes(registry);
     // Builds on the core's service types.
     Mirvalen::States::RegisterStatesTypes(registry);
     // The SDK layer's services (consent, advertising identifier) implement the core's interfaces.
     Mirvalen::Sdk::RegisterSdkTypes(registry);
+    // Cross-promotion sits above the SDK layer (whose services it starts after) and below the game.
+    Mirvalen::CrossPromo::RegisterCrossPromoTypes(registry);
     // The game last: its states and components build on everything above. Within it, input before the vehicle
     // (the drive reads the input manager) and the vehicle before the levels (their loaders spawn vehicles and their
     // rules lock the drive), so a type is always registered before the types that refer to it.
@@ -77,12 +93,18 @@ FrameworkLaunch::FrameworkLaunch(Platform::Engine& engine) : hooks(engine)
     Mirvalen::Simulation::LoadSimulatedVendors(Platform::Application::DataPath() / "Simulation" / "vendors.json");
 }
 
-void FrameworkLaunch::AfterFirstSceneLoaded()
+bool FrameworkLaunch::AfterFirstSceneLoaded()
 {
     Mirvalen::Core::InitializationSucceeded().Add([] { LogStartOrder(true); });
     Mirvalen::Core::InitializationFailed().Add([] { LogStartOrder(false); });
     // Loads the configuration through ConfigTools and, unless "servicesFacade" says otherwise, starts the framework.
-    Mirvalen::Core::RuntimeInitializeOnLoad();
+    try {
+        Mirvalen::Core::RuntimeInitializeOnLoad();
+    } catch (const std::exception& error) {
+        Mirvalen::Log::Error(std::string("The framework's start-up raised: ") + error.what());
+        return false;
+    }
+    return Mirvalen::Core::Config() != nullptr;
 }
 
 } // namespace Rovanta

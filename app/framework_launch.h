@@ -6,7 +6,7 @@
 //
 //   Platform::Engine engine(clock);
 //   Rovanta::FrameworkLaunch launch(engine);   // before the first scene loads
-//   launch.AfterFirstSceneLoaded();            // loads the configuration and starts every service
+//   if (!launch.AfterFirstSceneLoaded()) return 1;   // loads the configuration and starts every service
 #pragma once
 
 #include "core/host/framework_frame_hooks.h"
@@ -18,7 +18,9 @@ class FrameworkLaunch {
 public:
     explicit FrameworkLaunch(Platform::Engine& engine);
     // Runs Core's set-up and logs the digest check and the services' start order once the start-up has answered.
-    void AfterFirstSceneLoaded();
+    // False, with the reason logged, when the framework cannot start at all (no usable configuration, or an error
+    // that escaped the start-up); a service that fails to start is the start-up's own answer, not this.
+    bool AfterFirstSceneLoaded();
 
 private:
     Mirvalen::Vantle::FrameworkFrameHooks hooks;

@@ -10,9 +10,16 @@
 #include <thread>
 
 #include "app/launch_test_fixture.h"
+#include "core/config/config_tools.h"
+#include "core/logging/configurator/logger_configurator_config_node.h"
+#include "core/logging/log.h"
+#include "core/services/activity_service_interface.h"
 #include "core/services/advertising_id_service_interface.h"
 #include "core/services/assets_service_interface.h"
 #include "core/services/consent_service_interface.h"
+#include "core/utility/platform.h"
+#include "crosspromo/cross_promo_service.h"
+#include "platform/input/event_system.h"
 #include "platform/vendors/consent_platform.h"
 #include "testing/http_test_server.h"
 #include "testing/test_images.h"
@@ -72,17 +79,11 @@ TEST_F(FrameworkLaunchTest, TheConsentServiceStartsAndAsksTheShippedSimulatedDev
     // The shipped device answers after a real-time delay, on its own thread.
     const auto decisions = Platform::Vendors::ConsentPlatform::getInstance().Settings().decisions;
     ASSERT_FALSE(decisions.empty());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    auto answered = [&] {
+    ASSERT_TRUE(pump.FramesUntil([&] {
         return consent->GetConsentStatus(decisions.front().templateId) != Mirvalen::Consent::ConsentStatus::Unknown &&
                consent->GetConsents(Mirvalen::Consent::ConsentType::AdvertisingIdentifier).front().Status() !=
                    Mirvalen::Consent::ConsentStatus::Unknown;
-    };
-    while (!answered() && std::chrono::steady_clock::now() < deadline) {
-        pump.Frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(answered());
+    }));
     EXPECT_TRUE(consent->DidAskForConsent(Mirvalen::Consent::ConsentType::All));
     for (const auto& decision : decisions) {
         EXPECT_EQ(consent->GetConsentStatus(decision.templateId),
@@ -90,6 +91,106 @@ TEST_F(FrameworkLaunchTest, TheConsentServiceStartsAndAsksTheShippedSimulatedDev
     }
     EXPECT_FALSE(log.Contains(Platform::LogType::Error, "vendors.json"));
     EXPECT_FALSE(log.Contains(Platform::LogType::Error, "ConsentService"));
+}
+
+// The shipped configuration names no waterfalls source yet: the service is created and started, reads its node, says
+// why it stays inert, and answers "nothing available" to the game's per-frame question.
+TEST_F(FrameworkLaunchTest, TheCrossPromotionServiceStartsAfterTheAssetsServiceAndStaysInertWithoutASource)
+{
+    Launch();
+    ASSERT_TRUE(RunUntil([] { return Mirvalen::Core::IsInitialized(); }, 5.0));
+
+    using Mirvalen::CrossPromo::AdUnit;
+    const auto service = Mirvalen::Core::GetService<Mirvalen::CrossPromo::CrossPromoService>();
+    ASSERT_NE(service, nullptr);
+    EXPECT_FALSE(service->IsInitialized());
+    EXPECT_TRUE(log.Contains(Platform::LogType::Info, "[CP] INITIALIZING"));
+    EXPECT_TRUE(log.Contains(Platform::LogType::Error,
+                             "Could not initialize Cross-Promotion service. The waterfall source is not set!"));
+    std::string order;
+    for (const auto& message : log.Messages()) {
+        if (message.text.find("Service start order: ") != std::string::npos) order = message.text;
+    }
+    const auto assets = order.find("Mirvalen.Assets.AssetsService");
+    ASSERT_NE(assets, std::string::npos) << order;
+    EXPECT_GT(order.find("Mirvalen.CrossPromo.CrossPromoService"), assets) << order;
+
+    const auto* square = service->GetAdUnitConfiguration(AdUnit::EmbeddedSquare);
+    ASSERT_NE(square, nullptr);
+    EXPECT_EQ(square->adsDownloadedInAdvance, 2);
+    EXPECT_EQ(square->defaultPlacementIdentifier, "default");
+    EXPECT_FALSE(service->IsAdAvailable(AdUnit::EmbeddedSquare));
+    EXPECT_EQ(service->GetAd(AdUnit::Banner), nullptr);
+}
+
+TEST_F(FrameworkLaunchTest, TheLoggerFollowsTheShippedConfigurationAndItsLivePatches)
+{
+    using Mirvalen::FilteredLoggerConfigurator::LoggerConfiguratorConfigNode;
+    Launch();
+    ASSERT_TRUE(RunUntil([] { return Mirvalen::Core::IsInitialized(); }, 5.0));
+
+    EXPECT_FALSE(log.Contains(Platform::LogType::Error, "LoggerConfiguratorService was not found"));
+    const auto configurator = Mirvalen::Core::LoggerConfigurator();
+    ASSERT_NE(configurator, nullptr);
+    EXPECT_TRUE(configurator->IsInitialized());
+    // The node in force is the one of the tree the framework runs with, so patches of that tree reach it.
+    const auto node = Mirvalen::Core::Config()->GetConfigNode<LoggerConfiguratorConfigNode>();
+    EXPECT_EQ(configurator->LoggerOutputConfig(), node);
+    EXPECT_TRUE(log.Contains(Platform::LogType::Info, "State 'loading' entered.")) << "the shipped node shows Info";
+
+    Mirvalen::ConfigTools::ApplyPatch(R"({"Mirvalen.FilteredLoggerConfigurator.LoggerConfiguratorConfigNode":
+        {"customCategories": [{"category": "Mirvalen.States", "logTypeFilter": 4}]}})", false);
+    log.Clear();
+    ASSERT_TRUE(RunUntil([] { return Mirvalen::Core::States()->CurrentState()->Identifier() == "onLevel"; }, 5.0));
+    Mirvalen::Log::Info("outside the states");
+
+    EXPECT_FALSE(log.Contains(Platform::LogType::Info, "Will switch state to 'onLevel'."));
+    EXPECT_FALSE(log.Contains(Platform::LogType::Info, "State 'onLevel' entered."));
+    EXPECT_TRUE(log.Contains(Platform::LogType::Info, "outside the states"));
+}
+
+// The position of `name` in the logged start order; npos when it is not there.
+std::size_t PositionIn(const std::string& order, const std::string& name) { return order.find(name); }
+
+TEST_F(FrameworkLaunchTest, ActivityAndInputServicesStartInDeclaredOrderAndTheBackKeyReachesTheActivity)
+{
+    Launch();
+    ASSERT_TRUE(RunUntil([] { return Mirvalen::Core::IsInitialized(); }, 5.0));
+    std::string order;
+    for (const auto& message : log.Messages()) {
+        if (message.text.find("Service start order: ") != std::string::npos) order = message.text;
+    }
+    // The state service before the activity (which starts after it), the activity before the input service (the
+    // registry's order of their interfaces), both started.
+    const auto states = PositionIn(order, "Mirvalen.States.StateService");
+    const auto activity = PositionIn(order, "Mirvalen.ActivityService");
+    const auto inputService = PositionIn(order, "Mirvalen.Input.InputService");
+    ASSERT_NE(states, std::string::npos) << order;
+    ASSERT_NE(activity, std::string::npos) << order;
+    ASSERT_NE(inputService, std::string::npos) << order;
+    EXPECT_LT(states, activity) << order;
+    EXPECT_LT(activity, inputService) << order;
+    ASSERT_NE(Mirvalen::Core::Activity(), nullptr);
+    ASSERT_NE(Mirvalen::Core::Input(), nullptr);
+    ASSERT_NE(Mirvalen::Core::Input()->EventSystem(), nullptr);
+    EXPECT_EQ(Mirvalen::BuildDefines::Platform::Current(), Mirvalen::BuildDefines::Platform::Linux)
+        << "the number this build wrote for its platform";
+
+    // The shipped configuration names the activity substate: an activity puts it on the stack, and the phone's back
+    // key, from the platform's input through the input service, stops there.
+    bool entered = false;
+    Mirvalen::Core::Activity()->Enter([&entered](bool result) { entered = result; });
+    ASSERT_TRUE(RunUntil([&] { return entered; }, 1.0));
+    const auto stack = Mirvalen::Core::States()->StateStack();
+    ASSERT_FALSE(stack.empty());
+    EXPECT_EQ(stack.back()->Identifier(), "activity");
+    input.Post(Platform::InputEvent::KeyDown(Platform::KeyCode::Escape));
+    pump.Frames(2);
+    EXPECT_TRUE(log.Contains(Platform::LogType::Info, "ActivitySubstate blocking back requests during activity"));
+    bool exited = false;
+    Mirvalen::Core::Activity()->Exit([&exited](bool result) { exited = result; });
+    ASSERT_TRUE(RunUntil([&] { return exited; }, 1.0));
+    EXPECT_NE(Mirvalen::Core::States()->StateStack().back()->Identifier(), "activity");
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 namespace Rovanta::Testing {
 
 inline const std::filesystem::path Assets = ROVANTA_ASSETS_DIR;
+inline const std::filesystem::path PackedResources = ROVANTA_PACKED_RESOURCES_DIR;
 
 class LaunchTest : public ::Testing::FrameworkTest {
 protected:
@@ -36,6 +37,7 @@ protected:
         auto directories = Platform::Application::Directories();
         directories.dataPath = Assets;
         directories.resourcesPath = Assets / "Resources";
+        directories.packedResourcesPath = PackedResources;
         Platform::Application::SetDirectories(directories);
         Platform::Application::SetBatchMode(true);
     }
@@ -66,7 +68,7 @@ protected:
         const auto scenes = pump.Engine().Scenes().GetSceneSource()->SceneNames();
         ASSERT_FALSE(scenes.empty());
         ASSERT_TRUE(pump.Engine().Scenes().LoadScene(scenes.front()));
-        launch->AfterFirstSceneLoaded();
+        started = launch->AfterFirstSceneLoaded();
     }
 
     // Runs frames until `done` holds or `seconds` of game time have passed; whether it held.
@@ -84,6 +86,7 @@ protected:
     Platform::PhysicsSystem physics{pump.Engine()};
     Platform::InputSystem input{pump.Engine()};
     std::unique_ptr<FrameworkLaunch> launch;
+    bool started = false; // what the launch answered: false when the framework cannot start at all
 };
 
 } // namespace Rovanta::Testing

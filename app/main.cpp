@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -66,6 +67,15 @@ std::optional<Options> Parse(int argc, char** argv)
     return options;
 }
 
+// The resources the build packs, beside the executable's folder (the executable itself, not the working directory).
+std::filesystem::path PackedResourcesFolder(const char* invokedAs)
+{
+    std::error_code error;
+    std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) executable = std::filesystem::absolute(invokedAs, error);
+    return executable.parent_path() / ROVANTA_PACKED_RESOURCES_FROM_EXE;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -78,7 +88,9 @@ int main(int argc, char** argv)
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
-    Platform::Application::SetDirectories(Platform::Application::DefaultDirectories(options->assets));
+    auto directories = Platform::Application::DefaultDirectories(options->assets);
+    directories.packedResourcesPath = PackedResourcesFolder(argv[0]);
+    Platform::Application::SetDirectories(directories);
     Platform::Application::SetBatchMode(true);
 
     Platform::SteadyClock clock;
@@ -113,7 +125,10 @@ int main(int argc, char** argv)
     const std::string scene = !options->scene.empty() ? options->scene : names.empty() ? std::string() : names.front();
     if (!scenes.LoadScene(scene)) return 1;
     Platform::EngineLog::Info("Rovanta: running scene '" + scene + "'");
-    framework.AfterFirstSceneLoaded();
+    if (!framework.AfterFirstSceneLoaded()) {
+        std::fprintf(stderr, "rovanta: the framework cannot start (no usable configuration); see the log\n");
+        return 1;
+    }
 
     constexpr auto frameBudget = std::chrono::microseconds(16667);
     for (std::uint64_t frame = 0; !engine.IsQuitRequested() && !stopRequested.load(); ++frame) {

@@ -13,6 +13,7 @@
 #include "game/levels/game_manager.h"
 #include "game/levels/level_manager.h"
 #include "game/vehicle/rear_wheel_drive.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/settings/stored_settings.h"
 
 namespace {
@@ -67,6 +68,23 @@ TEST_F(PlayLevelTest, ShippedScriptDrivesLevelOneToItsGoalAndTheWinIsPaidAndStor
     const auto reopened = Platform::StoredSettings::Open(store);
     EXPECT_EQ(reopened->GetInt(StoreFast::CoinsKey, -1), 200);
     EXPECT_EQ(reopened->GetInt(LevelManager::UnlockedLevelKey, -1), 1) << "level 2 is unlocked";
+}
+
+TEST_F(PlayLevelTest, ShippedCarStandsStillOnItsBrakesAndIsDrawnBetweenItsSteps)
+{
+    Launch();
+    ASSERT_TRUE(RunUntil([] { return static_cast<bool>(RearWheelDrive::Instance()); }, 10.0)) << "no vehicle spawned";
+    const auto drive = RearWheelDrive::Instance();
+    ASSERT_TRUE(RunUntil([&] { return drive->Rig() != nullptr; }, 1.0));
+    EXPECT_EQ(drive->Rig()->Interpolation(), Platform::RigidbodyInterpolation::Interpolate)
+        << "the chase camera follows a car that moves in every frame";
+
+    // Not driving, the car holds on its brakes where it stands.
+    pump.Frames(60);
+    ASSERT_FALSE(drive->IsDriving());
+    const Platform::Vector3 parked = drive->Rig()->Position();
+    pump.Frames(300);
+    EXPECT_LT(Platform::Vector3::Distance(drive->Rig()->Position(), parked), 1e-3f);
 }
 
 } // namespace

@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "core/content/content_types.h"
+#include "core/events/event_method.h"
 #include "core/json/serializer/json_attributes.h"
+#include "data/data_commands.h"
 #include "data/data_config_node.h"
 #include "data/data_storage_types.h"
 #include "data/property_data.h"
@@ -136,7 +139,26 @@ void RegisterDataService(TypeRegistry& registry)
         .Implements<IDataService>()
         .FormerlyKnownAs("Mirvalen.Data.Data")
         .Attribute(RequiredServicesAttribute{{"Mirvalen.Vantle.IScriptletHostService"}})
-        .Attribute(InitializeAfterServicesAttribute{{"Mirvalen.ILoggerConfiguratorService", "Mirvalen.ICloudSaveService"}});
+        .Attribute(InitializeAfterServicesAttribute{{"Mirvalen.Logging.ILoggerConfiguratorService", "Mirvalen.ICloudSaveService"}});
+}
+
+// The commands for content-bound events, when the event types are there (the data service's own tests run without
+// them).
+void RegisterDataCommands(TypeRegistry& registry)
+{
+    if (!registry.Find(typeid(Events::EventParameterComponent))) return;
+    const std::string Module(DataModuleName);
+    Content::RegisterComponent<SetStringPropertyParam>(registry, "Mirvalen.Data.SetStringPropertyParam", Module)
+        .Base<Events::EventParameterComponent>()
+        .Field<&SetStringPropertyParam::propertyKey>("propertyKey")
+        .Field<&SetStringPropertyParam::propertyValue>("propertyValue");
+    Content::RegisterComponent<SetBoolPropertyParam>(registry, "Mirvalen.Data.SetBoolPropertyParam", Module)
+        .Base<Events::EventParameterComponent>()
+        .Field<&SetBoolPropertyParam::propertyKey>("propertyKey")
+        .Field<&SetBoolPropertyParam::propertyValue>("propertyValue");
+    Events::RegisterEventMethods<DataCommands>(registry, "Mirvalen.Data.DataCommands", Module)
+        .Method<&DataCommands::SetStringProperty>("SetStringProperty")
+        .Method<&DataCommands::SetBoolProperty>("SetBoolProperty");
 }
 
 } // namespace
@@ -160,6 +182,7 @@ void RegisterDataTypes(TypeRegistry& registry)
     RegisterSaveRequestBatchers(registry);
     RegisterDataStorageTypes(registry);
     RegisterDataService(registry);
+    RegisterDataCommands(registry);
 }
 
 } // namespace Mirvalen::Data

@@ -10,6 +10,7 @@
 #include "core/files/file_utility.h"
 #include "core/json/json.h"
 #include "core/json/json_parser.h"
+#include "core/logging/log.h"
 #include "core/string_format.h"
 #include "core/utility/cryptography_utility.h"
 #include "platform/resources/resources.h"
@@ -25,6 +26,8 @@ namespace {
 
 std::shared_ptr<Config> lastLoadedConfig;
 bool isConfigFileUnchanged = false;
+// Whether the last text LoadConfigText gave came from the plain resource, so that the packed copy is still to try.
+bool loadedFromResource = false;
 std::atomic<ConfigTools::LiveConfigSource> liveConfigSource{nullptr};
 
 constexpr std::string_view CorruptedConfigMessage = "Corrupted config file. Check config.json.";
@@ -155,9 +158,53 @@ void ApplyPatchTo(Config& config, std::string_view patchText, bool permanent)
 
 std::shared_ptr<Config> ConfigTools::LoadConfig(bool forceReload)
 {
+    // The logger reads its own configuration from this tree when it is built, and loading logs. Built in the middle
+    // of a load, it would read (and cache) a second tree while this load goes on to cache the first, and live
+    // patches of the tree the framework runs with would never reach it. So it is built first; its loading fills the
+    // cache that this call then returns.
+    if (!Log::IsConstructing()) Log::Logger();
     if (lastLoadedConfig && !forceReload) return lastLoadedConfig;
-    lastLoadedConfig = LoadConfigFromText(LoadConfigText(false));
+    std::optional<std::string> text = LoadConfigText(false);
+    if (!text) {
+        lastLoadedConfig = LoadConfigFromText(std::nullopt);
+        return lastLoadedConfig;
+    }
+    try {
+        lastLoadedConfig = LoadConfigFromText(text);
+        return lastLoadedConfig;
+    } catch (const InvalidJsonFormatException& error) {
+        if (!loadedFromResource) throw;
+        Internal::ConfigLog::Error(Utility::Format(
+            "The config resource '{0}' is not valid JSON ({1}); the packed copy '{2}' is used instead.",
+            ConfigResourcePath(), std::string(error.what()), CompressedConfigResource));
+    }
+    text = LoadCompressedText();
+    if (!text) {
+        throw InvalidJsonFormatException(Utility::Format(
+            "No usable config: the resource '{0}' is not valid JSON and there is no packed copy.",
+            ConfigResourcePath()));
+    }
+    isConfigFileUnchanged = ValidateHash(*text);
+    lastLoadedConfig = LoadConfigFromText(text);
     return lastLoadedConfig;
+}
+
+bool ConfigTools::DiscardStoredPatchSetting(std::string_view path)
+{
+    if (!PatchStore::PatchFileExists()) return false;
+    const std::optional<std::string> text = PatchStore::ReadPatch();
+    bool sets = true; // a stored patch that cannot be read is no better
+    if (text) {
+        try {
+            sets = Parse(*text)->ContainsPropertyKey(path);
+        } catch (const InvalidJsonFormatException&) {
+        }
+    }
+    if (!sets) return false;
+    Internal::ConfigLog::Error(Utility::Format(
+        "The stored config patch sets a refused value at '{0}'; it is discarded.", std::string(path)));
+    PatchStore::Discard();
+    return true;
 }
 
 std::shared_ptr<Config> ConfigTools::LoadConfigFromText(const std::optional<std::string>& configText)
@@ -186,7 +233,8 @@ std::optional<std::string> ConfigTools::LoadConfigText(bool checkStreamingAssets
         return Utility::FileUtility::ReadTextFile(RelativeConfigPath, Utility::TargetDirectory::StreamingAssets);
     }
     std::optional<std::string> text = Platform::Resources::LoadText(ConfigResourcePath());
-    if (text && !text->empty()) {
+    loadedFromResource = text && !text->empty();
+    if (loadedFromResource) {
         LogInfo("Loaded local config.");
     } else {
         text = LoadCompressedText();

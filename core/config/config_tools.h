@@ -36,7 +36,9 @@ public:
     static constexpr Utility::TargetDirectory ConfigTargetDirectory = Utility::TargetDirectory::PersistentDataPath;
 
     // The cached tree, loaded (text, digest check, stored patch) when there is none or when forced. Never null: with
-    // no document at all the tree is empty. A document that is not valid JSON raises InvalidJsonFormatException.
+    // no document at all the tree is empty. A resource "Core/config" that is not valid JSON is logged with its source
+    // and the packed copy "Core/compressed_config" is used instead; when no document there is valid JSON,
+    // InvalidJsonFormatException is raised (and nothing is cached).
     static std::shared_ptr<Config> LoadConfig(bool forceReload = false);
     // Parses `configText` (none gives an empty tree) and re-applies the stored patch; the cache is not touched.
     static std::shared_ptr<Config> LoadConfigFromText(const std::optional<std::string>& configText);
@@ -55,6 +57,11 @@ public:
     // Whether the last loaded text matched the built-in digest.
     static bool IsConfigFileUnchanged();
     static bool IsHashValid() { return IsConfigFileUnchanged(); }
+
+    // A value at `path` of the configuration was refused (a service type that is not registered or not of the
+    // expected kind): when the stored patch sets it, the stored patch is discarded, so that it does not fail every
+    // later start. True when it was.
+    static bool DiscardStoredPatchSetting(std::string_view path);
 
     // Merges a patch into the framework's live tree, Core::Config() (logged and ignored while there is none); with
     // `permanent` also stores it and its counter-patch. Invalid JSON, a missing counter-patch and I/O failures are

@@ -1,6 +1,7 @@
 #include "core/config/config_tools.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,16 @@ std::string ReadFile(const fs::path& file)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// Packs `text` as the build packs the configuration document.
+void WritePacked(const fs::path& file, const std::string& text)
+{
+    fs::create_directories(file.parent_path());
+    gzFile packed = gzopen(file.c_str(), "wb");
+    ASSERT_NE(packed, nullptr);
+    ASSERT_EQ(gzwrite(packed, text.data(), static_cast<unsigned>(text.size())), static_cast<int>(text.size()));
+    gzclose(packed);
 }
 
 class ConfigToolsTest : public ::testing::Test {
@@ -113,6 +124,48 @@ TEST_F(ConfigToolsTest, InvalidDocumentIsReportedToTheCaller)
     directory.Write(Resources() / ConfigTools::RelativeConfigPath, R"({"a": })");
     EXPECT_THROW(ConfigTools::LoadConfig(), Serialization::Json::InvalidJsonFormatException);
     EXPECT_TRUE(log.Contains(LogType::Error, "Corrupted config file. Check config.json."));
+}
+
+TEST_F(ConfigToolsTest, UnparsableDocumentFallsBackToThePackedCopyOrFailsCleanly)
+{
+    const std::string shipped = ReadFile(ROVANTA_CONFIG_DOCUMENT);
+    std::string flipped = shipped;
+    flipped[flipped.find(':')] = ';';
+    struct Case {
+        const char* name;
+        const std::string* packed; // nullptr: none
+        bool loads;
+        LogType type;
+        const char* message;
+    };
+    const std::string broken = R"({"a": })";
+    const Case cases[] = {
+        {"packed copy usable", &shipped, true, LogType::Error, "the packed copy 'Core/compressed_config' is used instead"},
+        {"packed copy unparsable too", &broken, false, LogType::Error, "Corrupted config file. Check config.json."},
+        {"no packed copy", nullptr, false, LogType::Warning, "Local config not found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Testing::TemporaryDirectory inner;
+        auto directories = Platform::Application::Directories();
+        directories.packedResourcesPath = inner.Root() / "packed";
+        Platform::Application::SetDirectories(directories);
+        Testing::LogCapture captured;
+        inner.Write(Resources() / ConfigTools::RelativeConfigPath, flipped);
+        if (c.packed) WritePacked(directories.packedResourcesPath / ConfigTools::RelativeCompressedConfigPath, *c.packed);
+
+        if (c.loads) {
+            const auto config = ConfigTools::LoadConfig(true);
+            EXPECT_EQ(config->GetConfigNode<Initialization::ServicesFacadeConfigNode>("servicesFacade")
+                          ->servicesConfig.dataServiceType,
+                      "Mirvalen.Data.DataService");
+            EXPECT_TRUE(ConfigTools::IsConfigFileUnchanged()) << "the packed copy is the shipped document";
+        } else {
+            EXPECT_THROW(ConfigTools::LoadConfig(true), Serialization::Json::InvalidJsonFormatException);
+        }
+        EXPECT_TRUE(captured.Contains(LogType::Error, "The config resource 'Core/config' is not valid JSON"));
+        EXPECT_TRUE(captured.Contains(c.type, c.message));
+    }
 }
 
 } // namespace

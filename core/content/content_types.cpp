@@ -24,13 +24,17 @@ void RegisterContentTypes(Reflection::TypeRegistry& registry)
     RegisterObjectReference<GameObject>(registry);
     RegisterObjectReference<Transform>(registry);
 
+    registry.Enum<RigidbodyInterpolation>("Platform.RigidbodyInterpolation", "Platform")
+        .Member("None", RigidbodyInterpolation::None)
+        .Member("Interpolate", RigidbodyInterpolation::Interpolate);
     registry.Struct<RigidbodySettings>("Platform.RigidbodySettings", "Platform")
         .Field<&RigidbodySettings::mass>("mass")
         .Field<&RigidbodySettings::drag>("drag")
         .Field<&RigidbodySettings::angularDrag>("angularDrag")
         .Field<&RigidbodySettings::useGravity>("useGravity")
         .Field<&RigidbodySettings::isKinematic>("isKinematic")
-        .Field<&RigidbodySettings::centerOfMass>("centerOfMass");
+        .Field<&RigidbodySettings::centerOfMass>("centerOfMass")
+        .Field<&RigidbodySettings::interpolation>("interpolation");
     registry.Struct<BoxColliderSettings>("Platform.BoxColliderSettings", "Platform")
         .Field<&BoxColliderSettings::center>("center")
         .Field<&BoxColliderSettings::size>("size")

@@ -13,7 +13,7 @@ void RegisterHostTypes(Reflection::TypeRegistry& registry)
         .Implements<ScriptletHost>()
         .FormerlyKnownAs("Mirvalen.Vantle.ScriptletHost")
         .Attribute(RequiredServicesAttribute{{}})
-        .Attribute(InitializeAfterServicesAttribute{{"Mirvalen.ILoggerConfiguratorService"}});
+        .Attribute(InitializeAfterServicesAttribute{{"Mirvalen.Logging.ILoggerConfiguratorService"}});
 }
 
 } // namespace Mirvalen::Vantle

@@ -22,6 +22,8 @@ struct CategoryConfig {
     // An editing hint for configuration tools; the logger never reads it.
     bool readOnlyCategory = false;
 
+    friend bool operator==(const CategoryConfig&, const CategoryConfig&) = default;
+
     static constexpr Severity EvaluateSeverityFilter(bool logInfo, bool logWarning, bool logError)
     {
         Severity filter = Severity::None;

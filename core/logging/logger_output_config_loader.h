@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/logging/logger_output_config.h"
@@ -41,6 +42,9 @@ public:
     using LoaderFactory = std::function<std::shared_ptr<ILoggerOutputConfigLoader>()>;
 
     static void RegisterLoader(LoaderFactory factory);
+    // A loader class known by name: registering the same name again keeps the first, so a module's registration
+    // may run once per framework start without loading its configuration twice.
+    static void RegisterLoader(std::string name, LoaderFactory factory);
     static void ClearLoaders();
     // One new instance of every registered loader; factories that give none are skipped.
     static std::vector<std::shared_ptr<ILoggerOutputConfigLoader>> CreateLoaders();

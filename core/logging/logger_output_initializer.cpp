@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <mutex>
+#include <string>
 #include <utility>
 
 #include "core/logging/logger_output_config_loader.h"
@@ -9,6 +11,7 @@ namespace {
 struct Registry {
     std::mutex mutex;
     std::vector<LoggerOutputInitializer::LoaderFactory> factories;
+    std::vector<std::string> names;
 };
 
 Registry& Loaders()
@@ -27,11 +30,22 @@ void LoggerOutputInitializer::RegisterLoader(LoaderFactory factory)
     registry.factories.push_back(std::move(factory));
 }
 
+void LoggerOutputInitializer::RegisterLoader(std::string name, LoaderFactory factory)
+{
+    if (!factory) return;
+    auto& registry = Loaders();
+    std::lock_guard lock(registry.mutex);
+    if (std::find(registry.names.begin(), registry.names.end(), name) != registry.names.end()) return;
+    registry.names.push_back(std::move(name));
+    registry.factories.push_back(std::move(factory));
+}
+
 void LoggerOutputInitializer::ClearLoaders()
 {
     auto& registry = Loaders();
     std::lock_guard lock(registry.mutex);
     registry.factories.clear();
+    registry.names.clear();
 }
 
 std::vector<std::shared_ptr<ILoggerOutputConfigLoader>> LoggerOutputInitializer::CreateLoaders()

@@ -36,7 +36,7 @@ struct Core::State {
     std::shared_ptr<IPluginsService> plugins;
     std::shared_ptr<IStoreService> store;
     std::shared_ptr<::Mirvalen::UI::IUIService> ui;
-    std::shared_ptr<ILoggerConfiguratorService> loggerConfigurator;
+    std::shared_ptr<Logging::ILoggerConfiguratorService> loggerConfigurator;
     std::shared_ptr<Initialization::IRemoteConfigHandler> remoteConfigHandler;
 };
 
@@ -95,7 +95,11 @@ void Core::RuntimeInitializeOnLoad()
     auto state = Current();
     if (std::exchange(state->setUpDone, true)) return;
     CoreInitializer& initializer = Initializer();
-    initializer.InitializeLocalConfig();
+    if (!initializer.InitializeLocalConfig()) {
+        // Without a configuration there is nothing to start from; the failure is the start-up's answer.
+        state->initializationFailed.Invoke();
+        return;
+    }
     if (initializer.ServicesFacadeConfigNode().initializeCoreAutomatically) Initialize();
 }
 
@@ -195,7 +199,7 @@ std::shared_ptr<::Mirvalen::Localization::ILocalizationService> Core::Localizati
 std::shared_ptr<IPluginsService> Core::Plugins() { return Current()->plugins; }
 std::shared_ptr<IStoreService> Core::Store() { return Current()->store; }
 std::shared_ptr<::Mirvalen::UI::IUIService> Core::UI() { return Current()->ui; }
-std::shared_ptr<ILoggerConfiguratorService> Core::LoggerConfigurator() { return Current()->loggerConfigurator; }
+std::shared_ptr<Logging::ILoggerConfiguratorService> Core::LoggerConfigurator() { return Current()->loggerConfigurator; }
 std::shared_ptr<Initialization::IRemoteConfigHandler> Core::RemoteConfigHandler()
 {
     return Current()->remoteConfigHandler;
@@ -220,7 +224,7 @@ void Core::SetLocalization(std::shared_ptr<::Mirvalen::Localization::ILocalizati
 void Core::SetPlugins(std::shared_ptr<IPluginsService> value) { Current()->plugins = std::move(value); }
 void Core::SetStore(std::shared_ptr<IStoreService> value) { Current()->store = std::move(value); }
 void Core::SetUI(std::shared_ptr<::Mirvalen::UI::IUIService> value) { Current()->ui = std::move(value); }
-void Core::SetLoggerConfigurator(std::shared_ptr<ILoggerConfiguratorService> value)
+void Core::SetLoggerConfigurator(std::shared_ptr<Logging::ILoggerConfiguratorService> value)
 {
     Current()->loggerConfigurator = std::move(value);
 }

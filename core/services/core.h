@@ -39,7 +39,8 @@ public:
     static constexpr const char* SceneName = "Core";
 
     // The launch hook: the one-time set-up (configuration loaded, the framework started unless the "servicesFacade"
-    // node's initializeCoreAutomatically is false). Later calls do nothing.
+    // node's initializeCoreAutomatically is false). Later calls do nothing. Without a usable configuration the reason
+    // is logged, InitializationFailed is raised and Config() stays null.
     static void RuntimeInitializeOnLoad();
     // Ignored (callback not called) while initialized or initializing.
     static void Initialize(std::function<void(bool)> callback = {});
@@ -79,7 +80,7 @@ public:
     static std::shared_ptr<IPluginsService> Plugins();
     static std::shared_ptr<IStoreService> Store();
     static std::shared_ptr<::Mirvalen::UI::IUIService> UI();
-    static std::shared_ptr<ILoggerConfiguratorService> LoggerConfigurator();
+    static std::shared_ptr<Logging::ILoggerConfiguratorService> LoggerConfigurator();
     static std::shared_ptr<Initialization::IRemoteConfigHandler> RemoteConfigHandler();
 
     static void SetConfig(std::shared_ptr<::Mirvalen::Config> value);
@@ -95,7 +96,7 @@ public:
     static void SetPlugins(std::shared_ptr<IPluginsService> value);
     static void SetStore(std::shared_ptr<IStoreService> value);
     static void SetUI(std::shared_ptr<::Mirvalen::UI::IUIService> value);
-    static void SetLoggerConfigurator(std::shared_ptr<ILoggerConfiguratorService> value);
+    static void SetLoggerConfigurator(std::shared_ptr<Logging::ILoggerConfiguratorService> value);
     static void SetRemoteConfigHandler(std::shared_ptr<Initialization::IRemoteConfigHandler> value);
 
     static bool IsInitialized() { return Initializer().IsInitialized(); }

@@ -8,6 +8,7 @@
 #include "core/config/diagnostics_config.h"
 #include "core/exception_types.h"
 #include "core/exceptions.h"
+#include "core/json/invalid_json_format_exception.h"
 #include "core/logging/log.h"
 #include "core/reflection/reflection_utility.h"
 #include "core/services/service_ordering.h"
@@ -58,12 +59,18 @@ const ServicesFacadeConfigNode& CoreInitializer::ServicesFacadeConfigNode()
     return defaults;
 }
 
-void CoreInitializer::InitializeLocalConfig()
+bool CoreInitializer::InitializeLocalConfig()
 {
-    if (config) return;
-    config = ConfigTools::LoadConfig();
+    if (config) return true;
+    try {
+        config = ConfigTools::LoadConfig();
+    } catch (const Serialization::Json::InvalidJsonFormatException& error) {
+        Log::ErrorFormat("Cannot Initialize Core: there is no usable config. {0}", std::string(error.what()));
+        return false;
+    }
     servicesFacadeConfigNode.reset();
     if (binding.setConfig) binding.setConfig(config);
+    return true;
 }
 
 void CoreInitializer::Initialize(std::function<void(bool)> callback)
@@ -80,7 +87,10 @@ void CoreInitializer::Initialize(std::function<void(bool)> callback)
     isInitializing = true;
     ++cycle;
     initializationCallback = std::move(callback);
-    InitializeLocalConfig();
+    if (!InitializeLocalConfig()) {
+        FinishInitialization(false);
+        return;
+    }
     CreateRemoteConfigHandler();
 }
 

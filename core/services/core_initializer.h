@@ -47,8 +47,9 @@ public:
     void Deinitialize(std::function<void()> callback) { Deinitialize(true, std::move(callback)); }
     // Refused with a warning (callback called at once) before the start has finished or while stopping.
     void Deinitialize(bool clearServiceInstances, std::function<void()> callback);
-    // Takes the configuration (ConfigTools::LoadConfig, cached per process) once per start-up cycle.
-    void InitializeLocalConfig();
+    // Takes the configuration (ConfigTools::LoadConfig, cached per process) once per start-up cycle. False, with the
+    // reason logged, when there is no usable configuration: the start-up cannot go on.
+    bool InitializeLocalConfig();
 
     // The first service, in start order, whose instance is a T; null when none.
     template <typename T>

@@ -40,6 +40,7 @@ struct Declared {
 struct SecondI3 : SyncFake<3> {};
 
 struct FakeInput : CoreService, virtual Input::IInputService {
+    Platform::EventSystem* EventSystem() const override { return nullptr; }
     void OnInitialize() override {}
     void OnDeinitialize() override {}
 };

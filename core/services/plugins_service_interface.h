@@ -27,8 +27,18 @@ public:
     virtual Platform::Event<>& NewConfigDownloaded() = 0;
 };
 
+// The device's touch switch: the activity service holds an activity while touches are disabled.
+class ISystem {
+public:
+    virtual ~ISystem() = default;
+    virtual Platform::Event<>& EnableAllTouches() = 0;
+    virtual Platform::Event<>& DisableAllTouches() = 0;
+};
+
 class IPluginsService : public virtual ICoreService {
 public:
+    // Null when the plug-ins have no system part.
+    virtual ISystem* System() { return nullptr; }
     // Fires once the service is ready.
     virtual Platform::Event<>& Initialized() = 0;
     virtual IConfig& Config() = 0;

@@ -69,8 +69,10 @@ void RegisterServiceTypes(Reflection::TypeRegistry& registry)
         .Implements<Initialization::IRemoteConfigHandler>();
 
     // The type-keyed services, in the order whose ties the start order keeps.
-    Keyed<IActivityService>(registry, "Mirvalen.IActivityService", "activityModuleType", "Mirvalen.ActivityService",
-                            true);
+    registry.Interface<IActivityService>("Mirvalen.IActivityService", Module)
+        .Implements<IAsyncCoreService>()
+        .Attribute(ServiceTypeKeyAttribute{"servicesFacade/servicesConfig/activityModuleType", "Mirvalen.ActivityService"})
+        .Attribute(ServiceInitializationConfigurationAttribute{true});
     Keyed<IDateTimeProviderService>(registry, "Mirvalen.IDateTimeProviderService", "dateTimeServiceType", "", false);
     Keyed<IStoreService>(registry, "Mirvalen.IStoreService", "storeServiceType", "Mirvalen.Store.ExternalStoreService",
                          true);
@@ -79,8 +81,9 @@ void RegisterServiceTypes(Reflection::TypeRegistry& registry)
     Keyed<UI::IUIService>(registry, "Mirvalen.UI.IUIService", "uiModuleType", "Mirvalen.UI.UIService", true);
     Keyed<Vantle::IScriptletHostService>(registry, "Mirvalen.Vantle.IScriptletHostService", "scriptletHostServiceType",
                                          "Mirvalen.Vantle.ScriptletHostService", true);
-    Keyed<ILoggerConfiguratorService>(registry, "Mirvalen.ILoggerConfiguratorService", "loggerConfiguratorServiceType",
-                                      "Mirvalen.FilteredLoggerConfigurator.LoggerConfiguratorService", true);
+    Keyed<Logging::ILoggerConfiguratorService>(registry, "Mirvalen.Logging.ILoggerConfiguratorService",
+                                               "loggerConfiguratorServiceType",
+                                               "Mirvalen.FilteredLoggerConfigurator.LoggerConfiguratorService", true);
     Keyed<Localization::ILocalizationService>(registry, "Mirvalen.Localization.ILocalizationService",
                                               "localizationServiceType", "Mirvalen.Localization.LocalizationService",
                                               true);
@@ -106,6 +109,17 @@ void RegisterServiceTypes(Reflection::TypeRegistry& registry)
     registry.Interface<Vantle::ScriptletHost>("Mirvalen.Vantle.ScriptletHost", Module)
         .Implements<Vantle::IScriptletHostService>()
         .Attribute(ObsoleteAttribute{"Use IScriptletHostService"});
+    registry.Interface<Logging::ILoggerConfiguratorModule>("Mirvalen.Logging.ILoggerConfiguratorModule", Module)
+        .Implements<Logging::ILoggerConfiguratorService>()
+        .Attribute(ObsoleteAttribute{"ILoggerConfiguratorModule is obsolete. Use ILoggerConfiguratorService instead."});
+
+    // Older names of the activity and input interfaces.
+    registry.Interface<IActivityModule>("Mirvalen.IActivityModule", Module)
+        .Implements<IActivityService>()
+        .Attribute(ObsoleteAttribute{"Use IActivityService"});
+    registry.Interface<Input::IInputModule>("Mirvalen.Input.IInputModule", Module)
+        .Implements<Input::IInputService>()
+        .Attribute(ObsoleteAttribute{"Use IInputService"});
 
     // The identifying interfaces of the services without a type key.
     Identifying<Consent::IConsentService>(registry, "Mirvalen.Consent.IConsentService");

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/config/config_tools.h"
 #include "core/exception_types.h"
 #include "core/exceptions.h"
 #include "core/logging/log.h"
@@ -33,6 +34,18 @@ void CollectInterfaces(const TypeInfo* type, std::vector<const TypeInfo*>& found
             CollectInterfaces(link.type, found);
         }
     }
+}
+
+const TypeInfo* DefaultServiceType(const ServiceTypeKeyAttribute& key)
+{
+    return key.DefaultType.empty() ? nullptr : ReflectionUtility::GetTypeIncludingFormerNames(key.DefaultType);
+}
+
+// Whether the configuration may name `type` for a service known as `identifying`: a creatable service class of it.
+bool IsServiceClassOf(const TypeInfo* type, const TypeInfo* identifying)
+{
+    const TypeInfo* marker = Reflection::TypeRegistry::Current().TypeOf<ICoreService>();
+    return marker && type->CanCreate() && type->IsAssignableTo(marker) && type->IsAssignableTo(identifying);
 }
 
 const TypeInfo* IdentifyingTypeOf(const TypeInfo* serviceType)
@@ -220,11 +233,26 @@ const TypeInfo* TypeConfigurableCoreServiceInitializer::ResolveServiceType()
             Log::ErrorFormat("The reflected type {0} was not found in Assembly. This might have happened because of "
                              "namespace change. Please verify your 'Services Facade Config'",
                              configured);
+        } else if (!IsServiceClassOf(type, serviceIdentifyingType)) {
+            Log::ErrorFormat("'{0}' is not an implementation of '{1}'. Invalid 'Services Facade Config'.",
+                             type->FullName(), serviceIdentifyingType->FullName());
+            type = nullptr;
         }
-        return type;
+        if (type) return type;
+        // A configured name that is not a service of this kind would leave the service out, or start a wrong one;
+        // the value is refused instead, and a stored patch that set it goes, so that it fails no later start.
+        const TypeInfo* fallback = DefaultServiceType(*key);
+        if (fallback) {
+            Log::ErrorFormat("The value '{0}' of '{1}' is refused; the default '{2}' is used.", configured,
+                             key->TypeKey, fallback->FullName());
+        } else {
+            Log::ErrorFormat("The value '{0}' of '{1}' is refused; there is no default to use.", configured,
+                             key->TypeKey);
+        }
+        ConfigTools::DiscardStoredPatchSetting(key->TypeKey);
+        return fallback;
     }
-    if (key->DefaultType.empty()) return nullptr;
-    return ReflectionUtility::GetTypeIncludingFormerNames(key->DefaultType);
+    return DefaultServiceType(*key);
 }
 
 TypeCoreServiceInitializer::TypeCoreServiceInitializer(const TypeInfo* serviceType)

@@ -1,6 +1,6 @@
 // The framework's service interfaces that Core holds or orders by, as far as the core itself needs them. Each is a
-// marker over ICoreService until its module adds the members its callers use (IAssetsService has its own header with
-// its whole contract); the modules implement them.
+// marker over ICoreService until its module adds the members its callers use (IAssetsService, IActivityService and
+// IInputService have their own headers with their whole contracts); the modules implement them.
 //
 //   // given: struct InputService : CoreService, Input::IInputService {};
 //   registry.Class<InputService>("Mirvalen.Input.InputService", "Mirvalen").Base<CoreService>()
@@ -8,20 +8,18 @@
 //   auto input = Core::Input();  // null until a service implements it
 #pragma once
 
+#include "core/services/activity_service_interface.h"
 #include "core/services/core_service.h"
+#include "core/services/input_service_interface.h"
+#include "core/services/logger_configurator_service_interface.h"
 
 namespace Mirvalen {
 
-class IActivityService : public virtual ICoreService {};
 class IDateTimeProviderService : public virtual ICoreService {};
 class IStoreService : public virtual ICoreService {};
-class ILoggerConfiguratorService : public virtual ICoreService {};
 // Known only as something the data service starts after; no implementation exists.
 class ICloudSaveService : public virtual ICoreService {};
 
-namespace Input {
-class IInputService : public virtual ICoreService {};
-} // namespace Input
 namespace Audio {
 class IAudioService : public virtual ICoreService {};
 } // namespace Audio

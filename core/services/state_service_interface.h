@@ -32,6 +32,8 @@ public:
     virtual ~IState() = default;
     virtual const std::string& Identifier() const = 0;
     const std::string& Key() const { return Identifier(); }
+    // Raised when the state has been exited, with the next (or current) state.
+    virtual Platform::Event<IState*>& Exited() = 0;
 };
 
 // A state that stacks above the current plain state.

@@ -6,7 +6,7 @@
 //   Core::UI()->HideCurrentFocusedWindow();
 //
 // The state machine asks the window service for its loading window (GetWindow<ILoadingWindow>()) and for the
-// canvas clean-up after it freed memory.
+// canvas clean-up after it freed memory; the activity service for its activity window (GetWindow<IActivityWindow>()).
 #pragma once
 
 #include <functional>
@@ -37,6 +37,21 @@ public:
     virtual bool IsShown() const = 0;
     // Hides with the window's transition (callers do not wait for it).
     virtual void Hide() = 0;
+};
+
+// The predefined activity window: a modal overlay that blocks input and back requests while the activity service is
+// entered. Show and Hide call exactly one of their two callbacks (either may be empty) when the transition ends or
+// is cancelled, possibly in a later frame. Main thread only.
+class IActivityWindow : public virtual IWindow {
+public:
+    using Action = std::function<void()>;
+    virtual bool IsVisible() const = 0;
+    virtual void Show(Action success, Action failure) = 0;
+    virtual void ShowWithoutTransition(Action success, Action failure) = 0;
+    void ShowWithoutTransition() { ShowWithoutTransition({}, {}); }
+    virtual void Hide(Action success, Action failure) = 0;
+    virtual void HideWithoutTransition(Action success, Action failure) = 0;
+    void HideWithoutTransition() { HideWithoutTransition({}, {}); }
 };
 
 class IUIService : public virtual ICoreService {

@@ -14,7 +14,7 @@ Object* ObjectRemap::Find(const Object* original) const
     return nullptr;
 }
 
-Component::Component(const Component& other) : Object(other), enabled(other.enabled) {}
+Component::Component(const Component& other) : Object(other), overrides(other.overrides), enabled(other.enabled) {}
 
 Component::~Component() = default;
 

@@ -104,8 +104,13 @@ private:
     friend class Internal::RoutineScheduler;
     using Cloner = std::unique_ptr<Component> (*)(const Component&);
 
+    // Which of the engine's per-frame and contact calls the component's type overrides, found when it is added (see
+    // GameObject::OverriddenCalls); the loop leaves out the calls that would only run the empty defaults.
+    enum Calls : std::uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kContacts = 8, kAllCalls = 15 };
+
     GameObject* gameObject = nullptr;
     Cloner cloner = nullptr;
+    std::uint8_t overrides = kAllCalls;
     bool enabled = true;
     bool awakened = false;
     bool started = false;

@@ -1,5 +1,8 @@
 #include "platform/engine/engine.h"
 
+#include <algorithm>
+#include <array>
+#include <span>
 #include <stdexcept>
 
 #include "platform/engine/internal/guard.h"
@@ -82,16 +85,16 @@ void Engine::Tick()
     RunPendingStarts();
     while (time->TakeFixedStep()) {
         time->inFixedStep = true;
-        Traverse("FixedUpdate", &Component::FixedUpdate);
+        Traverse("FixedUpdate", &Component::FixedUpdate, Component::kFixedUpdate);
         physicsStep.Invoke(time->fixedDeltaTime);
         time->inFixedStep = false;
         routines->Run(Internal::RoutinePass::FixedUpdate);
     }
     RunPendingStarts();
     beforeUpdate.Invoke();
-    Traverse("Update", &Component::Update);
+    Traverse("Update", &Component::Update, Component::kUpdate);
     routines->Run(Internal::RoutinePass::Frame);
-    Traverse("LateUpdate", &Component::LateUpdate);
+    Traverse("LateUpdate", &Component::LateUpdate, Component::kLateUpdate);
     afterLateUpdate.Invoke();
     routines->Run(Internal::RoutinePass::EndOfFrame);
     scenes->Process();
@@ -146,7 +149,32 @@ void Engine::SendCollision(ContactPhase phase, GameObject& target, const Collisi
 void Engine::SendContact(GameObject& target, const char* what, const std::function<void(Component&)>& call)
 {
     if (target.destroyed || target.IsInTemplate() || !target.ActiveInHierarchy()) return;
-    for (const Ref<Component>& ref : ComponentsOf(target)) {
+    // Handlers may add or remove components: call a snapshot, held on the stack for the usual handful, so that a
+    // contact allocates nothing.
+    // Only components whose type has contact callbacks of its own are called (the others' would do nothing).
+    const auto& all = target.components;
+    if (std::none_of(all.begin() + 1, all.end(), [](const auto& c) { return c->overrides & Component::kContacts; })) {
+        return;
+    }
+    constexpr std::size_t kInline = 8;
+    std::array<Ref<Component>, kInline> inlineList;
+    std::vector<Ref<Component>> longList;
+    std::size_t count = 0;
+    for (std::size_t i = 1; i < target.components.size(); ++i) { // the Transform has no callbacks of its own
+        Component* c = target.components[i].get();
+        if (!(c->overrides & Component::kContacts)) continue;
+        if (count < kInline) {
+            inlineList[count] = c;
+        } else {
+            if (longList.empty()) longList.assign(inlineList.begin(), inlineList.end());
+            longList.emplace_back(c);
+        }
+        ++count;
+    }
+    const std::span<const Ref<Component>> list = count > kInline
+                                                      ? std::span<const Ref<Component>>(longList)
+                                                      : std::span<const Ref<Component>>(inlineList.data(), count);
+    for (const Ref<Component>& ref : list) {
         Component* c = ref.Get();
         if (c && c->awakened && !c->destroyRequested) Invoke(*c, what, [&] { call(*c); });
     }

@@ -30,11 +30,14 @@
 //      (OnDisable, then OnDestroy, parent before child; then the objects are freed and their Refs read missing).
 //  12. FrameEnded hook.
 // Update-family calls (FixedUpdate, Update, LateUpdate) go to components that have started, are enabled, are on
-// objects active in their hierarchy, and are not marked for destruction. Traversal goes over the persistent scene
+// objects active in their hierarchy, and are not marked for destruction; a component whose type does not override a
+// call is left out of it (the default does nothing), and so are contacts for a type without contact callbacks. Traversal goes over the persistent scene
 // first, then the loaded scenes in load order, each scene's roots in order, pre-order through children, components
 // in order.
 //
-// Changes during a traversal: each phase walks a list taken when the phase begins. Objects and components created
+// Changes during a traversal: each phase walks a list taken when the phase begins (the engine keeps that list between
+// phases and frames and takes it again only after objects, components, activation or scenes changed, so a frame in
+// which nothing comes or goes allocates nothing). Objects and components created
 // during it are not called in that phase; they get Start at the next start point (so before their first Update,
 // also when created inside Update — their first Update is the next frame's). Components disabled, deactivated or
 // marked for destruction before their turn are skipped. Destroy only marks: the object lives on (findable, Refs
@@ -188,8 +191,14 @@ private:
     void EnableComponent(Component& component);
     void DisableComponent(Component& component, bool stopRoutines);
     void RunPendingStarts();
-    void Traverse(const char* what, void (Component::*callback)());
+    void Traverse(const char* what, void (Component::*callback)(), std::uint8_t call);
     std::vector<Ref<Component>> CollectComponents(bool includeInactive) const;
+    void AppendComponents(std::vector<Ref<Component>>& out, bool includeInactive) const;
+    // Every change that can alter what a traversal visits, or in what order, calls this.
+    void HierarchyChanged() { ++hierarchyVersion; }
+    // The components of active objects that override `call` (FixedUpdate, Update or LateUpdate), in traversal
+    // order, current as of the last hierarchy change.
+    const std::vector<Ref<Component>>& TraversalList(std::uint8_t call);
     void SendApplicationState(const char* what, const std::function<void(Component&)>& call);
     void SendContact(GameObject& target, const char* what, const std::function<void(Component&)>& call);
 
@@ -211,6 +220,11 @@ private:
     std::vector<std::string> layerNames;
     std::unordered_map<std::string, ComponentFactory> componentTypes;
     std::vector<Ref<Component>> pendingStarts;
+    std::vector<Ref<Component>> fixedUpdates;
+    std::vector<Ref<Component>> updates;
+    std::vector<Ref<Component>> lateUpdates;
+    std::uint64_t hierarchyVersion = 1;
+    std::uint64_t traversalVersion = 0;
     std::vector<Ref<GameObject>> pendingObjectDestroys;
     std::vector<Ref<Component>> pendingComponentDestroys;
     Internal::SceneRecord* buildTarget = nullptr;

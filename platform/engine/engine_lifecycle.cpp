@@ -17,6 +17,15 @@ void CollectTree(const GameObject& root, bool includeInactive, std::vector<Ref<G
     for (int i = 0; i < t.ChildCount(); ++i) CollectTree(t.GetChild(i)->GetGameObject(), includeInactive, out);
 }
 
+// Pre-order, each object's components after its Transform (which has no callbacks of its own).
+void CollectTreeComponents(const GameObject& root, bool includeInactive, std::vector<Ref<Component>>& out)
+{
+    if (!includeInactive && !root.ActiveSelf()) return;
+    for (int i = 1, n = root.ComponentCount(); i < n; ++i) out.emplace_back(&root.ComponentAt(i));
+    const Transform& t = root.GetTransform();
+    for (int i = 0; i < t.ChildCount(); ++i) CollectTreeComponents(t.GetChild(i)->GetGameObject(), includeInactive, out);
+}
+
 } // namespace
 
 std::vector<Ref<GameObject>> Engine::TreeOf(const GameObject& root, bool includeInactive)
@@ -119,10 +128,12 @@ void Engine::RunPendingStarts()
     }
 }
 
-void Engine::Traverse(const char* what, void (Component::*callback)())
+void Engine::Traverse(const char* what, void (Component::*callback)(), std::uint8_t call)
 {
-    for (const Ref<Component>& ref : CollectComponents(false)) {
-        Component* c = ref.Get();
+    // By index: callbacks may change the hierarchy, which only marks the lists for the next phase.
+    const std::vector<Ref<Component>>& list = TraversalList(call);
+    for (std::size_t i = 0, n = list.size(); i < n; ++i) {
+        Component* c = list[i].Get();
         if (!c || !c->started || !c->enableDelivered || c->destroyRequested || c->gameObject->destroyRequested) continue;
         Invoke(*c, what, [c, callback] { (c->*callback)(); });
     }
@@ -131,14 +142,41 @@ void Engine::Traverse(const char* what, void (Component::*callback)())
 std::vector<Ref<Component>> Engine::CollectComponents(bool includeInactive) const
 {
     std::vector<Ref<Component>> all;
-    for (const Internal::SceneRecord* scene : scenes->TraversalOrder()) {
-        for (const GameObject* root : scene->roots) {
-            for (const Ref<GameObject>& object : TreeOf(*root, includeInactive)) {
-                for (Ref<Component>& c : ComponentsOf(*object)) all.push_back(std::move(c));
-            }
-        }
-    }
+    AppendComponents(all, includeInactive);
     return all;
+}
+
+void Engine::AppendComponents(std::vector<Ref<Component>>& out, bool includeInactive) const
+{
+    auto appendScene = [&](const Internal::SceneRecord& scene) {
+        for (const GameObject* root : scene.roots) CollectTreeComponents(*root, includeInactive, out);
+    };
+    appendScene(*scenes->PersistentScene());
+    for (const auto& scene : scenes->scenes) {
+        if (scene->loaded) appendScene(*scene);
+    }
+}
+
+const std::vector<Ref<Component>>& Engine::TraversalList(std::uint8_t call)
+{
+    if (traversalVersion != hierarchyVersion) {
+        // Refilled in place: the lists keep their capacity, so only growth allocates.
+        updates.clear();
+        AppendComponents(updates, false);
+        fixedUpdates.clear();
+        lateUpdates.clear();
+        for (const Ref<Component>& c : updates) {
+            if (c->overrides & Component::kFixedUpdate) fixedUpdates.push_back(c);
+            if (c->overrides & Component::kLateUpdate) lateUpdates.push_back(c);
+        }
+        std::erase_if(updates, [](const Ref<Component>& c) { return !(c->overrides & Component::kUpdate); });
+        traversalVersion = hierarchyVersion;
+    }
+    switch (call) {
+    case Component::kFixedUpdate: return fixedUpdates;
+    case Component::kLateUpdate: return lateUpdates;
+    default: return updates;
+    }
 }
 
 void Engine::SendApplicationState(const char* what, const std::function<void(Component&)>& call)

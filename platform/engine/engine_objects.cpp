@@ -26,9 +26,11 @@ GameObject& Engine::NewObject(std::string name, Internal::SceneRecord* scene, Tr
     object->components.push_back(std::move(transform));
     GameObject& created = *object;
     objects.emplace(&created, std::move(object));
+    HierarchyChanged();
     if (parent) {
         parent->children.push_back(created.transform);
         created.transform->parent = parent;
+        created.transform->Touch();
     } else if (scene) {
         scene->roots.push_back(&created);
     }
@@ -39,10 +41,12 @@ Internal::SceneRecord* Engine::CreationScene() const { return buildTarget ? buil
 
 void Engine::Detach(GameObject& object)
 {
+    HierarchyChanged();
     Transform& t = *object.transform;
     if (t.parent) {
         std::erase(t.parent->children, &t);
         t.parent = nullptr;
+        t.Touch();
     } else if (object.scene) {
         std::erase(object.scene->roots, &object);
     }
@@ -60,6 +64,7 @@ void Engine::Reparent(GameObject& object, Transform* newParent)
     if (newParent) {
         newParent->children.push_back(object.transform);
         object.transform->parent = newParent;
+        object.transform->Touch();
         SetSceneOfTree(object, newParent->GetGameObject().scene);
     } else if (object.scene) {
         object.scene->roots.push_back(&object);
@@ -101,6 +106,7 @@ void MoveWithin(std::vector<T*>& list, T* item, int index)
 
 void Engine::MoveSibling(GameObject& object, int index)
 {
+    HierarchyChanged();
     Transform& t = *object.transform;
     if (t.parent) {
         MoveWithin(t.parent->children, &t, index);
@@ -194,6 +200,7 @@ void Engine::DestroyNow(Component& component)
     routines->StopAll(component);
     auto& list = component.gameObject->components;
     std::erase_if(list, [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
+    HierarchyChanged();
 }
 
 void Engine::ProcessDestroys()

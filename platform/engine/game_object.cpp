@@ -40,6 +40,7 @@ void GameObject::SetActive(bool value)
     if (activeSelf == value) return;
     const bool wasActive = ActiveInHierarchy();
     activeSelf = value;
+    if (Engine* engine = Engine::TryCurrent()) engine->HierarchyChanged();
     if (wasActive != ActiveInHierarchy()) Engine::Current().ActivationChanged(*this, !wasActive);
 }
 
@@ -61,7 +62,9 @@ Component& GameObject::Attach(std::unique_ptr<Component> component, Component::C
     added.gameObject = this;
     added.cloner = cloner;
     components.push_back(std::move(component));
-    Engine::Current().ComponentAdded(added);
+    Engine& engine = Engine::Current();
+    engine.HierarchyChanged();
+    engine.ComponentAdded(added);
     return added;
 }
 

@@ -86,6 +86,10 @@ private:
     {
         return std::make_unique<T>(static_cast<const T&>(original));
     }
+    // The calls T overrides. `&T::Update` names Component's own member (accessible here, a friend of Component) only
+    // when no class from Component down to T declares Update; any declaration, of any access, counts as overriding.
+    template <typename T>
+    static constexpr std::uint8_t OverriddenCalls();
     // Pre-order walk over matching components; stops when `visit` answers false.
     template <typename T, typename Visit>
     bool VisitTree(bool includeInactive, Visit& visit) const;
@@ -116,13 +120,60 @@ void DestroyImmediate(Component& component);
 void DontDestroyOnLoad(GameObject& object);
 
 template <typename T>
+constexpr std::uint8_t GameObject::OverriddenCalls()
+{
+    std::uint8_t calls = 0;
+    auto own = [&calls](bool inherited, std::uint8_t call) {
+        if (!inherited) calls |= call;
+    };
+    using Hook = void (Component::*)();
+    using TriggerHook = void (Component::*)(Collider&);
+    using CollisionHook = void (Component::*)(const Collision&);
+    if constexpr (requires { &T::FixedUpdate; }) {
+        own(std::is_same_v<decltype(&T::FixedUpdate), Hook>, Component::kFixedUpdate);
+    } else {
+        calls |= Component::kFixedUpdate;
+    }
+    if constexpr (requires { &T::Update; }) {
+        own(std::is_same_v<decltype(&T::Update), Hook>, Component::kUpdate);
+    } else {
+        calls |= Component::kUpdate;
+    }
+    if constexpr (requires { &T::LateUpdate; }) {
+        own(std::is_same_v<decltype(&T::LateUpdate), Hook>, Component::kLateUpdate);
+    } else {
+        calls |= Component::kLateUpdate;
+    }
+    bool contacts = true;
+    if constexpr (requires {
+                      &T::OnTriggerEnter;
+                      &T::OnTriggerStay;
+                      &T::OnTriggerExit;
+                      &T::OnCollisionEnter;
+                      &T::OnCollisionStay;
+                      &T::OnCollisionExit;
+                  }) {
+        contacts = !(std::is_same_v<decltype(&T::OnTriggerEnter), TriggerHook> &&
+                     std::is_same_v<decltype(&T::OnTriggerStay), TriggerHook> &&
+                     std::is_same_v<decltype(&T::OnTriggerExit), TriggerHook> &&
+                     std::is_same_v<decltype(&T::OnCollisionEnter), CollisionHook> &&
+                     std::is_same_v<decltype(&T::OnCollisionStay), CollisionHook> &&
+                     std::is_same_v<decltype(&T::OnCollisionExit), CollisionHook>);
+    }
+    if (contacts) calls |= Component::kContacts;
+    return calls;
+}
+
+template <typename T>
 T& GameObject::AddComponent()
 {
     static_assert(std::is_base_of_v<Component, T> && !std::is_same_v<T, Transform>,
                   "AddComponent takes component types; every object has its Transform already");
     Component::Cloner cloner = nullptr;
     if constexpr (std::is_copy_constructible_v<T>) cloner = &CloneAs<T>;
-    return static_cast<T&>(Attach(std::make_unique<T>(), cloner));
+    auto component = std::make_unique<T>();
+    static_cast<Component&>(*component).overrides = OverriddenCalls<T>();
+    return static_cast<T&>(Attach(std::move(component), cloner));
 }
 
 template <typename T>

@@ -35,6 +35,7 @@ GameObject& Engine::CloneTree(const GameObject& original, Transform* parent, Int
     copy.transform->localPosition = from.localPosition;
     copy.transform->localRotation = from.localRotation;
     copy.transform->localScale = from.localScale;
+    copy.transform->Touch();
     remap.pairs.emplace_back(&original, &copy);
     remap.pairs.emplace_back(original.transform, copy.transform);
     for (std::size_t i = 1; i < original.components.size(); ++i) {

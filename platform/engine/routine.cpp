@@ -266,8 +266,10 @@ void RoutineScheduler::Run(RoutinePass pass)
 {
     if (pass == RoutinePass::EndOfFrame) ++endOfFramePasses;
     if (pass == RoutinePass::FixedUpdate) ++fixedUpdatePasses;
-    // Routines started during the pass ran their first step already and wait for the next pass.
-    for (const auto& state : std::vector(routines)) {
+    // Routines started during the pass ran their first step already and wait for the next pass. The pass walks a
+    // copy kept between passes, so a steady set of routines allocates nothing.
+    passList.assign(routines.begin(), routines.end());
+    for (const auto& state : passList) {
         if (state->finished || state->running) continue;
         if (OwnerGone(*state)) {
             Stop(*state);
@@ -279,6 +281,7 @@ void RoutineScheduler::Run(RoutinePass pass)
             Advance(*state, Routine::Handle::from_promise(*leaf));
         }
     }
+    passList.clear();
     Compact();
 }
 

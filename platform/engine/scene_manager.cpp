@@ -63,15 +63,6 @@ Internal::SceneRecord& SceneManager::ActiveRecord() const
     return *persistent;
 }
 
-std::vector<Internal::SceneRecord*> SceneManager::TraversalOrder() const
-{
-    std::vector<Internal::SceneRecord*> order{persistent.get()};
-    for (const auto& r : scenes) {
-        if (r->loaded) order.push_back(r.get());
-    }
-    return order;
-}
-
 int SceneManager::BuildIndexOf(std::string_view name) const
 {
     if (!source) return -1;
@@ -158,6 +149,7 @@ Scene SceneManager::CreateScene(std::string name)
     }
     Internal::SceneRecord& record = AddRecord(std::move(name), -1);
     record.loaded = true;
+    engine.HierarchyChanged();
     return HandleOf(record);
 }
 
@@ -267,6 +259,7 @@ void SceneManager::Activate(Operation& op)
     engine.buildTarget = previousTarget;
     Internal::SceneRecord* built = Find(id);
     built->loaded = true;
+    engine.HierarchyChanged();
     for (GameObject* root : std::vector(built->roots)) {
         Ref<GameObject> alive(root);
         if (alive && root->ActiveSelf()) engine.ActivateTree(*root);
@@ -295,6 +288,7 @@ void SceneManager::Unload(Internal::SceneRecord& record)
     }
     const Scene handle(id);
     std::erase_if(scenes, [id](const auto& r) { return r->id == id; });
+    engine.HierarchyChanged();
     if (activeId == id) {
         const auto next = std::find_if(scenes.begin(), scenes.end(), [](const auto& r) { return r->loaded; });
         activeId = next != scenes.end() ? (*next)->id : 0;

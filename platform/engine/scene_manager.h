@@ -99,8 +99,6 @@ private:
     Internal::SceneRecord* Find(std::uint64_t id) const;
     Internal::SceneRecord* PersistentScene() const { return persistent.get(); }
     Internal::SceneRecord& ActiveRecord() const;
-    // Loaded scenes in traversal order: the persistent scene first, then in load order.
-    std::vector<Internal::SceneRecord*> TraversalOrder() const;
     int BuildIndexOf(std::string_view name) const;
     bool CanActNow() const;
     // Runs the queued loads and unloads; called by the Engine at the end of each frame.

@@ -18,11 +18,19 @@ Vector3 Divide(Vector3 v, Vector3 scale)
 
 } // namespace
 
+std::uint64_t Transform::PlacementStamp() const
+{
+    std::uint64_t newest = stamp;
+    for (const Transform* t = parent; t; t = t->parent) newest = std::max(newest, t->stamp);
+    return newest;
+}
+
 Vector3 Transform::Position() const { return parent ? parent->TransformPoint(localPosition) : localPosition; }
 
 void Transform::SetPosition(Vector3 world)
 {
     localPosition = parent ? parent->InverseTransformPoint(world) : world;
+    Touch();
 }
 
 Quaternion Transform::Rotation() const { return parent ? parent->Rotation() * localRotation : localRotation; }
@@ -30,6 +38,7 @@ Quaternion Transform::Rotation() const { return parent ? parent->Rotation() * lo
 void Transform::SetRotation(Quaternion world)
 {
     localRotation = (parent ? Quaternion::Inverse(parent->Rotation()) * world : world).Normalized();
+    Touch();
 }
 
 void Transform::SetPositionAndRotation(Vector3 world, Quaternion rotation)

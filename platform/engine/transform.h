@@ -11,6 +11,7 @@
 // Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -23,14 +24,30 @@ namespace Platform {
 class Transform final : public Component {
 public:
     Vector3 LocalPosition() const { return localPosition; }
-    void SetLocalPosition(Vector3 value) { localPosition = value; }
+    void SetLocalPosition(Vector3 value)
+    {
+        localPosition = value;
+        Touch();
+    }
     Quaternion LocalRotation() const { return localRotation; }
-    void SetLocalRotation(Quaternion value) { localRotation = value.Normalized(); }
+    void SetLocalRotation(Quaternion value)
+    {
+        localRotation = value.Normalized();
+        Touch();
+    }
     Vector3 LocalScale() const { return localScale; }
-    void SetLocalScale(Vector3 value) { localScale = value; }
+    void SetLocalScale(Vector3 value)
+    {
+        localScale = value;
+        Touch();
+    }
     // Degrees, each in [0, 360).
     Vector3 LocalEulerAngles() const { return localRotation.EulerAngles(); }
-    void SetLocalEulerAngles(Vector3 degrees) { localRotation = Quaternion::Euler(degrees); }
+    void SetLocalEulerAngles(Vector3 degrees)
+    {
+        localRotation = Quaternion::Euler(degrees);
+        Touch();
+    }
 
     Vector3 Position() const;
     void SetPosition(Vector3 world);
@@ -41,6 +58,9 @@ public:
     void SetEulerAngles(Vector3 degrees) { SetRotation(Quaternion::Euler(degrees)); }
     // World scale as far as a per-axis scale can express it (exact without rotated non-uniform parents).
     Vector3 LossyScale() const;
+    // Grows whenever the world placement may have changed (this Transform's or a parent's local values, or its
+    // parent): a mirror of the placement, such as the physics, compares it instead of recomputing the placement.
+    std::uint64_t PlacementStamp() const;
 
     Vector3 Forward() const { return Rotation() * Vector3::Forward(); }
     Vector3 Right() const { return Rotation() * Vector3::Right(); }
@@ -75,12 +95,16 @@ private:
     friend class GameObject;
     friend class Engine;
     Transform() = default;
+    void Touch() { stamp = ++lastStamp; }
 
     Vector3 localPosition;
     Quaternion localRotation;
     Vector3 localScale = Vector3::One();
     Transform* parent = nullptr;
     std::vector<Transform*> children;
+    std::uint64_t stamp = 0;
+    // One count for every Transform (main thread only), so that a later change always reads as a larger stamp.
+    static inline std::uint64_t lastStamp = 0;
 };
 
 } // namespace Platform

@@ -1,5 +1,6 @@
 // Contact pairs after a step, and ray casts: both read Bullet's state between steps, never from its callbacks.
 #include <algorithm>
+#include <cmath>
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
@@ -12,9 +13,12 @@ namespace {
 using Internal::FromBullet;
 using Internal::ToBullet;
 
-// Bullet keeps contact points a little apart from the surfaces; within this distance (m) two colliders touch. Loose
-// enough that a resting contact does not flicker between touching and not.
+// Bullet keeps contact points a little apart from the surfaces; within this distance (m) two colliders begin to
+// touch. A pair that touches goes on touching while its manifold keeps a point within the wider exit slop: a body
+// resting or pushed against another drifts by millimetres inside Bullet's margins, and without this hysteresis its
+// pair would exit and enter again every second or so.
 constexpr btScalar kTouchSlop = 0.01f;
+constexpr btScalar kExitSlop = 0.05f;
 
 std::uint64_t PairKey(ColliderId a, ColliderId b) { return std::uint64_t{a.index} << 32 | b.index; }
 
@@ -29,6 +33,13 @@ btVector3 VelocityAt(const BodyRecord* body, const btVector3& point)
 
 } // namespace
 
+bool PhysicsWorld::Impl::WasTouching(std::uint64_t key) const
+{
+    const auto it = std::lower_bound(pairs.begin(), pairs.end(), key,
+                                     [](const PairRecord& p, std::uint64_t k) { return p.key < k; });
+    return it != pairs.end() && it->key == key;
+}
+
 void PhysicsWorld::Impl::CollectContacts()
 {
     scratch.clear();
@@ -37,9 +48,12 @@ void PhysicsWorld::Impl::CollectContacts()
         const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
         const btCollisionObject* o0 = manifold->getBody0();
         const btCollisionObject* o1 = manifold->getBody1();
+        // A manifold's points mostly name one pair (always, unless a side is a compound): one record per pair.
+        std::uint64_t recorded = 0;
+        bool anyRecorded = false;
         for (int p = 0; p < manifold->getNumContacts(); ++p) {
             const btManifoldPoint& point = manifold->getContactPoint(p);
-            if (point.getDistance() > kTouchSlop) {
+            if (point.getDistance() > kExitSlop) {
                 continue;
             }
             const ColliderRecord* c0 = ColliderOf(o0, point.m_index0);
@@ -52,13 +66,20 @@ void PhysicsWorld::Impl::CollectContacts()
             const ColliderRecord* b = swap ? c0 : c1;
             PairRecord record;
             record.key = PairKey(a->id, b->id);
+            if ((anyRecorded && record.key == recorded) ||
+                (point.getDistance() > kTouchSlop && !WasTouching(record.key))) {
+                continue;
+            }
+            recorded = record.key;
+            anyRecorded = true;
             ContactEvent& e = record.event;
             e.a = a->id;
             e.b = b->id;
             e.isTrigger = a->isTrigger || b->isTrigger;
             if (!e.isTrigger) {
                 // Bullet's normal lies on object 1 and points towards object 0.
-                const btVector3& at = point.getPositionWorldOnB();
+                // Halfway between the two surfaces, whichever way round Bullet holds the pair.
+                const btVector3 at = (point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f;
                 e.point = FromBullet(at);
                 e.normal = FromBullet(swap ? -point.m_normalWorldOnB : point.m_normalWorldOnB);
                 e.relativeVelocity =
@@ -118,7 +139,70 @@ struct LayeredRayCallback final : btCollisionWorld::ClosestRayResultCallback {
             return false;
         }
         // A body's colliders are checked one by one in addSingleResult.
-        return object->getUserIndex() == static_cast<int>(ObjectKind::Body) || Allowed(world.LayerOf(object));
+        if (object->getUserIndex() == static_cast<int>(ObjectKind::Body)) {
+            return true;
+        }
+        if (!Allowed(world.LayerOf(object))) {
+            return false;
+        }
+        // Bullet's exact convex cast is slow for what is mostly a box (the ground, walls, posts): a box the ray
+        // starts outside of is met here, exactly, and Bullet is spared it. The callback object is ours and not
+        // const; only the broadphase's interface makes this member const.
+        return !const_cast<LayeredRayCallback*>(this)->HitBox(*object);
+    }
+
+    // Slab test in the box's frame; false (Bullet decides) when the object is not a box or the ray starts inside.
+    bool HitBox(const btCollisionObject& object)
+    {
+        if (object.getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) {
+            return false;
+        }
+        const auto& box = *static_cast<const btBoxShape*>(object.getCollisionShape());
+        const btVector3 half = box.getHalfExtentsWithMargin();
+        const btTransform& placed = object.getWorldTransform();
+        const btVector3 from = placed.invXform(m_rayFromWorld);
+        const btVector3 along = placed.invXform(m_rayToWorld) - from;
+        btScalar enter = 0.0f;
+        btScalar leave = 1.0f;
+        int axis = -1; // the face crossed on the way in; none when the ray starts inside
+        btScalar side = 0.0f;
+        for (int i = 0; i < 3; ++i) {
+            if (std::fabs(along[i]) < 1e-12f) {
+                if (std::fabs(from[i]) > half[i]) {
+                    return true; // parallel to this slab and outside it: a miss, settled
+                }
+                continue;
+            }
+            const btScalar t0 = (-half[i] - from[i]) / along[i];
+            const btScalar t1 = (half[i] - from[i]) / along[i];
+            if (std::min(t0, t1) > enter) {
+                enter = std::min(t0, t1);
+                axis = i;
+                side = along[i] > 0.0f ? -1.0f : 1.0f;
+            }
+            leave = std::min(leave, std::max(t0, t1));
+        }
+        if (enter > leave) {
+            return true; // a miss
+        }
+        if (axis < 0) {
+            return false; // starts inside: Bullet decides
+        }
+        if (enter >= m_closestHitFraction) {
+            return true; // not closer than what was hit already
+        }
+        const ColliderRecord* c = world.ColliderOf(&object, -1);
+        if (!c) {
+            return false;
+        }
+        btVector3 normal(0, 0, 0);
+        normal[axis] = side;
+        m_closestHitFraction = enter;
+        m_collisionObject = &object;
+        m_hitNormalWorld = placed.getBasis() * normal;
+        m_hitPointWorld.setInterpolate3(m_rayFromWorld, m_rayToWorld, enter);
+        collider = c->id;
+        return true;
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override

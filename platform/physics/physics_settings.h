@@ -16,6 +16,11 @@
 
 namespace Platform {
 
+// How a dynamic body's Transform shows it between fixed steps. None: at its last step's placement, so it moves
+// only in frames that ran a step. Interpolate: between its last two steps' placements by the time passed since the
+// last step, so it moves every frame, one fixed step behind the simulation.
+enum class RigidbodyInterpolation { None = 0, Interpolate = 1 };
+
 struct RigidbodySettings {
     float mass = 1.0f;         // kg, > 0
     float drag = 0.0f;         // 1/s, >= 0: the speed decays as by exp(-drag · t)
@@ -24,6 +29,7 @@ struct RigidbodySettings {
     bool isKinematic = false;  // moved by its Transform only; pushes others, feels nothing
     // In the object's local frame (m); absent: the centre of its solid colliders.
     std::optional<Vector3> centerOfMass{};
+    RigidbodyInterpolation interpolation = RigidbodyInterpolation::None;
 };
 
 // Sizes are in the object's local frame and scale with its Transform.

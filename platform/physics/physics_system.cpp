@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/time.h"
 #include "platform/log/engine_log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
@@ -25,6 +26,12 @@ btTransform PlacementOf(const Transform& t) { return ToBullet(t.Position(), t.Ro
 Physics::Pose PoseOf(const Transform& t) { return Physics::Pose(t.Position(), t.Rotation()); }
 
 btTransform Offset(Vector3 offset) { return btTransform(btQuaternion::getIdentity(), ToBullet(offset)); }
+
+// Bit for bit: the world hands back a resting body's placement unchanged.
+bool SamePose(const Physics::Pose& a, const Physics::Pose& b)
+{
+    return a.position == b.position && a.rows[0] == b.rows[0] && a.rows[1] == b.rows[1] && a.rows[2] == b.rows[2];
+}
 
 Platform::ContactPhase EnginePhase(Physics::ContactPhase phase)
 {
@@ -56,6 +63,7 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : engine(engine)
     if (current) throw std::logic_error("another PhysicsSystem is current");
     current = this;
     physicsStep = engine.PhysicsStep().Subscribe([this](float dt) { Simulate(dt); });
+    beforeUpdate = engine.BeforeUpdate().Subscribe([this] { InterpolateBodies(); });
     // Bodies first, so that colliders and wheels find theirs.
     for (Rigidbody* body : engine.FindObjectsOfType<Rigidbody>()) Register(*body);
     for (Collider* collider : engine.FindObjectsOfType<Collider>(true)) Register(*collider);
@@ -65,6 +73,7 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : engine(engine)
 PhysicsSystem::~PhysicsSystem()
 {
     physicsStep.Reset();
+    beforeUpdate.Reset();
     for (Rigidbody* body : bodies) body->binding.Reset();
     for (Collider* collider : colliders) collider->binding.Reset();
     for (WheelCollider* wheel : wheels) wheel->binding.Reset();
@@ -171,7 +180,8 @@ void PhysicsSystem::BindBody(Rigidbody& body)
                            .userData = reinterpret_cast<std::uintptr_t>(&body)};
     body.binding->id = world.AddBody(desc);
     ++bodiesGeneration;
-    body.binding->pose = pose;
+    body.binding->pose = body.binding->previousStep = body.binding->lastStep = pose;
+    body.binding->stamp = body.GetTransform().PlacementStamp();
     body.binding->layer = desc.layer;
     // Colliders at and below the body join it.
     for (Collider* collider : colliders) SyncCollider(*collider);
@@ -197,23 +207,46 @@ void PhysicsSystem::SyncCollider(Collider& collider)
 {
     Internal::ColliderBinding& b = *collider.binding;
     if (!collider.IsActiveAndEnabled()) {
-        world.SetColliderEnabled(b.id, false);
+        if (b.enabledInWorld) world.SetColliderEnabled(b.id, false);
+        b.enabledInWorld = false;
         return;
     }
     const Transform& t = collider.GetTransform();
-    if (b.bodiesSeen != bodiesGeneration || b.parentSeen != t.Parent()) {
+    const bool bodiesChanged = b.bodiesSeen != bodiesGeneration || b.parentSeen != t.Parent();
+    if (bodiesChanged) {
         b.bodiesSeen = bodiesGeneration;
         b.parentSeen = t.Parent();
         b.searched = BoundBodyAbove(collider.GetGameObject());
     }
     Rigidbody* body = b.searched;
+    const int layer = collider.GetGameObject().Layer();
+    // The common case, without asking the world or computing a placement: the same body (bodies come and go only
+    // with a new generation), shape and layer, and neither Transform touched since.
+    const std::uint64_t stamp = t.PlacementStamp();
+    const std::uint64_t bodyStamp = body ? body->GetTransform().PlacementStamp() : 0;
+    if (b.id && b.enabledInWorld && !bodiesChanged && !b.rebuild && layer == b.layer && stamp == b.stamp &&
+        bodyStamp == b.bodyStamp) {
+        return;
+    }
+    b.stamp = stamp;
+    b.bodyStamp = bodyStamp;
+    // On the body's own object, the collider sits where its body is whatever moves them, until its scale changes.
+    if (body && &body->GetTransform() == &t && b.id && b.enabledInWorld && !bodiesChanged && !b.rebuild &&
+        layer == b.layer && t.LossyScale() == b.scale) {
+        return;
+    }
     const Physics::BodyId wanted = body ? body->binding->id : Physics::BodyId{};
     const Vector3 position = t.Position();
     const Quaternion rotation = t.Rotation();
     const Vector3 scale = t.LossyScale();
     const Vector3 bodyPosition = body ? body->GetTransform().Position() : Vector3::Zero();
     const Quaternion bodyRotation = body ? body->GetTransform().Rotation() : Quaternion::Identity();
-    const int layer = collider.GetGameObject().Layer();
+    // Touched but where it was (a body's collider moving with it, a placement set again): nothing to tell the world.
+    if (b.id && b.enabledInWorld && !bodiesChanged && !b.rebuild && layer == b.layer && scale == b.scale &&
+        position == b.position && rotation == b.rotation && bodyPosition == b.bodyPosition &&
+        bodyRotation == b.bodyRotation) {
+        return;
+    }
 
     // A body that left the world keeps its colliders there as static ones, pairs and all: adopt them as they are.
     // Joining a body, a new shape or a new scale makes the collider anew.
@@ -221,6 +254,7 @@ void PhysicsSystem::SyncCollider(Collider& collider)
     if (b.id && (b.rebuild || inWorld != wanted || !(scale == b.scale) || !world.Contains(b.id))) {
         world.RemoveCollider(b.id);
         b.id = {};
+        b.enabledInWorld = false;
     }
     if (b.rebuild) b.refused = false;
     b.rebuild = false;
@@ -232,6 +266,7 @@ void PhysicsSystem::SyncCollider(Collider& collider)
     }
     if (b.id) {
         world.SetColliderEnabled(b.id, true);
+        b.enabledInWorld = true;
         if (layer != b.layer) {
             world.SetColliderLayer(b.id, layer);
             b.layer = layer;
@@ -264,6 +299,7 @@ void PhysicsSystem::SyncCollider(Collider& collider)
                               .enabled = true,
                               .userData = reinterpret_cast<std::uintptr_t>(&collider)});
     b.refused = !b.id;
+    b.enabledInWorld = static_cast<bool>(b.id);
     b.body = wanted;
     b.rigidbody = wanted ? body : nullptr;
     b.pose = pose;
@@ -274,7 +310,12 @@ void PhysicsSystem::SyncCollider(Collider& collider)
 void PhysicsSystem::SyncWheel(WheelCollider& wheel)
 {
     Internal::WheelBinding& b = *wheel.binding;
-    Rigidbody* body = wheel.IsActiveAndEnabled() ? BoundBodyAbove(wheel.GetGameObject()) : nullptr;
+    if (b.bodiesSeen != bodiesGeneration || b.parentSeen != wheel.GetTransform().Parent()) {
+        b.bodiesSeen = bodiesGeneration;
+        b.parentSeen = wheel.GetTransform().Parent();
+        b.searched = BoundBodyAbove(wheel.GetGameObject());
+    }
+    Rigidbody* body = wheel.IsActiveAndEnabled() ? b.searched : nullptr;
     const Physics::BodyId wanted = body ? body->binding->id : Physics::BodyId{};
     if (b.id && (b.body != wanted || !world.Wheel(b.id))) {
         world.RemoveWheel(b.id);
@@ -304,15 +345,18 @@ void PhysicsSystem::SyncBodies()
         BindBody(*body);
         Internal::BodyBinding& b = *body->binding;
         if (!b.id) continue;
-        const Physics::Pose pose = PoseOf(body->GetTransform());
-        if (!SamePlacement(pose, b.pose)) {
-            world.SetBodyPose(b.id, pose);
-            b.pose = pose;
-        }
         const int layer = body->GetGameObject().Layer();
         if (layer != b.layer) {
             world.SetBodyLayer(b.id, layer);
             b.layer = layer;
+        }
+        const std::uint64_t stamp = body->GetTransform().PlacementStamp();
+        if (stamp == b.stamp) continue; // untouched since the system placed it
+        b.stamp = stamp;
+        const Physics::Pose pose = PoseOf(body->GetTransform());
+        if (!SamePlacement(pose, b.pose)) {
+            world.SetBodyPose(b.id, pose);
+            b.pose = b.previousStep = b.lastStep = pose; // a teleport is not interpolated across
         }
     }
 }
@@ -323,9 +367,32 @@ void PhysicsSystem::WriteBackBodies()
         Internal::BodyBinding& b = *body->binding;
         if (!b.id || body->settings.isKinematic) continue;
         const Physics::Pose pose = world.BodyPose(b.id);
+        b.previousStep = b.lastStep;
         Transform& t = body->GetTransform();
+        if (t.PlacementStamp() == b.stamp && SamePose(pose, b.lastStep)) continue; // asleep, or resting: as it was
         t.SetPositionAndRotation(pose.position, pose.Rotation());
         b.pose = PoseOf(t);
+        b.stamp = t.PlacementStamp();
+        b.lastStep = pose;
+    }
+}
+
+void PhysicsSystem::InterpolateBodies()
+{
+    const float step = Time::FixedDeltaTime();
+    const float sinceStep = static_cast<float>(Time::GetTimeAsDouble() - static_cast<double>(Time::FixedTime()));
+    const float t = std::clamp(step > 0.0f ? sinceStep / step : 1.0f, 0.0f, 1.0f);
+    for (Rigidbody* body : bodies) {
+        Internal::BodyBinding& b = *body->binding;
+        if (!b.id || body->settings.isKinematic || body->settings.interpolation == RigidbodyInterpolation::None) {
+            continue;
+        }
+        Transform& transform = body->GetTransform();
+        if (transform.PlacementStamp() != b.stamp) continue; // placed by game code: a teleport, not a step
+        transform.SetPositionAndRotation(Vector3::Lerp(b.previousStep.position, b.lastStep.position, t),
+                                         Quaternion::Slerp(b.previousStep.Rotation(), b.lastStep.Rotation(), t));
+        b.pose = PoseOf(transform);
+        b.stamp = transform.PlacementStamp();
     }
 }
 

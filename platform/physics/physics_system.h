@@ -15,6 +15,8 @@
 //      its collider's object and, when different, on its rigid body's object — OnTriggerEnter/Stay/Exit(other
 //      collider) when either side is a trigger, else OnCollisionEnter/Stay/Exit(Collision). Handlers may create,
 //      destroy, enable, disable and move anything; a pair whose collider was destroyed meanwhile is skipped.
+// After the frame's fixed steps (the engine's BeforeUpdate hook) each interpolated body's Transform is placed between
+// its last two steps (RigidbodyInterpolation), unless game code has placed it since the last step.
 // A collider that was disabled (or whose object was deactivated) ends its pairs with an Exit on the next step;
 // a destroyed collider ends them silently. Main thread only.
 #pragma once
@@ -96,6 +98,7 @@ private:
     void SyncWheel(WheelCollider& wheel);
     void SyncBodies();
     void WriteBackBodies();
+    void InterpolateBodies();
     void SendContacts();
     Collider* ColliderFor(Physics::ColliderId id) const;
 
@@ -106,8 +109,9 @@ private:
     std::vector<WheelCollider*> wheels;
     std::vector<Physics::ContactEvent> delivering;
     std::uint64_t bodiesGeneration = 1; // counts bodies entering and leaving the world
-    // Last, so it ends first: no step reaches a half-destroyed system.
+    // Last, so they end first: no step reaches a half-destroyed system.
     ScopedSubscription physicsStep;
+    ScopedSubscription beforeUpdate;
 };
 
 } // namespace Platform

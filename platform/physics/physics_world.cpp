@@ -20,6 +20,11 @@ btTransform Translation(const btVector3& offset) { return btTransform(btQuaterni
 
 bool PositiveFinite(float value) { return std::isfinite(value) && value > 0.0f; }
 
+bool IsIdentity(const btTransform& t)
+{
+    return t.getOrigin().length2() < 1e-12f && t.getBasis() == btMatrix3x3::getIdentity();
+}
+
 // The engine's drag removes drag·dt of the speed per step; Bullet keeps (1 - damping)^dt of it.
 float DampingFromDrag(float drag) { return drag > 0.0f ? std::clamp(1.0f - std::exp(-drag), 0.0f, 1.0f) : 0.0f; }
 
@@ -253,6 +258,7 @@ void PhysicsWorld::Impl::Link(ColliderRecord& c)
     }
     world->addCollisionObject(c.object.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
     c.inWorld = true;
+    attachedTriggers += c.body ? 1 : 0;
 }
 
 void PhysicsWorld::Impl::Unlink(ColliderRecord& c)
@@ -260,6 +266,7 @@ void PhysicsWorld::Impl::Unlink(ColliderRecord& c)
     if (c.inWorld) {
         world->removeCollisionObject(c.object.get());
         c.inWorld = false;
+        attachedTriggers -= c.body ? 1 : 0;
     }
 }
 
@@ -294,9 +301,15 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& body)
     }
     btRigidBody& rb = *body.rigidBody;
     btVector3 inertia(1, 1, 1);
+    const ColliderRecord* single = body.children.size() == 1 ? colliders.Get(body.children.front()) : nullptr;
     if (body.children.empty()) {
         rb.setCollisionShape(body.empty.get());
         inertia *= body.mass / 6.0f; // a unit cube, for a body that has nothing to collide with
+    } else if (single && single->btShape->isConvex() && IsIdentity(Translation(-body.centerOfMass) * single->pose)) {
+        // One convex collider centred on the centre of mass (a crate, a ball) needs no compound around it, which
+        // spares Bullet a level of dispatch in every pair the body is in.
+        rb.setCollisionShape(single->btShape.get());
+        single->btShape->calculateLocalInertia(body.mass, inertia);
     } else {
         rb.setCollisionShape(compound.get());
         compound->calculateLocalInertia(body.mass, inertia);
@@ -344,6 +357,9 @@ void PhysicsWorld::Impl::RefilterAll()
 
 void PhysicsWorld::Impl::SyncAttachedTriggers()
 {
+    if (attachedTriggers == 0) {
+        return; // the usual scene: triggers stand still, on no body
+    }
     for (std::uint32_t i = 0; i < colliders.Capacity(); ++i) {
         ColliderRecord* c = colliders.AtIndex(i);
         if (c && c->inWorld && c->body) {

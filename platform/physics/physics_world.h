@@ -15,8 +15,10 @@
 // colliders by their own layer.
 //
 // Stepping and contacts: `Step(dt)` runs one fixed step: wheels, then Bullet, then the contact pairs are compared
-// with those of the previous step. `Events()` then lists, sorted by pair, every pair that began touching (Enter),
-// still touches (Stay) or stopped (Exit) in that step; nothing is reported from inside Bullet's callbacks, so event
+// with those of the previous step. A pair begins touching when a contact point comes within 1 cm and goes on
+// touching while its manifold keeps a point within 5 cm, so a body resting or pushed against another does not flicker
+// out and in. `Events()` then lists, sorted by pair, every pair that began touching (Enter), still touches (Stay) or
+// stopped (Exit) in that step; nothing is reported from inside Bullet's callbacks, so event
 // handlers may add, remove, enable or disable anything. A pair of a disabled collider exits on the next step; a
 // removed collider's pairs end silently. Collision pairs need a dynamic body on one side, trigger pairs a body
 // (dynamic or kinematic) on one side.
@@ -140,10 +142,14 @@ struct WheelGroundHit {
 
 // One wheel: inputs written by the vehicle, tuning, and what the last step produced. Owned by the world; the
 // reference from `Wheel()` stays valid until the wheel is removed.
+// A body with wheels stays awake while any of its wheels turns and wakes when any wheel's input changes, so a slowly
+// coasting car keeps rolling and a car released from its brakes rolls away (Bullet's own sleep knows only speeds).
 struct WheelState {
     WheelParams params;
     float motorTorque = 0.0f; // N·m, signed: > 0 drives forward
-    float brakeTorque = 0.0f; // N·m, >= 0; FLT_MAX holds the wheel still
+    // N·m, >= 0: below FLT_MAX a service brake that slows the wheel to the tyre's peak slip and holds it there;
+    // FLT_MAX locks the wheel. A wheel held still sticks to the road up to its peak grip (see wheel_solver.h).
+    float brakeTorque = 0.0f;
     float steerAngle = 0.0f;  // degrees about the wheel's up axis; > 0 steers right
     int layer = 0;
 

@@ -24,6 +24,7 @@ void Rigidbody::Configure(const RigidbodySettings& value)
     SetAngularDrag(value.angularDrag);
     SetUseGravity(value.useGravity);
     SetIsKinematic(value.isKinematic);
+    settings.interpolation = value.interpolation;
     settings.centerOfMass = value.centerOfMass;
     if (auto* w = BoundWorld()) {
         w->SetCenterOfMass(binding->id, value.centerOfMass);
@@ -100,8 +101,21 @@ Vector3 Rigidbody::GetPointVelocity(Vector3 worldPoint) const
     return w ? w->PointVelocity(binding->id, worldPoint) : Vector3::Zero();
 }
 
-Vector3 Rigidbody::Position() const { return GetTransform().Position(); }
-Quaternion Rigidbody::Rotation() const { return GetTransform().Rotation(); }
+// An interpolated Transform lags the simulation; unless game code has placed it since (a teleport on its way), the
+// world has the body's true placement.
+Physics::Pose Rigidbody::SimulatedPose() const
+{
+    const Physics::Pose shown(GetTransform().Position(), GetTransform().Rotation());
+    const auto* w = BoundWorld();
+    if (!w || settings.isKinematic || settings.interpolation == RigidbodyInterpolation::None ||
+        GetTransform().PlacementStamp() != binding->stamp) {
+        return shown;
+    }
+    return w->BodyPose(binding->id);
+}
+
+Vector3 Rigidbody::Position() const { return SimulatedPose().position; }
+Quaternion Rigidbody::Rotation() const { return SimulatedPose().Rotation(); }
 
 // The system notices the moved Transform before the next step and teleports the body there.
 void Rigidbody::SetPosition(Vector3 world) { GetTransform().SetPosition(world); }

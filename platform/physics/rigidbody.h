@@ -7,6 +7,8 @@
 //   body.AddForce(-car.GetTransform().Up() * downforce);   // in FixedUpdate
 //
 // Placing the Transform (or SetPosition / SetRotation) teleports the body before the next step; velocities stay.
+// With interpolation on, the Transform shows the body between its last two steps in every frame (see
+// RigidbodyInterpolation), while Position and Rotation answer the simulation's placement.
 // A kinematic body follows its Transform only. Units: metres, kilograms, seconds; angular values in radians per
 // second. Works without a PhysicsSystem too (as plain values) and joins one when it exists. Main thread only.
 #pragma once
@@ -35,6 +37,8 @@ public:
     void SetUseGravity(bool value);
     bool IsKinematic() const { return settings.isKinematic; }
     void SetIsKinematic(bool value);
+    RigidbodyInterpolation Interpolation() const { return settings.interpolation; }
+    void SetInterpolation(RigidbodyInterpolation value) { settings.interpolation = value; }
     // In the object's local frame; the colliders' centre until set.
     Vector3 CenterOfMass() const;
     void SetCenterOfMass(Vector3 local);
@@ -47,6 +51,7 @@ public:
     void SetAngularVelocity(Vector3 value);
     Vector3 GetPointVelocity(Vector3 worldPoint) const;
 
+    // Where the simulation has the body, which an interpolated Transform shows a step later.
     Vector3 Position() const;
     void SetPosition(Vector3 world);
     Quaternion Rotation() const;
@@ -66,6 +71,7 @@ protected:
 private:
     friend class PhysicsSystem;
     Physics::PhysicsWorld* BoundWorld() const;
+    Physics::Pose SimulatedPose() const;
     RigidbodySettings settings;
     RuntimeState<Internal::BodyBinding> binding;
 };

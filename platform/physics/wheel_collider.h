@@ -10,7 +10,9 @@
 // Each fixed step, before the bodies move, the wheel casts from its centre down over `suspensionDistance` +
 // `radius`, pushes the body up by the spring and damper, integrates its spin from motor torque, brake torque and the
 // road's reaction (so it can spin up or lock), and pushes the body along and across the ground by the friction
-// curves times the load. Outputs (rpm, ground hit, sprung mass) are those of the last step. A wheel collider is a
+// curves times the load. A brake torque below FLT_MAX brakes on the tyre's peak grip instead of locking; FLT_MAX
+// locks the wheel; a wheel the brake holds still holds the car on a slope as far as its grip allows. A vehicle stays
+// awake while its wheels turn and wakes when any wheel's input changes. Outputs (rpm, ground hit, sprung mass) are those of the last step. A wheel collider is a
 // Component of its own, not a Collider: it gets no contact callbacks. Units: metres, kilograms, newtons, N·m,
 // degrees for the steer angle. Main thread only.
 #pragma once

@@ -1,6 +1,7 @@
 #include "platform/physics/wheel_solver.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <numeric>
 
@@ -18,26 +19,82 @@ float ClampMagnitude(float value, float limit) { return std::clamp(value, -limit
 
 struct Spin {
     float angularVelocity;
-    // Angular impulse (N·m·s) the brake can still spend this step once it has stopped the wheel; 0 while it slips.
+    // Angular impulse (N·m·s) the brake can still spend this step holding the wheel at that speed; 0 while it slips.
     float brakeReserve;
+    // The brake keeps the wheel at `angularVelocity` (0: locked) against the road, up to the reserve.
     bool held;
 };
+
+// Drive and bearing drag, before the brake and the road act.
+float DrivenSpin(const WheelStepInput& in)
+{
+    const float inertia = std::max(in.inertia, 1e-4f);
+    const float dt = StepTime(in);
+    const float w = in.angularVelocity + dt * in.motorTorque / inertia;
+    // Implicit in the drag, so no damping rate can flip the spin.
+    return w / (1.0f + dt * std::max(in.dampingRate, 0.0f) / inertia);
+}
 
 // Drive, bearing drag and brake, before the road acts.
 Spin DriveAndBrake(const WheelStepInput& in)
 {
     const float inertia = std::max(in.inertia, 1e-4f);
     const float dt = StepTime(in);
-    float w = in.angularVelocity + dt * in.motorTorque / inertia;
-    // Implicit in the drag, so no damping rate can flip the spin.
-    w /= 1.0f + dt * std::max(in.dampingRate, 0.0f) / inertia;
-
+    const float w = DrivenSpin(in);
     const float brakeImpulse = dt > 0.0f ? SanitizedBrake(in.brakeTorque) * dt : 0.0f; // infinity times 0 is NaN
     const float spinImpulse = std::fabs(w) * inertia;
     if (brakeImpulse > 0.0f && spinImpulse <= brakeImpulse) {
         return {0.0f, brakeImpulse - spinImpulse, true};
     }
     return {w - SignOf(w) * brakeImpulse / inertia, 0.0f, false};
+}
+
+// A service brake eases off where the forward curve peaks: the tread never runs slower than at the peak slip while
+// the road is fast enough for that slip to leave the wheel turning. FLT_MAX (and above) locks as asked.
+Spin EaseBrakeAtPeakSlip(const WheelStepInput& in, Spin spin, float radius)
+{
+    const float brake = SanitizedBrake(in.brakeTorque);
+    if (!(brake > 0.0f) || brake >= FLT_MAX) {
+        return spin;
+    }
+    const float v = in.forwardSpeed;
+    const float groundSpeed = std::max(std::fabs(v), kMinSlipSpeed);
+    const float peakTread = v - SignOf(v) * std::max(in.forwardFriction.extremumSlip, 0.0f) * groundSpeed;
+    if (!(peakTread * v > 0.0f)) {
+        return spin; // slow enough that the brake may hold the wheel
+    }
+    const float tread = spin.angularVelocity * radius;
+    const bool pastPeak = v > 0.0f ? tread < peakTread : tread > peakTread;
+    if (!pastPeak) {
+        return spin;
+    }
+    const float driven = DrivenSpin(in);
+    const float eased = v > 0.0f ? std::min(driven, peakTread / radius) : std::max(driven, peakTread / radius);
+    // What the brake did not spend slowing the wheel holds it there against the road this step.
+    const float spent = std::fabs(driven - eased) * std::max(in.inertia, 1e-4f);
+    return {eased, std::max(brake * StepTime(in) - spent, 0.0f), true};
+}
+
+// The impulses that keep a held tyre where it is this step, when its grip and its brake allow them.
+bool HoldStill(const WheelStepInput& in, const Spin& spin, float radius, float load, WheelStepResult& out)
+{
+    const float dt = StepTime(in);
+    const float forward = -in.forwardSpeed * std::max(in.forwardMass, 0.0f) - in.forwardPull * dt;
+    const float sideways = -in.sidewaysSpeed * std::max(in.sidewaysMass, 0.0f) - in.sidewaysPull * dt;
+    const float forwardLimit = in.forwardFriction.Peak() * load * dt;
+    const float sidewaysLimit = in.sidewaysFriction.Peak() * load * dt;
+    if (!(forwardLimit > 0.0f) || !(sidewaysLimit > 0.0f)) {
+        return false;
+    }
+    const float f = forward / forwardLimit;
+    const float s = sideways / sidewaysLimit;
+    if (!(f * f + s * s <= 1.0f) || !(std::fabs(forward) * radius <= spin.brakeReserve)) {
+        return false;
+    }
+    out.forwardImpulse = forward;
+    out.sidewaysImpulse = sideways;
+    out.angularVelocity = 0.0f;
+    return true;
 }
 
 } // namespace
@@ -47,13 +104,16 @@ WheelStepResult SolveGroundedWheel(const WheelStepInput& in)
     const float inertia = std::max(in.inertia, 1e-4f);
     const float radius = std::max(in.radius, 1e-3f);
     const float load = std::max(in.load, 0.0f);
-    Spin spin = DriveAndBrake(in);
+    const Spin spin = EaseBrakeAtPeakSlip(in, DriveAndBrake(in), radius);
 
     WheelStepResult out;
     const float groundSpeed = std::max(std::fabs(in.forwardSpeed), kMinSlipSpeed);
     const float slide = spin.angularVelocity * radius - in.forwardSpeed;
     out.forwardSlip = slide / groundSpeed;
     out.sidewaysSlip = in.sidewaysSpeed / groundSpeed;
+    if (spin.held && spin.angularVelocity == 0.0f && HoldStill(in, spin, radius, load, out)) {
+        return out;
+    }
 
     float forwardForce = in.forwardFriction.Evaluate(out.forwardSlip) * load;
     float sidewaysForce = -in.sidewaysFriction.Evaluate(out.sidewaysSlip) * load;
@@ -83,7 +143,7 @@ WheelStepResult SolveGroundedWheel(const WheelStepInput& in)
     const float reaction = -out.forwardImpulse * radius;
     if (spin.held) {
         const float excess = std::fabs(reaction) - spin.brakeReserve;
-        out.angularVelocity = excess > 0.0f ? SignOf(reaction) * excess / inertia : 0.0f;
+        out.angularVelocity = spin.angularVelocity + (excess > 0.0f ? SignOf(reaction) * excess / inertia : 0.0f);
     } else {
         out.angularVelocity = spin.angularVelocity + reaction / inertia;
     }
@@ -131,10 +191,17 @@ bool Solve3(const double m[3][3], const double b[3], double y[3])
 
 std::vector<float> DistributeSprungMass(float bodyMass, std::span<const float> x, std::span<const float> z)
 {
-    const std::size_t n = std::min(x.size(), z.size());
-    std::vector<float> shares(n, n > 0 ? bodyMass / static_cast<float>(n) : 0.0f);
+    std::vector<float> shares(std::min(x.size(), z.size()));
+    DistributeSprungMass(bodyMass, x, z, shares);
+    return shares;
+}
+
+void DistributeSprungMass(float bodyMass, std::span<const float> x, std::span<const float> z, std::span<float> shares)
+{
+    const std::size_t n = std::min({x.size(), z.size(), shares.size()});
+    std::fill(shares.begin(), shares.end(), n > 0 ? bodyMass / static_cast<float>(n) : 0.0f);
     if (n < 2) {
-        return shares;
+        return;
     }
     // Least-squares smallest shares w with sum(w) = M, sum(w·x) = 0, sum(w·z) = 0: w = Aᵀ (A Aᵀ)⁻¹ (M, 0, 0), A's rows
     // being (1…), (x…), (z…). A line of wheels cannot balance a moment across it: its row is dropped.
@@ -155,19 +222,18 @@ std::vector<float> DistributeSprungMass(float bodyMass, std::span<const float> x
     const double b[3] = {bodyMass, 0, 0};
     double y[3];
     if (!Solve3(m, b, y)) {
-        return shares;
+        return;
     }
     for (std::size_t i = 0; i < n; ++i) {
         const double w = y[0] + (spreadX ? y[1] * x[i] : 0) + (spreadZ ? y[2] * z[i] : 0);
         shares[i] = static_cast<float>(std::max(w, 0.0)); // a wheel can only push, never hold the body down
     }
-    const float total = std::accumulate(shares.begin(), shares.end(), 0.0f);
+    const float total = std::accumulate(shares.begin(), shares.begin() + static_cast<std::ptrdiff_t>(n), 0.0f);
     if (total > 0.0f) {
-        for (float& share : shares) {
-            share *= bodyMass / total;
+        for (std::size_t i = 0; i < n; ++i) {
+            shares[i] *= bodyMass / total;
         }
     }
-    return shares;
 }
 
 } // namespace Platform::Physics

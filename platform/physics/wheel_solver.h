@@ -39,6 +39,10 @@ struct WheelStepInput {
     // impulses so one step never turns a slide into the opposite slide (what would make a resting car jitter).
     float forwardMass = 1.0f;
     float sidewaysMass = 1.0f;
+    // N: the outside force on this wheel's share of the body along forward and right (its share of gravity on a
+    // slope). A held wheel's static friction resists it together with the slide.
+    float forwardPull = 0.0f;
+    float sidewaysPull = 0.0f;
     WheelFrictionCurve forwardFriction;
     WheelFrictionCurve sidewaysFriction = WheelFrictionCurve::Sideways();
 };
@@ -52,6 +56,12 @@ struct WheelStepResult {
 };
 
 // One step of a wheel touching the ground: drive, brake, bearing drag and the road's reaction on the spin.
+// - A brake torque below FLT_MAX acts as a service brake: it slows the wheel down to the slip where the forward
+//   curve peaks and no further while the road runs faster than that slip (so braking stops on peak grip instead of
+//   sliding on locked wheels); FLT_MAX locks the wheel at any speed (a handbrake).
+// - A wheel the brake holds still sticks to the road (static friction): its impulses stop the slide and cancel this
+//   step's pull, as long as that fits in the peak grip times the load (the friction ellipse of both curves) and the
+//   brake can hold the reaction; beyond that it slides on the curves.
 WheelStepResult SolveGroundedWheel(const WheelStepInput& in);
 
 // One step of a wheel in the air: drive, brake and bearing drag only. Returns the new angular velocity (rad/s).
@@ -65,5 +75,7 @@ float SuspensionForce(float spring, float damper, float compression, float targe
 // mass projected on the body's ground plane (x: right, z: forward, m): the shares sum to the body mass and balance
 // its weight about the centre of mass. Equal shares where the layout cannot balance it (all wheels in a line).
 std::vector<float> DistributeSprungMass(float bodyMass, std::span<const float> x, std::span<const float> z);
+// The same into `shares` (as many entries as wheels), without allocating.
+void DistributeSprungMass(float bodyMass, std::span<const float> x, std::span<const float> z, std::span<float> shares);
 
 } // namespace Platform::Physics

@@ -15,6 +15,8 @@ using Internal::ToBullet;
 
 constexpr float kTwoPi = 6.2831853f;
 constexpr float kDegreesToRadians = 0.017453293f;
+// rad/s: a wheel turning faster than this is rolling (a car at about 1 cm/s).
+constexpr float kRollingSpin = 0.03f;
 
 float SteerRadians(const WheelState& state)
 {
@@ -62,15 +64,19 @@ void PhysicsWorld::Impl::StepWheels(float dt)
         btRigidBody& rb = *body->rigidBody;
         const btTransform pivot = body->Pivot();
 
-        std::vector<float> xs, zs;
-        for (WheelId id : body->wheels) {
-            const btVector3 offset = wheels.Get(id)->frame.getOrigin() - body->centerOfMass;
-            xs.push_back(offset.x());
-            zs.push_back(offset.z());
+        const std::size_t count = body->wheels.size();
+        wheelX.resize(count);
+        wheelZ.resize(count);
+        wheelShares.resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const btVector3 offset = wheels.Get(body->wheels[i])->frame.getOrigin() - body->centerOfMass;
+            wheelX[i] = offset.x();
+            wheelZ[i] = offset.z();
         }
-        const std::vector<float> shares = DistributeSprungMass(body->mass, xs, zs);
+        DistributeSprungMass(body->mass, wheelX, wheelZ, wheelShares);
 
         int grounded = 0;
+        bool wake = false;
         for (WheelId id : body->wheels) {
             WheelRecord& w = *wheels.Get(id);
             const btTransform frame = pivot * w.frame;
@@ -79,14 +85,11 @@ void PhysicsWorld::Impl::StepWheels(float dt)
             w.cast = CastRay(*this, frame.getOrigin(), -frame.getBasis().getColumn(1), reach,
                              layers.MaskFor(w.state.layer), false, &rb);
             grounded += w.cast ? 1 : 0;
+            wake = wake || w.NoteInputs() || std::fabs(w.state.angularVelocity) > kRollingSpin;
         }
-
-        // A resting body wakes only for a driver's torque.
-        bool drive = false;
-        for (WheelId id : body->wheels) {
-            drive = drive || wheels.Get(id)->state.motorTorque != 0.0f;
-        }
-        if (!rb.isActive() && drive) {
+        // Bullet's sleep knows only the body's speed: a car coasting slowly or parked on its brakes would freeze
+        // there. A turning wheel keeps its body awake, and any change of a wheel's input wakes it.
+        if (wake && !body->isKinematic) {
             rb.activate(true);
         }
         const bool apply = rb.isActive() && !body->isKinematic;
@@ -94,7 +97,7 @@ void PhysicsWorld::Impl::StepWheels(float dt)
         for (std::size_t i = 0; i < body->wheels.size(); ++i) {
             WheelRecord& w = *wheels.Get(body->wheels[i]);
             WheelState& s = w.state;
-            s.sprungMass = shares[i];
+            s.sprungMass = wheelShares[i];
             if (!apply && w.cast) {
                 continue; // asleep on the ground: nothing changes
             }
@@ -136,6 +139,11 @@ void PhysicsWorld::Impl::StepWheels(float dt)
                 in.sidewaysSpeed = velocity.dot(right);
                 in.forwardMass = 1.0f / (rb.computeImpulseDenominator(contact, onGround) * float(grounded));
                 in.sidewaysMass = 1.0f / (rb.computeImpulseDenominator(contact, right) * float(grounded));
+                // What pushes this wheel's share along the ground: its weight, and its own spring where the body
+                // leans (on a slope the body pitches a little, and the spring then pushes it downhill too).
+                const btVector3 pull = rb.getGravity() * s.sprungMass + up * load;
+                in.forwardPull = pull.dot(onGround);
+                in.sidewaysPull = pull.dot(right);
                 const WheelStepResult out = SolveGroundedWheel(in);
 
                 const btVector3 force = up * load + (onGround * out.forwardImpulse + right * out.sidewaysImpulse) / dt;

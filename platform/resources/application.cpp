@@ -72,6 +72,7 @@ std::filesystem::path Application::PersistentDataPath() { return Directories().p
 std::filesystem::path Application::TemporaryCachePath() { return Directories().temporaryCachePath; }
 std::filesystem::path Application::StreamingAssetsPath() { return Directories().streamingAssetsPath; }
 std::filesystem::path Application::ResourcesPath() { return Directories().resourcesPath; }
+std::filesystem::path Application::PackedResourcesPath() { return Directories().packedResourcesPath; }
 
 bool Application::IsBatchMode() { return batchMode.load(std::memory_order_relaxed); }
 void Application::SetBatchMode(bool value) { batchMode.store(value, std::memory_order_relaxed); }

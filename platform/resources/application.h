@@ -21,6 +21,7 @@ struct ApplicationDirectories {
     std::filesystem::path temporaryCachePath;  // per-user data the system may discard
     std::filesystem::path streamingAssetsPath; // files shipped with the game and read by relative path
     std::filesystem::path resourcesPath;       // root of resource paths ("Core/config")
+    std::filesystem::path packedResourcesPath; // resources the build packs ("Core/compressed_config"); may be empty
 };
 
 class Application {
@@ -30,12 +31,13 @@ public:
     static std::filesystem::path TemporaryCachePath();
     static std::filesystem::path StreamingAssetsPath();
     static std::filesystem::path ResourcesPath();
+    static std::filesystem::path PackedResourcesPath();
 
     static ApplicationDirectories Directories();
     static void SetDirectories(ApplicationDirectories directories);
 
     // The desktop layout: data = `assetsFolder`, streaming assets = its "StreamingAssets", resources = its
-    // "Resources"; persistent data = $XDG_DATA_HOME/rovanta, else ~/.local/share/rovanta; cache = $XDG_CACHE_HOME/rovanta,
+    // "Resources", no packed resources (the application names the build's); persistent data = $XDG_DATA_HOME/rovanta, else ~/.local/share/rovanta; cache = $XDG_CACHE_HOME/rovanta,
     // else ~/.cache/rovanta. Without a usable home (a bare CI container) both fall back to the system's temporary folder.
     static ApplicationDirectories DefaultDirectories(const std::filesystem::path& assetsFolder);
 

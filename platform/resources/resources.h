@@ -9,7 +9,8 @@
 // A resource path names a file without its extension: "Core/config" is the one regular file in "Core" whose name
 // without its last extension is "config" (config.json, config.txt, config.bytes, or a file named just "config"). Names
 // are case-sensitive. Two such files (config.json and config.txt) make the path ambiguous: a logged error and no
-// resource, never a silent pick. An absent resource answers empty without a log entry (callers try fallbacks); an
+// resource, never a silent pick. A path absent from the resources folder is looked up in the packed-resources folder
+// (Application::PackedResourcesPath(): what the build packs, when set). An absent resource answers empty without a log entry (callers try fallbacks); an
 // absolute path or one with ".." is refused with a logged error. Safe from any thread; every call reads the disk.
 #pragma once
 

@@ -32,6 +32,14 @@ bool Exists(const std::filesystem::path& path)
     return std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }
 
+// An empty file is what an open that failed half-way leaves: nothing of the player's is in it.
+bool HoldsData(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return Exists(path) && (error || size > 0);
+}
+
 // Renames the unreadable file, and the journal files beside it, to a name no earlier move used; answers the new name.
 std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file)
 {
@@ -78,17 +86,28 @@ void StoredSettings::OpenFile()
     const std::string where = "Stored settings file '" + file.string() + "'";
     std::error_code ignored; // a folder that cannot be made shows up as the open's own error below
     std::filesystem::create_directories(file.parent_path(), ignored);
+    const bool hadFile = HoldsData(file);
 
     std::size_t skipped = 0;
     Internal::SqliteStore::OpenError error;
     database = Internal::SqliteStore::Open(file, values, skipped, error);
+    if (!database && !error.badFile) {
+        values.clear();
+        // Without a file there was nothing to read, so a later save may still create it; a file that could not be
+        // read stays untouched for the next start, which finds it as it was.
+        reopenOnSave = !hadFile;
+        EngineLog::Error(where + " could not be opened (" + error.message +
+                         "); it is left as it is and settings are kept in memory only" +
+                         (reopenOnSave ? " until it can be created" : " for this session"));
+        return;
+    }
     if (!database) {
         values.clear();
         std::optional<std::filesystem::path> moved;
-        if (error.badFile && Exists(file)) moved = MoveAside(file);
+        if (Exists(file)) moved = MoveAside(file);
         if (!moved) {
-            EngineLog::Error(where + " could not be opened (" + error.message +
-                             "); settings are kept in memory only and will not be saved");
+            EngineLog::Error(where + " could not be read (" + error.message +
+                             ") nor moved aside; settings are kept in memory only and will not be saved");
             return;
         }
         EngineLog::Error(where + " could not be read (" + error.message + "); it was moved to '" + moved->string() +
@@ -105,6 +124,22 @@ void StoredSettings::OpenFile()
     if (skipped > 0) {
         EngineLog::Warning(where + ": " + std::to_string(skipped) + " entries of an unknown form were ignored");
     }
+}
+
+bool StoredSettings::ReopenForSave()
+{
+    if (!reopenOnSave || HoldsData(file)) return false;
+    Internal::StoredValueMap loaded;
+    std::size_t skipped = 0;
+    Internal::SqliteStore::OpenError error;
+    auto opened = Internal::SqliteStore::Open(file, loaded, skipped, error);
+    if (!opened) return false;
+    // Every value of the session goes into the new file.
+    reopenOnSave = false;
+    database = std::move(opened);
+    deleteAllPending = true;
+    for (const auto& [key, value] : values) changedKeys.emplace(key);
+    return true;
 }
 
 template <typename T>
@@ -165,7 +200,7 @@ bool StoredSettings::Save()
     {
         std::lock_guard lock(mutex);
         if (!deleteAllPending && changedKeys.empty()) return true;
-        if (!database) {
+        if (!database && !ReopenForSave()) {
             failure = "the store is kept in memory only";
         } else {
             std::vector<Internal::SqliteStore::Change> changes;

@@ -16,9 +16,12 @@
 //   Nothing is saved by itself: the application saves on pause and quit, and a store dropped with unsaved changes
 //   loses them, as a killed process would.
 // - Keys and string values are any bytes (UTF-8 by convention); no length limit is imposed here.
-// - A file that is not a readable store is moved aside (renamed with an ".unreadable-<time>" suffix, never deleted)
-//   with a logged error, and a new empty store starts in its place. If even that fails the store still works in memory
-//   and every Save with changes answers false.
+// - A file that SQLite finds damaged or not a database, a database of another program (our files carry an application
+//   id) or one of another layout is moved aside unchanged (renamed with an ".unreadable-<time>" suffix, never deleted)
+//   with a logged error, and a new empty store starts in its place. A condition of the device (a full disk, a lock,
+//   an I/O error, no permission) leaves the file where it is, untouched, and the session runs in memory: every Save
+//   with changes answers false, except that a store whose file did not exist yet is created by the first Save that
+//   can create it. If even moving aside fails the store still works in memory and every Save answers false.
 // - Every member is safe from any thread (one mutex); the game uses the store from the main thread.
 // - The process-wide store is Current(): installed by the application or a test fixture, or else opened on first use
 //   as DefaultFileName in Application::PersistentDataPath().
@@ -75,6 +78,8 @@ public:
 private:
     explicit StoredSettings(std::filesystem::path file);
     void OpenFile();
+    // For a store that runs in memory because its file could not be created: creates it now, if it can.
+    bool ReopenForSave();
     void Set(std::string_view key, Internal::StoredValue value);
     template <typename T>
     T Get(std::string_view key, T defaultValue) const;
@@ -85,6 +90,7 @@ private:
     Internal::StoredValueMap values;                 // saved values with every unsaved change applied
     std::unordered_set<std::string, Internal::KeyHash, std::equal_to<>> changedKeys; // set or deleted since Save
     bool deleteAllPending = false;                   // DeleteAll since Save: clear the file before changedKeys
+    bool reopenOnSave = false;                       // in memory because the file could not be created
 };
 
 } // namespace Platform

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/resources/application.h"
+#include "platform/settings/faulty_vfs_test_support.h"
 #include "testing/log_capture.h"
 #include "testing/temp_directory.h"
 
@@ -37,6 +38,12 @@ protected:
         ASSERT_EQ(sqlite3_open(File().c_str(), &database), SQLITE_OK);
         EXPECT_EQ(sqlite3_exec(database, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(database);
         sqlite3_close(database);
+    }
+
+    static std::string ReadBytes(const std::filesystem::path& path)
+    {
+        std::ifstream stream(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(stream), {});
     }
 
     // The files that a bad store was moved to.
@@ -176,34 +183,47 @@ TEST_F(StoredSettingsTest, FailedSaveReportsFalseAndKeepsTheChangesForTheNextSav
     EXPECT_EQ(Open()->GetInt("coinsAmount"), 20);
 }
 
-TEST_F(StoredSettingsTest, UnreadableStoreIsMovedAsideAndAFreshStoreWorks)
+TEST_F(StoredSettingsTest, UnreadableStoreIsMovedAsideUnchangedAndAFreshStoreWorks)
 {
     struct Case {
         const char* name;
         std::function<void()> spoil;
     };
-    const std::string garbage(4096, 'g');
     const Case cases[] = {
-        {"garbage", [&] { directory.Write(File(), garbage); }},
-        {"folder in its place", [&] { std::filesystem::create_directories(File() / "inner"); }},
+        {"garbage", [&] { directory.Write(File(), std::string(4096, 'g')); }},
         {"database of another layout",
          [&] { ExecuteOnFile("CREATE TABLE settings(name TEXT); INSERT INTO settings VALUES('x');"); }},
+        {"database of another program",
+         [&] { ExecuteOnFile("CREATE TABLE scores(player TEXT, points INTEGER); INSERT INTO scores VALUES('a', 3);"); }},
+        {"database of another program with a table of our name",
+         [&] { ExecuteOnFile("PRAGMA application_id = 7; CREATE TABLE settings(key TEXT, type INTEGER, value);"); }},
+        {"damaged store",
+         [&] {
+             {
+                 auto settings = Open();
+                 for (int i = 0; i < 2000; ++i) settings->SetString("key" + std::to_string(i), std::string(64, 'v'));
+                 ASSERT_TRUE(settings->Save());
+             }
+             std::fstream stream(File(), std::ios::in | std::ios::out | std::ios::binary);
+             stream.seekp(4096 * 3);
+             const std::string scribble(4096 * 4, '\x5a');
+             stream.write(scribble.data(), static_cast<std::streamsize>(scribble.size()));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const auto& moved : MovedAside()) std::filesystem::remove_all(moved);
         log.Clear();
         c.spoil();
+        const std::string before = ReadBytes(File());
 
         auto settings = Open();
         EXPECT_TRUE(log.Contains(LogType::Error, "could not be read"));
         EXPECT_FALSE(settings->HasKey("name"));
+        EXPECT_FALSE(settings->HasKey("key1"));
         const auto moved = MovedAside();
         ASSERT_EQ(moved.size(), 1u);
-        if (std::string(c.name) == "garbage") {
-            std::ifstream stream(moved.front(), std::ios::binary);
-            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stream), {}), garbage) << "kept as it was";
-        }
+        EXPECT_EQ(ReadBytes(moved.front()), before) << "moved aside byte for byte as it was";
 
         settings->SetString("after", "works");
         EXPECT_TRUE(settings->Save());
@@ -211,6 +231,76 @@ TEST_F(StoredSettingsTest, UnreadableStoreIsMovedAsideAndAFreshStoreWorks)
         EXPECT_EQ(Open()->GetString("after"), "works");
         std::filesystem::remove_all(File());
     }
+}
+
+TEST_F(StoredSettingsTest, DeviceFaultAtOpenLeavesTheFileAndARestartFindsEverything)
+{
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<Testing::FaultyVfs>()> fault;
+    };
+    using Fault = Testing::FaultyVfs::Fault;
+    const Case cases[] = {
+        {"disk full", [] { return std::make_unique<Testing::FaultyVfs>(Fault::DiskFull); }},
+        {"cannot open", [] { return std::make_unique<Testing::FaultyVfs>(Fault::CannotOpen); }},
+        {"read error", [] { return std::make_unique<Testing::FaultyVfs>(Fault::ReadError); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(File());
+        {
+            auto settings = Open();
+            settings->SetInt("coinsAmount", 1000);
+            settings->SetInt("unlockedLevels", 7);
+            ASSERT_TRUE(settings->Save());
+        }
+        const std::string before = ReadBytes(File());
+        log.Clear();
+        {
+            const auto fault = c.fault();
+            auto settings = Open();
+            settings->SetInt("coinsAmount", settings->GetInt("coinsAmount") + 50);
+            EXPECT_FALSE(settings->Save()) << "nothing may overwrite what could not be read";
+            EXPECT_TRUE(settings->HasUnsavedChanges());
+        }
+        EXPECT_TRUE(log.Contains(LogType::Error, "'" + File().string() + "'"));
+        EXPECT_TRUE(MovedAside().empty());
+        EXPECT_EQ(ReadBytes(File()), before);
+
+        auto restarted = Open();
+        EXPECT_EQ(restarted->GetInt("coinsAmount"), 1000);
+        EXPECT_EQ(restarted->GetInt("unlockedLevels"), 7);
+    }
+}
+
+TEST_F(StoredSettingsTest, FolderInThePlaceOfTheFileIsLeftAndTheSessionRunsInMemory)
+{
+    std::filesystem::create_directories(File() / "inner");
+    auto settings = Open();
+    EXPECT_TRUE(log.Contains(LogType::Error, "kept in memory only"));
+    EXPECT_TRUE(MovedAside().empty());
+    EXPECT_TRUE(std::filesystem::is_directory(File() / "inner"));
+    settings->SetInt("coinsAmount", 5);
+    EXPECT_EQ(settings->GetInt("coinsAmount"), 5);
+    EXPECT_FALSE(settings->Save());
+}
+
+TEST_F(StoredSettingsTest, StoreThatCouldNotBeCreatedIsCreatedByALaterSave)
+{
+    std::shared_ptr<StoredSettings> settings;
+    {
+        Testing::FaultyVfs full(Testing::FaultyVfs::Fault::DiskFull);
+        settings = Open();
+        EXPECT_TRUE(log.Contains(LogType::Error, "until it can be created"));
+        settings->SetInt("coinsAmount", 5);
+        EXPECT_FALSE(settings->Save());
+    }
+    settings->SetInt("unlockedLevels", 2);
+    EXPECT_TRUE(settings->Save()) << "space is back";
+    settings.reset();
+    auto reopened = Open();
+    EXPECT_EQ(reopened->GetInt("coinsAmount"), 5);
+    EXPECT_EQ(reopened->GetInt("unlockedLevels"), 2);
 }
 
 TEST_F(StoredSettingsTest, StoreThatCannotBeCreatedWorksInMemoryAndReportsEverySave)

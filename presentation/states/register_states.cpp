@@ -1,7 +1,10 @@
 #include "presentation/states/register_states.h"
 
+#include "core/content/content_types.h"
+#include "core/events/event_method.h"
 #include "core/services/service_attributes.h"
 #include "presentation/states/core_states.h"
+#include "presentation/states/state_commands.h"
 #include "presentation/states/state_service.h"
 #include "presentation/states/state.h"
 #include "presentation/states/states_config_node.h"
@@ -61,7 +64,21 @@ void RegisterStatesTypes(Reflection::TypeRegistry& registry)
         .Implements<IStateService>()
         .FormerlyKnownAs("Mirvalen.States.DefaultStateModule")
         .Attribute(RequiredServicesAttribute{{}})
-        .Attribute(InitializeAfterServicesAttribute{{"Mirvalen.ILoggerConfiguratorService"}});
+        .Attribute(InitializeAfterServicesAttribute{{"Mirvalen.Logging.ILoggerConfiguratorService"}});
+
+    // The commands for content-bound events, with their parameter components, when the event types are there (the
+    // state machine's own tests run without them).
+    if (registry.Find(typeid(Events::EventParameterComponent))) {
+        Content::RegisterComponent<StateParam>(registry, "Mirvalen.States.StateParam", Module)
+            .Base<Events::EventParameterComponent>()
+            .Field<&StateParam::state>("state");
+        Content::RegisterComponent<SubStateParam>(registry, "Mirvalen.States.SubStateParam", Module)
+            .Base<Events::EventParameterComponent>()
+            .Field<&SubStateParam::subState>("subState");
+        Events::RegisterEventMethods<StateCommands>(registry, "Mirvalen.States.StateCommands", Module)
+            .Method<&StateCommands::SwitchState>("SwitchState")
+            .Method<&StateCommands::EnterSubstate>("EnterSubstate");
+    }
 }
 
 } // namespace Mirvalen::States

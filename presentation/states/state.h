@@ -41,7 +41,7 @@ public:
     Platform::Event<>& Loaded() { return loaded; }
     Platform::Event<>& Unloaded() { return unloaded; }
     Platform::Event<IState*>& Entered() { return entered; }
-    Platform::Event<IState*>& Exited() { return exited; }
+    Platform::Event<IState*>& Exited() override { return exited; }
     Platform::Event<IState*>& Activated() { return activated; }
     Platform::Event<IState*>& Deactivated() { return deactivated; }
 

@@ -3,10 +3,8 @@
 // simulated device reset before and after, with helpers to start the framework and to run frames until an answer.
 #pragma once
 
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/host/framework_frame_hooks.h"
@@ -64,16 +62,7 @@ protected:
         pump.Frame();
     }
     // Runs frames until `done` answers true, for at most a few seconds of real time.
-    bool PumpUntil(const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            pump.Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
+    bool PumpUntil(const std::function<bool()>& done) { return pump.FramesUntil(done); }
     // Waits for a task and gives a copy of its result.
     template <typename T>
     T Await(const Task<T>& task)

@@ -1,7 +1,8 @@
 // CleanFramework and FrameworkTest: the clean start of a test that uses the framework — a type registry holding only
-// the built-in types plus what the test registers, a framework facade that has never started, the test's thread as
-// the main thread — undone when the test ends, so no test sees another's leftovers. (Layers above the core reset
-// their own facades beside it: the game's tests reset the SDK facade too.)
+// the built-in types plus what the test registers, a framework facade that has never started, a logger not yet built
+// (no configuration loaders registered), the test's thread as the main thread — undone when the test ends, so no
+// test sees another's leftovers. (Layers above the core reset their own facades beside it: the game's tests reset
+// the SDK facade too.)
 //
 //   class SaveTest : public Testing::FrameworkTest {
 //       void SetUp() override { Mirvalen::Data::RegisterDataTypes(Registry()); }
@@ -28,6 +29,9 @@ public:
     Mirvalen::Reflection::TypeRegistry& Registry() { return Mirvalen::Reflection::TypeRegistry::Current(); }
     // Back to the clean start in the middle of a test (a "restart" of the application).
     void Reset();
+
+private:
+    static void ResetLogger();
 };
 
 class FrameworkTest : public EngineTest {

@@ -63,6 +63,7 @@ private:
     void Compact();
 
     std::vector<std::shared_ptr<RoutineState>> routines;
+    std::vector<std::shared_ptr<RoutineState>> passList;
     std::uint64_t endOfFramePasses = 0;
     std::uint64_t fixedUpdatePasses = 0;
     RoutineScheduler* previous = nullptr;

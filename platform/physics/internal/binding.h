@@ -21,6 +21,11 @@ struct BodyBinding {
     // The placement last exchanged with the world, to notice when game code moved the Transform.
     Physics::Pose pose{};
     int layer = -1;
+    // The world's placement after the step before the last and after the last one, for interpolation.
+    Physics::Pose previousStep{};
+    Physics::Pose lastStep{};
+    // The Transform's placement stamp when `pose` was taken: while it stays, the Transform has not moved.
+    std::uint64_t stamp = UINT64_MAX;
 };
 
 struct ColliderBinding {
@@ -40,6 +45,10 @@ struct ColliderBinding {
     std::uint64_t bodiesSeen = 0;
     const void* parentSeen = nullptr;
     Rigidbody* searched = nullptr;
+    // Placement stamps of its own Transform and its body's as of the last sync.
+    std::uint64_t stamp = UINT64_MAX;
+    std::uint64_t bodyStamp = UINT64_MAX;
+    bool enabledInWorld = false; // the world has it enabled (as last told)
     bool rebuild = false; // shape or trigger flag changed: make it again
     bool refused = false; // the world refused the shape; tried again after the next change
 };
@@ -49,6 +58,10 @@ struct WheelBinding {
     Physics::WheelId id{};
     Physics::BodyId body{};
     Rigidbody* rigidbody = nullptr;
+    // As for colliders: the body search is redone only when bodies came or went or the object changed parents.
+    std::uint64_t bodiesSeen = 0;
+    const void* parentSeen = nullptr;
+    Rigidbody* searched = nullptr;
 };
 
 } // namespace Internal

@@ -119,6 +119,21 @@ struct WheelRecord {
     btTransform frame;
     WheelState state;
     std::optional<RaycastHit> cast; // this step's, between the cast and the solve
+    // The inputs as the last step saw them, to wake the body when the driver changes any.
+    float lastMotorTorque = 0.0f;
+    float lastBrakeTorque = 0.0f;
+    float lastSteerAngle = 0.0f;
+
+    // Whether an input changed since the last call.
+    bool NoteInputs()
+    {
+        const bool changed = state.motorTorque != lastMotorTorque || state.brakeTorque != lastBrakeTorque ||
+                             state.steerAngle != lastSteerAngle;
+        lastMotorTorque = state.motorTorque;
+        lastBrakeTorque = state.brakeTorque;
+        lastSteerAngle = state.steerAngle;
+        return changed;
+    }
 };
 
 // Decides in the broadphase which pairs Bullet looks at: the layer matrix, and only pairs that can ever matter.
@@ -153,6 +168,11 @@ struct PhysicsWorld::Impl {
     std::vector<PairRecord> pairs; // touching after the last step, sorted by key
     std::vector<PairRecord> scratch;
     std::vector<ContactEvent> events;
+    // Per-body wheel layout while the wheels step, kept to spare the allocations.
+    std::vector<float> wheelX;
+    std::vector<float> wheelZ;
+    std::vector<float> wheelShares;
+    int attachedTriggers = 0; // triggers on a body, in the world
     float lastStep = 0.0f;
 
     // Bullet objects in and out of the world; re-adding is how a changed filter or shape reaches the broadphase.
@@ -172,6 +192,8 @@ struct PhysicsWorld::Impl {
 
     void StepWheels(float dt);
     void CollectContacts();
+    // Whether the pair of `key` touched after the previous step.
+    bool WasTouching(std::uint64_t key) const;
 };
 
 void TagObject(btCollisionObject& object, ObjectKind kind, std::uint32_t index);

@@ -14,12 +14,89 @@ namespace {
 // Another process holding the file (a second game instance, a backup tool) gets this long before a save gives up.
 constexpr int busyTimeoutMilliseconds = 1000;
 
+// Our files carry this application id ("RVST") in their header, so a database of another program found at the
+// store's path is recognised before anything is written into it.
+constexpr std::int64_t applicationId = 0x52565354;
+
 // WAL keeps readers off the writer's way and makes each commit one append; FULL syncs that append, so a save that
 // answered true survives a power loss, and a save cut short leaves the previous commit.
 constexpr const char* schema = "PRAGMA journal_mode=WAL;"
                                "PRAGMA synchronous=FULL;"
                                "CREATE TABLE IF NOT EXISTS settings("
                                "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);";
+
+// The first row's first column of a one-value statement (a pragma or a count), or the SQLite result code that stopped
+// it.
+struct Scalar {
+    int result = SQLITE_OK;
+    std::int64_t number = 0;
+    std::string text;
+};
+
+Scalar ReadScalar(sqlite3* database, const char* sql)
+{
+    Scalar scalar;
+    sqlite3_stmt* statement = nullptr;
+    scalar.result = sqlite3_prepare_v2(database, sql, -1, &statement, nullptr);
+    if (scalar.result == SQLITE_OK) {
+        scalar.result = sqlite3_step(statement);
+        if (scalar.result == SQLITE_ROW) {
+            scalar.number = sqlite3_column_int64(statement, 0);
+            const unsigned char* text = sqlite3_column_text(statement, 0);
+            if (text != nullptr) scalar.text = reinterpret_cast<const char*>(text);
+            scalar.result = SQLITE_OK;
+        } else if (scalar.result == SQLITE_DONE) {
+            scalar.result = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(statement);
+    return scalar;
+}
+
+// Only a file that SQLite itself calls damaged or not a database is the file's fault; every other failure (a full
+// disk, a lock, an I/O error, no permission) is a condition of the device, and the file must stay where it is.
+bool IsBadFile(int result)
+{
+    const int primary = result & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Reads, without writing anything, whether the file is ours: marked with our id, or an unmarked file that is empty
+// or holds only our table (written before stores were marked). A file of another program, or one that fails SQLite's
+// quick check, is refused as a bad file. Answers SQLITE_OK when the file may be opened as a store, with `fresh` when
+// it still has to be marked.
+int CheckOwnership(sqlite3* database, bool& fresh, std::string& message)
+{
+    const Scalar id = ReadScalar(database, "PRAGMA application_id");
+    if (id.result != SQLITE_OK) return id.result;
+    const Scalar tables = ReadScalar(database, "SELECT count(*) FROM sqlite_schema WHERE type = 'table'");
+    if (tables.result != SQLITE_OK) return tables.result;
+    const Scalar ours = ReadScalar(database, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND "
+                                             "name = 'settings'");
+    if (ours.result != SQLITE_OK) return ours.result;
+    fresh = id.number == 0;
+    const bool unmarkedOurs = id.number == 0 && tables.number == ours.number;
+    if (id.number != applicationId && !unmarkedOurs) {
+        message = "the file is a database of another program";
+        return SQLITE_NOTADB;
+    }
+    if (ours.number == 1) {
+        const Scalar columns = ReadScalar(database, "SELECT group_concat(name, ',') FROM "
+                                                    "(SELECT name FROM pragma_table_info('settings') ORDER BY cid)");
+        if (columns.result != SQLITE_OK) return columns.result;
+        if (columns.text != "key,type,value") {
+            message = "the store's table has another layout (" + columns.text + ")";
+            return SQLITE_NOTADB;
+        }
+    }
+    const Scalar check = ReadScalar(database, "PRAGMA quick_check");
+    if (check.result != SQLITE_OK) return check.result;
+    if (check.text != "ok") {
+        message = "the database is damaged: " + check.text;
+        return SQLITE_CORRUPT;
+    }
+    return SQLITE_OK;
+}
 
 enum TypeCode : int { IntType = 0, FloatType = 1, StringType = 2 };
 
@@ -61,24 +138,25 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& file
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     int result = sqlite3_open_v2(file.c_str(), &database, flags, nullptr);
     std::unique_ptr<SqliteStore> store(new SqliteStore(database)); // closes the handle on every path below
+    bool fresh = false;
     if (result == SQLITE_OK) {
         sqlite3_extended_result_codes(database, 1);
         sqlite3_busy_timeout(database, busyTimeoutMilliseconds);
-        result = sqlite3_exec(database, schema, nullptr, nullptr, nullptr);
+        result = CheckOwnership(database, fresh, error.message);
     }
+    if (result == SQLITE_OK && fresh) {
+        const std::string mark = "PRAGMA application_id = " + std::to_string(applicationId);
+        result = sqlite3_exec(database, mark.c_str(), nullptr, nullptr, nullptr);
+    }
+    if (result == SQLITE_OK) result = sqlite3_exec(database, schema, nullptr, nullptr, nullptr);
     if (result == SQLITE_OK && store->Prepare(error.message) && store->Load(values, skipped, error.message)) {
         return store;
     }
-    if (database != nullptr) result = sqlite3_errcode(database);
+    // A table of our name whose statements or rows do not fit is a file of another layout: the file's fault too.
+    const bool layout = result == SQLITE_OK && database != nullptr && sqlite3_errcode(database) == SQLITE_ERROR;
+    if (result == SQLITE_OK && database != nullptr) result = sqlite3_extended_errcode(database);
     if (error.message.empty()) error.message = database != nullptr ? sqlite3_errmsg(database) : sqlite3_errstr(result);
-    switch (result & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_FULL:
-    case SQLITE_INTERRUPT: error.badFile = false; break;
-    default: error.badFile = true; break;
-    }
+    error.badFile = layout || IsBadFile(result);
     return nullptr;
 }
 

@@ -25,13 +25,15 @@ public:
 
     struct OpenError {
         std::string message;
-        // The file itself is the problem (not a database, damaged, of another layout, unreadable), as opposed to a
-        // passing condition such as another process holding it or a full disk.
+        // The file itself is the problem (not a database, another program's database, damaged, of another layout),
+        // as opposed to a condition of the device (a full disk, a lock, an I/O error, no permission), which leaves
+        // the file as it is.
         bool badFile = false;
     };
 
-    // Opens the file (created when missing) and reads every row into `values`. Null on failure, described in `error`;
-    // rows of an unknown form are skipped and counted in `skipped`.
+    // Opens the file (created and marked as ours when missing or empty) and reads every row into `values`. Null on
+    // failure, described in `error`; rows of an unknown form are skipped and counted in `skipped`. Nothing is written
+    // into a file before it is known to be ours and to pass SQLite's quick check.
     static std::unique_ptr<SqliteStore> Open(const std::filesystem::path& file, StoredValueMap& values,
                                              std::size_t& skipped, OpenError& error);
     ~SqliteStore();
