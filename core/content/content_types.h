@@ -46,7 +46,7 @@ struct RequiredAttribute {};
 
 // Registers the engine types content is built from: Component, GameObject, Transform, Template, the math values
 // (vectors, colours, animation curves), the physics components with their settings, the interface model (rect
-// transforms, canvases and scalers, canvas groups, graphics, buttons, sliders, scroll rects), and installs RemapRegisteredReferences as the engine's clone remapper.
+// transforms, canvases and scalers, canvas groups, graphics, buttons, sliders, scroll rects, grid layouts), and installs RemapRegisteredReferences as the engine's clone remapper.
 // Call once, before the modules that register components.
 void RegisterContentTypes(Reflection::TypeRegistry& registry);
 

@@ -10,6 +10,7 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/grid_layout_group.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 
@@ -121,6 +122,16 @@ void RegisterInterfaceTypes(Reflection::TypeRegistry& registry)
         .Field<&ScrollRect::vertical>("vertical")
         .Field<&ScrollRect::movementType>("movementType");
     RegisterObjectReference<ScrollRect>(registry);
+    registry.Enum<GridConstraint>("Platform.UI.GridConstraint", "Platform")
+        .Member("Flexible", GridConstraint::Flexible)
+        .Member("FixedColumnCount", GridConstraint::FixedColumnCount)
+        .Member("FixedRowCount", GridConstraint::FixedRowCount);
+    RegisterComponent<GridLayoutGroup>(registry, "Platform.UI.GridLayoutGroup", "Platform")
+        .Field<&GridLayoutGroup::cellSize>("cellSize")
+        .Field<&GridLayoutGroup::spacing>("spacing")
+        .Field<&GridLayoutGroup::constraint>("constraint")
+        .Field<&GridLayoutGroup::constraintCount>("constraintCount");
+    RegisterObjectReference<GridLayoutGroup>(registry);
 
     // The particle stand-in that interface effects burst.
     RegisterComponent<ParticleSystem>(registry, "Platform.ParticleSystem", "Platform");

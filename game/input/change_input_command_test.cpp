@@ -119,7 +119,7 @@ TEST_F(GetVariantFromRemoteTest, ExactlyVariantAGivesCurveAAndAnythingElseCurveB
     auto& wheel = Make("Wheel").AddComponent<SteeringWheel>();
     auto& slider = Make("Slider").AddComponent<Slider>();
     auto& chooser = Make("Variants").AddComponent<GetVariantFromRemote>();
-    chooser.Configure({.variantA = Platform::AnimationCurve::Constant(0, 1, 0.25f), .variantB = Platform::AnimationCurve::Constant(0, 1, 4)});
+    chooser.SetVariants(Platform::AnimationCurve::Constant(0, 1, 0.25f), Platform::AnimationCurve::Constant(0, 1, 4));
     chooser.SetTargets(&slider, &wheel);
     AdvanceSeconds(1.4);
     EXPECT_EQ(chooser.Variant(), "");

@@ -7,7 +7,7 @@
 //   auto& slider = object.AddComponent<Rovanta::Slider>();        // object also has a RectTransform and a graphic
 //   slider.SetParts(baseObject, knobObject, areaObject.GetComponent<Platform::RectTransform>());
 //   slider.SetProperVariant(curveB);
-//   {"type": "Rovanta.Slider", "joystick": "Ui/Base", "thumb": "Ui/Knob", "thumbArea": "Ui/Area"}
+//   {"type": "Rovanta.Slider", "joystick": "Ui/Base", "thumb": "Ui/Knob", "thumbArea": "Ui/Area", "sensitivityCurve": {"keys": [{"time": 0, "value": 1}, {"time": 2, "value": 1}]}}
 //
 // The offset is not clamped to the half width: a touch near one end of the area reaches about ±2 toward the other.
 // Base and knob are hidden while no finger is down. Main thread only.
@@ -47,7 +47,7 @@ protected:
     void Drag(const Platform::PointerEventData& eventData) override;
 
 private:
-    // Content and cloning reach the parts through the registration (register_input_types.h).
+    // Content and cloning reach the parts and the curve through the registration (register_input_types.h).
     friend void RegisterInputTypes(Mirvalen::Reflection::TypeRegistry& registry);
 
     void Show(bool visible);
@@ -55,7 +55,7 @@ private:
     Platform::Ref<Platform::GameObject> joystick;
     Platform::Ref<Platform::GameObject> thumb;
     Platform::Ref<Platform::RectTransform> thumbArea;
-    Platform::AnimationCurve sensitivityCurve = Platform::AnimationCurve::Constant(0.0f, 1.0f, 1.0f);
+    Platform::AnimationCurve sensitivityCurve = FlatSensitivity();
     float baseX = 0.0f;
     float maxDistance = 0.0f;
     float distance = 0.0f;

@@ -63,7 +63,7 @@ SteeringInput SteeringWheel::HandleInput()
     if (settings.clampRotation && std::abs(angle - lastAngle) > maxSteeringAngle) angle = lastAngle;
     lastAngle = angle;
     steeringValue = maxSteeringAngle > 0.0f ? Clamp(angle / maxSteeringAngle, -1.0f, 1.0f) : 0.0f;
-    return {steeringValue * sensitivityCurve.Evaluate(std::abs(steeringValue)), 1.0f};
+    return {steeringValue * settings.sensitivityCurve.Evaluate(std::abs(steeringValue)), 1.0f};
 }
 
 void SteeringWheel::Update()
