@@ -166,7 +166,7 @@ std::shared_ptr<Config> ConfigTools::LoadConfig(bool forceReload)
     if (lastLoadedConfig && !forceReload) return lastLoadedConfig;
     std::optional<std::string> text = LoadConfigText(false);
     if (!text) {
-        lastLoadedConfig = LoadConfigFromText(std::nullopt);
+        lastLoadedConfig = LoadConfigFromText(text); // none: the empty tree
         return lastLoadedConfig;
     }
     try {
