@@ -144,6 +144,8 @@ void PrintRatios(const BestTimeReporter& reporter, const std::vector<BenchDocume
             for (int library = 0; library < 3; ++library) {
                 times[library] = reporter.Best(RunName(document.name, operation, library));
             }
+            // A filter may have left some of the three out: no ratio then.
+            if (times[0] <= 0 || times[1] <= 0 || times[2] <= 0) continue;
             if (operation == 2) {
                 // Freeing is given in milliseconds; the ratio is the speed ratio (their time over ours).
                 std::printf("| %s | free (ms) | %.2f | %.2f | %.2f | %.2f | %.2f |\n", document.name.c_str(),
