@@ -198,7 +198,7 @@ int main(int argc, char** argv)
                 const auto& run = operation == 0   ? libraries[library].parse
                                   : operation == 1 ? libraries[library].write
                                                    : libraries[library].free;
-                benchmark::RegisterBenchmark(RunName(document.name, operation, library).c_str(),
+                auto* registered = benchmark::RegisterBenchmark(RunName(document.name, operation, library).c_str(),
                                              [&text, &run](benchmark::State& state) {
                                                  for (auto _ : state) state.SetIterationTime(run(text));
                                                  state.SetBytesProcessed(static_cast<std::int64_t>(
@@ -206,6 +206,9 @@ int main(int argc, char** argv)
                                              })
                     ->UseManualTime()
                     ->Unit(benchmark::kMillisecond);
+                // Freeing RapidJSON's document takes microseconds against a parse of milliseconds for each: timing
+                // it until it adds up to the usual minimum would mean thousands of untimed parses.
+                if (operation == 2) registered->Iterations(20);
             }
         }
     }
