@@ -148,7 +148,7 @@ void PrintRatios(const BestTimeReporter& reporter, const std::vector<BenchDocume
             if (times[0] <= 0 || times[1] <= 0 || times[2] <= 0) continue;
             if (operation == 2) {
                 // Freeing is given in milliseconds; the ratio is the speed ratio (their time over ours).
-                std::printf("| %s | free (ms) | %.2f | %.2f | %.2f | %.2f | %.2f |\n", document.name.c_str(),
+                std::printf("| %s | free (ms) | %.3f | %.3f | %.3f | %.2f | %.3f |\n", document.name.c_str(),
                             times[0] * 1e3, times[1] * 1e3, times[2] * 1e3, times[1] / times[0], times[2] / times[0]);
             } else {
                 std::printf("| %s | %s (MB/s) | %.0f | %.0f | %.0f | %.2f | %.2f |\n", document.name.c_str(),

@@ -7,7 +7,6 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -40,24 +39,14 @@ constexpr auto PlainTokenBytes = [] {
 
 bool IsPlainTokenByte(unsigned char c) { return PlainTokenBytes[c]; }
 
-// The end of the run of ASCII bytes from `p` that holds no quote and no backslash, found eight bytes at a time (the
-// bulk of most quoted texts); it stops at most seven bytes short of the run's true end.
-std::size_t SkipPlainAscii(std::string_view text, std::size_t p)
-{
-    constexpr std::uint64_t Ones = 0x0101010101010101u;
-    constexpr std::uint64_t High = 0x8080808080808080u;
-    const auto hasByte = [](std::uint64_t word, unsigned char byte) {
-        const std::uint64_t x = word ^ (Ones * byte);
-        return (x - Ones) & ~x & High;
-    };
-    while (p + 8 <= text.size()) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + p, sizeof word);
-        if (((word & High) | hasByte(word, '"') | hasByte(word, '\\')) != 0) break;
-        p += 8;
-    }
-    return p;
-}
+// ASCII bytes other than a quote and a backslash: what a quoted text's plain run is made of.
+constexpr auto PlainQuotedBytes = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 0x80; ++c) table[c] = c != '"' && c != '\\';
+    return table;
+}();
+
+bool IsPlainQuotedByte(unsigned char c) { return PlainQuotedBytes[c]; }
 
 class Reader {
 public:
@@ -184,12 +173,10 @@ std::shared_ptr<PropertyTree> Reader::ReadNode(std::size_t start, std::size_t& e
         }
         if (node.inQuotes && c != '"') {
             // Everything up to the next quote or backslash belongs to the token as it is, unless it is not UTF-8.
-            std::size_t runEnd = SkipPlainAscii(json, p);
-            while (runEnd < n && json[runEnd] != '"' && json[runEnd] != '\\') {
-                if (static_cast<unsigned char>(json[runEnd]) < 0x80) {
-                    runEnd = SkipPlainAscii(json, runEnd + 1);
-                    continue;
-                }
+            std::size_t runEnd = c < 0x80 ? p + 1 : p;
+            for (;;) {
+                while (runEnd < n && IsPlainQuotedByte(static_cast<unsigned char>(json[runEnd]))) ++runEnd;
+                if (runEnd == n || static_cast<unsigned char>(json[runEnd]) < 0x80) break;
                 char32_t decoded;
                 const std::size_t length = Internal::DecodeUtf8(json, runEnd, decoded);
                 if (length == 0) break;
