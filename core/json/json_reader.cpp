@@ -39,6 +39,15 @@ constexpr auto PlainTokenBytes = [] {
 
 bool IsPlainTokenByte(unsigned char c) { return PlainTokenBytes[c]; }
 
+// ASCII bytes other than a quote and a backslash: what a quoted text's plain run is made of.
+constexpr auto PlainQuotedBytes = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 0x80; ++c) table[c] = c != '"' && c != '\\';
+    return table;
+}();
+
+bool IsPlainQuotedByte(unsigned char c) { return PlainQuotedBytes[c]; }
+
 class Reader {
 public:
     explicit Reader(std::string_view json) : json(json) {}
@@ -61,6 +70,7 @@ private:
                          void (PropertyTree::*set)(Map));
     void Discard(const Node& node);
 
+    void ReplaceIllFormed(Node& node, std::size_t& p);
     void ReadEscape(Node& node, std::size_t& p);
     std::uint32_t ReadCodeUnit(std::size_t at);
     void EndValue(Node& node, std::size_t p);
@@ -162,10 +172,22 @@ std::shared_ptr<PropertyTree> Reader::ReadNode(std::size_t start, std::size_t& e
             continue;
         }
         if (node.inQuotes && c != '"') {
-            // Everything up to the next quote or backslash belongs to the token as it is.
-            std::size_t runEnd = p + 1;
-            while (runEnd < n && json[runEnd] != '"' && json[runEnd] != '\\') ++runEnd;
+            // Everything up to the next quote or backslash belongs to the token as it is, unless it is not UTF-8.
+            std::size_t runEnd = c < 0x80 ? p + 1 : p;
+            for (;;) {
+                while (runEnd < n && IsPlainQuotedByte(static_cast<unsigned char>(json[runEnd]))) ++runEnd;
+                if (runEnd == n || static_cast<unsigned char>(json[runEnd]) < 0x80) break;
+                char32_t decoded;
+                const std::size_t length = Internal::DecodeUtf8(json, runEnd, decoded);
+                if (length == 0) break;
+                runEnd += length;
+            }
             if (node.hasBuffer) node.buffer.append(json, p, runEnd - p);
+            if (runEnd < n && json[runEnd] != '"' && json[runEnd] != '\\') {
+                ReplaceIllFormed(node, runEnd);
+                p = runEnd;
+                continue;
+            }
             p = runEnd - 1;
             continue;
         }
@@ -241,6 +263,13 @@ std::shared_ptr<PropertyTree> Reader::ReadNode(std::size_t start, std::size_t& e
                             "allowed.");
             }
             if (node.tokenStart == None) node.tokenStart = p;
+            if (c >= 0x80) {
+                char32_t decoded;
+                if (Internal::DecodeUtf8(json, p, decoded) == 0) {
+                    ReplaceIllFormed(node, p);
+                    break;
+                }
+            }
             std::size_t runEnd = p + 1;
             while (runEnd < n && IsPlainTokenByte(static_cast<unsigned char>(json[runEnd]))) ++runEnd;
             if (node.hasBuffer) node.buffer.append(json, p, runEnd - p);
@@ -357,6 +386,18 @@ void Reader::EndValue(Node& node, std::size_t p)
     node.valueMode = false;
     node.ClearToken();
     node.key.clear();
+}
+
+// Bytes that are not UTF-8 would make the tree's texts, and every document written from them, invalid: like a lone
+// escaped surrogate, they are read as U+FFFD (one for each maximal ill-formed part). `p` moves to the part's last byte.
+void Reader::ReplaceIllFormed(Node& node, std::size_t& p)
+{
+    if (!node.hasBuffer) {
+        node.buffer.assign(json.substr(node.tokenStart, p - node.tokenStart));
+        node.hasBuffer = true;
+    }
+    Internal::AppendUtf8(node.buffer, Internal::ReplacementCharacter);
+    p += Internal::IllFormedUtf8Length(json, p) - 1;
 }
 
 void Reader::ReadEscape(Node& node, std::size_t& p)

@@ -48,6 +48,38 @@ inline std::size_t DecodeUtf8(std::string_view text, std::size_t position, char3
     return length;
 }
 
+// Length of the ill-formed bytes at `position` that one U+FFFD stands for: the longest start of a well-formed
+// sequence found there (its "maximal subpart"), or the one byte when no sequence can start with it. Call it only where
+// DecodeUtf8 answers 0.
+inline std::size_t IllFormedUtf8Length(std::string_view text, std::size_t position)
+{
+    const auto lead = static_cast<unsigned char>(text[position]);
+    std::size_t length;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 1;
+    }
+    std::size_t taken = 1;
+    for (; taken < length && position + taken < text.size(); ++taken) {
+        const auto next = static_cast<unsigned char>(text[position + taken]);
+        if (next < low || next > high) break;
+        low = 0x80;
+        high = 0xBF;
+    }
+    return taken;
+}
+
 inline void AppendUtf8(std::string& out, char32_t codePoint)
 {
     if (codePoint < 0x80) {
