@@ -12,8 +12,11 @@
 #include "game/settings/sound_manager.h"
 #include "game/settings/vibration_start_and_stop.h"
 #include "game/vehicle/camera_follower.h"
+#include "game/vehicle/car_ai_control.h"
 #include "game/vehicle/car_audio_for_easy_suspension.h"
 #include "game/vehicle/vahicle_siren_switch.h"
+#include "game/vehicle/vehicle_brake_lights.h"
+#include "platform/lights/light.h"
 #include "platform/engine/engine.h"
 
 namespace {
@@ -94,6 +97,8 @@ TEST_F(VehiclePresentationRunTest, TheShippedCarSoundsAndTheGameSceneHoldsItsSou
         ASSERT_TRUE(*named);
         EXPECT_FALSE((*named)->clip.IsEmpty());
     }
+    ASSERT_TRUE(sounds->source);
+    EXPECT_TRUE(sounds->source->IsPlaying()) << "the music starts with the scene";
     ASSERT_TRUE(VibrationStartAndStop::instance);
     EXPECT_EQ(Platform::StoredSettings::Current()->GetInt(VibrationStartAndStop::StoredKey, -1), 0)
         << "vibration on and stored at once";
@@ -105,6 +110,22 @@ TEST_F(VehiclePresentationRunTest, TheShippedCarSoundsAndTheGameSceneHoldsItsSou
 
     // The run has no remote-configuration service yet: the remote switches keep the scene's state.
     EXPECT_EQ(Mirvalen::Core::GetService<Mirvalen::Firebase::IFirebaseRemoteConfigService>(), nullptr);
+}
+
+// The parking lot's waypoint car lights its brake lamps while it stands and dims them while it drives.
+TEST_F(VehiclePresentationRunTest, TheWaypointCarsBrakeLampsFollowItsDrivingSwitch)
+{
+    ASSERT_TRUE(StartCourse(0));
+    auto* waypointCar = Platform::FindObjectOfType<CarAIControl>();
+    ASSERT_NE(waypointCar, nullptr);
+    ASSERT_NE(waypointCar->GetGameObject().GetComponent<VehicleBrakeLights>(), nullptr);
+    const auto lamps = waypointCar->GetGameObject().GetComponentsInChildren<Platform::Light>();
+    ASSERT_EQ(lamps.size(), 2u);
+    ASSERT_TRUE(waypointCar->CanBeEvenSwitched());
+    waypointCar->SwitchDriving();
+    for (const auto* lamp : lamps) EXPECT_FLOAT_EQ(lamp->intensity, 0.2f);
+    waypointCar->SwitchDriving();
+    for (const auto* lamp : lamps) EXPECT_FLOAT_EQ(lamp->intensity, 2.0f);
 }
 
 } // namespace

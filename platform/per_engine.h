@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/engine/engine.h"
+#include "platform/main_thread.h"
 
 namespace Platform {
 
@@ -19,6 +20,7 @@ public:
     // The current engine's value; with no engine, one that the next engine does not inherit.
     T& Get()
     {
+        PLATFORM_CHECK_MAIN_THREAD("Platform::PerEngine::Get");
         Engine* engine = Engine::TryCurrent();
         // The subscription ends with its engine, so an engine made at the address of a gone one reads as new.
         if (engine != owner || !alive) {

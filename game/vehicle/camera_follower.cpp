@@ -1,5 +1,7 @@
 #include "game/vehicle/camera_follower.h"
 
+#include <string>
+
 #include "game/levels/bonus_level_winning_condition.h"
 #include "platform/engine/time.h"
 #include "platform/log/engine_log.h"
@@ -25,7 +27,10 @@ void CameraFollower::LateUpdate()
     auto& w = *run;
     if (w.followed != target.Get()) {
         w.followed = target.Get();
-        Platform::EngineLog::Info("CameraFollower: following '" + target->GetGameObject().Name() + "'");
+        std::string line = "CameraFollower: following '";
+        line += target->GetGameObject().Name();
+        line += "'";
+        Platform::EngineLog::Info(line);
     }
     const float dt = Platform::Time::DeltaTime();
     Platform::Transform& self = GetTransform();

@@ -1,5 +1,7 @@
 #include "game/vehicle/car_audio_for_easy_suspension.h"
 
+#include <string>
+
 #include "game/vehicle/car_controller.h"
 #include "game/vehicle/rear_wheel_drive.h"
 #include "platform/engine/time.h"
@@ -80,7 +82,12 @@ void CarAudio::OnDestroy() { run->sound.Stop(); }
 void CarAudio::Update()
 {
     if (!cam) {
-        if (!run->reported) Platform::EngineLog::Error("CarAudio on '" + Name() + "' has no camera to listen from");
+        if (!run->reported) {
+            std::string line = "CarAudio on '";
+            line += Name();
+            line += "' has no camera to listen from";
+            Platform::EngineLog::Error(line);
+        }
         run->reported = true;
         return;
     }

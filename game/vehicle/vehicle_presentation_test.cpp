@@ -6,16 +6,20 @@
 
 #include "game/input/input_manager.h"
 #include "game/levels/game_manager.h"
+#include "game/vehicle/camera_follower.h"
 #include "game/vehicle/car_audio_for_easy_suspension.h"
 #include "game/vehicle/emergency_lights.h"
 #include "game/vehicle/rear_wheel_drive.h"
 #include "game/vehicle/test_car.h"
 #include "game/vehicle/vahicle_siren_switch.h"
+#include "game/vehicle/vehicle_brake_lights.h"
+#include "platform/math/mathf.h"
 #include "platform/engine/instantiate.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_system.h"
 #include "platform/settings/stored_settings.h"
 #include "testing/framework/clean_framework.h"
+#include "testing/log_capture.h"
 
 namespace Rovanta {
 namespace {
@@ -117,6 +121,81 @@ TEST_F(EngineSoundOnACarTest, ThePitchFactorRisesWhileDrivingAndSinksToAHalfWhen
     AdvanceSeconds(3.0);
     EXPECT_LE(audio->PitchValue(), 0.5f);
     EXPECT_GT(audio->PitchValue(), 0.5f - 0.02f * 0.5f - 1e-4f) << "and no further";
+}
+
+TEST_F(EngineSoundOnACarTest, AWaypointCarWithoutACameraReportsItOnceAndStaysSilent)
+{
+    ::Testing::LogCapture log;
+    auto& waypoint = Make("WaypointCar").AddComponent<CarAudio>();
+    waypoint.settings.highAccelClip = {"engine", 2.0f};
+    Frames(3);
+    EXPECT_EQ(log.Count(Platform::LogType::Error), 1u);
+    EXPECT_FALSE(waypoint.Sound().IsStarted());
+    auto& listener = Make("Camera");
+    waypoint.cam = listener.GetTransform();
+    Frame();
+    ASSERT_TRUE(waypoint.Sound().IsStarted());
+    EXPECT_EQ(waypoint.GetGameObject().GetComponents<Platform::AudioSource>().size(), 1u) << "one layer: Simple";
+}
+
+class SmallPartsTest : public ::Testing::EngineTest {
+protected:
+    Platform::PhysicsSystem physics{Engine()};
+};
+
+TEST_F(SmallPartsTest, AFlareKeepsItsStartBrightnessAndABrushTurnsWithTheSpeed)
+{
+    auto& lamp = Make("Lamp");
+    auto& flare = lamp.AddComponent<Platform::LensFlare>();
+    flare.brightness = 0.7f;
+    lamp.AddComponent<FlareBrightnessDistance>();
+    Frame();
+    flare.brightness = 3.0f;
+    Frame();
+    EXPECT_FLOAT_EQ(flare.brightness, 0.7f);
+
+    struct Case {
+        bool relative;
+        float speed;
+        float degreesPerSecond;
+    };
+    const Case cases[] = {{false, 0.0f, -90.0f}, {true, 0.0f, 0.0f}, {true, 2.0f, -45.0f}, {true, 5.0f, -90.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        auto& sweeper = Make("Sweeper");
+        sweeper.AddComponent<Platform::SphereCollider>().Configure({.radius = 0.5f});
+        auto& body = sweeper.AddComponent<Platform::Rigidbody>();
+        body.Configure({.mass = 100, .useGravity = false});
+        auto& brushObject = Make("Brush", &sweeper.GetTransform());
+        auto& brush = brushObject.AddComponent<SweepingBrush>();
+        brush.sweepingDirection = SweepingDirection::Left;
+        brush.sweepingSpeed = 90.0f;
+        brush.isVelocityRelative = c.relative;
+        brush.maxVelocityRelation = 8.0f; // m²/s²: full speed from about 2.8 m/s
+        Frame();
+        body.SetVelocity({c.speed, 0, 0});
+        Frame();
+        const float before = brushObject.GetTransform().LocalEulerAngles().y;
+        Frames(10);
+        const float turned = Platform::Mathf::DeltaAngle(before, brushObject.GetTransform().LocalEulerAngles().y);
+        EXPECT_NEAR(turned, c.degreesPerSecond * 0.2f, 0.3f);
+        Platform::Destroy(sweeper);
+        Frame();
+    }
+}
+
+TEST_F(SmallPartsTest, ThePlainFollowCameraKeepsItsStartingOffset)
+{
+    auto& target = Make("Target");
+    auto& cameraObject = Make("Camera");
+    cameraObject.GetTransform().SetPosition({0, 4, -6});
+    auto& follow = cameraObject.AddComponent<CameraSimpleFollow>();
+    follow.target = target.GetTransform();
+    Frame();
+    EXPECT_EQ(follow.target_Offset, (Platform::Vector3{0, 4, -6}));
+    target.GetTransform().SetPosition({10, 0, 0});
+    AdvanceSeconds(10.0);
+    EXPECT_NEAR(Platform::Vector3::Distance(cameraObject.GetTransform().Position(), {10, 4, -6}), 0.0f, 0.01f);
 }
 
 class EmergencyLightsTest : public ::Testing::FrameworkTest {
