@@ -18,6 +18,7 @@
 #include "game/vehicle/vehicle_brake_lights.h"
 #include "platform/lights/light.h"
 #include "platform/engine/engine.h"
+#include "platform/haptics/haptics.h"
 
 namespace {
 
@@ -73,6 +74,10 @@ TEST_F(VehiclePresentationRunTest, TheChaseCameraSpawnedWithTheCarFollowsItThrou
         60.0);
     ASSERT_TRUE(decided) << Story();
     EXPECT_TRUE(rules->levelPassed) << Story();
+    // The level's end turns the engine sound off through the scene's sound manager.
+    pump.Frames(2);
+    EXPECT_FALSE(CarAudioForEasySuspension::instance->canSound);
+    EXPECT_TRUE(drive->GetGameObject().GetComponents<Platform::AudioSource>().empty());
     ASSERT_GT(fastest, 3.0f);
     EXPECT_GT(farthest, camera->distance + 0.5f) << "the distance grows with the speed";
     EXPECT_GT(nearest, camera->distance * 0.8f) << "never closing in on the car";
@@ -110,6 +115,18 @@ TEST_F(VehiclePresentationRunTest, TheShippedCarSoundsAndTheGameSceneHoldsItsSou
 
     // The run has no remote-configuration service yet: the remote switches keep the scene's state.
     EXPECT_EQ(Mirvalen::Core::GetService<Mirvalen::Firebase::IFirebaseRemoteConfigService>(), nullptr);
+}
+
+// A hit on an obstacle is heard and felt: the level rules reach the scene's sounds and the vibration setting.
+TEST_F(VehiclePresentationRunTest, AHitOnAnObstacleIsHeardAndFelt)
+{
+    ASSERT_TRUE(StartCourse(0));
+    PlayScript(CentredWheel());
+    PressDrive();
+    ASSERT_TRUE(RunUntil([&] { return rules->playerLives < 3 || rules->IsResultDecided(); }, 30.0)) << Story();
+    ASSERT_TRUE(SoundManager::instance && SoundManager::instance->vehiclHit);
+    EXPECT_EQ(SoundManager::instance->vehiclHit->OneShots().size(), 1u);
+    EXPECT_GE(Platform::Haptics::PulsesFelt(), 1) << "vibration is on by default";
 }
 
 // The parking lot's waypoint car lights its brake lamps while it stands and dims them while it drives.

@@ -7,15 +7,18 @@
 //   {"type": "Rovanta.SoundManager", "buttonClick": "Sounds/ButtonClick", "coins": "Sounds/Coins"}
 //
 // PlayOnce plays the source's own clip once, over whatever it plays already. With `debugUnmuteKey` (off in the
-// shipped scene) the key U restores the volume, for trying the game at a desk. Main thread only.
+// shipped scene) the key U restores the volume, for trying the game at a desk. It is also how the level rules and
+// loading reach the sounds and the haptics (ISoundManager, IGameFeedback): pulses go to the vibration setting's
+// `instance`, so they follow the player's choice. Main thread only.
 #pragma once
 
+#include "game/levels/rules_seams.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/component.h"
 
 namespace Rovanta {
 
-class SoundManager final : public Platform::Component {
+class SoundManager final : public Platform::Component, public ISoundManager, public IGameFeedback {
 public:
     static Platform::Ref<SoundManager> instance;
     using Source = Platform::Ref<Platform::AudioSource>;
@@ -34,7 +37,12 @@ public:
     void TurnOffVoice() const;
     void TurnOnVoice() const;
     // Whether the player's engine sound may play (when a player's vehicle exists).
-    void TurnOnSpecificSounds(bool on) const;
+    void TurnOnSpecificSounds(bool on) override;
+
+    void PlayButtonClick() override { ButtonClick(); }
+    void PlayOnce(SoundCue cue) override;
+    // Skipped without a vibration setting in the scenes.
+    void PerformVibration(HapticImpact impact) override;
 
 protected:
     void Awake() override;
