@@ -23,6 +23,7 @@
 #include "game/input/register_input_types.h"
 #include "game/levels/register_level_types.h"
 #include "game/levels/register_rule_types.h"
+#include "game/settings/register_settings_types.h"
 #include "game/vehicle/register_vehicle_types.h"
 #include "platform/resources/application.h"
 #include "presentation/effects/register_effects_types.h"
@@ -69,6 +70,8 @@ void RegisterTypes()
     Rovanta::RegisterVehicleTypes(registry);
     Rovanta::RegisterLevelTypes(registry);
     Rovanta::RegisterRuleTypes(registry);
+    // The settings last: their buttons name the levels' images and the vehicle's sources.
+    Rovanta::RegisterSettingsTypes(registry);
 }
 
 void LogStartOrder(bool succeeded)

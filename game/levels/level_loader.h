@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "game/levels/camera_follower.h"
+#include "game/vehicle/camera_follower.h"
 #include "game/levels/level_types.h"
 #include "platform/engine/component.h"
 #include "platform/engine/runtime_state.h"

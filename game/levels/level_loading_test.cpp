@@ -109,8 +109,12 @@ TEST_F(LevelLoadingTest, VehicleAndCameraSpawnHalfASecondAfterTheTemplate)
     loader->LoadLevel(0);
     Frames(5);
     EXPECT_EQ(Platform::FindObjectOfType<CameraFollower>(), nullptr);
-    AdvanceSeconds(0.6);
-    auto* camera = Platform::FindObjectOfType<CameraFollower>();
+    // Frame by frame, to see the camera where it spawns, before it starts following.
+    CameraFollower* camera = nullptr;
+    for (int frame = 0; frame < 30 && !camera; ++frame) {
+        Frame();
+        camera = Platform::FindObjectOfType<CameraFollower>();
+    }
     ASSERT_NE(camera, nullptr);
     ASSERT_TRUE(camera->target);
     EXPECT_FLOAT_EQ(camera->target->Position().z, 5.0f) << "the vehicle stands at the spawn point";

@@ -1,7 +1,6 @@
 #include "game/levels/register_level_types.h"
 
 #include "core/content/content_types.h"
-#include "game/levels/camera_follower.h"
 #include "game/levels/change_state.h"
 #include "game/levels/game_states.h"
 #include "game/levels/icon_image.h"
@@ -87,20 +86,6 @@ void RegisterRecords(Mirvalen::Reflection::TypeRegistry& registry)
 
 void RegisterComponents(Mirvalen::Reflection::TypeRegistry& registry)
 {
-    RegisterComponent<CameraFollower>(registry, "Rovanta.CameraFollower", "Rovanta")
-        .Field<&CameraFollower::target>("target")
-        .Field<&CameraFollower::parentRigidbody>("parentRigidbody")
-        .Field<&CameraFollower::distance>("distance")
-        .Field<&CameraFollower::height>("height")
-        .Field<&CameraFollower::distanceInPlayground>("distanceInPlayground")
-        .Field<&CameraFollower::heightInPlayground>("heightInPlayground")
-        .Field<&CameraFollower::distaneInMaze>("distaneInMaze")
-        .Field<&CameraFollower::heightInMaze>("heightInMaze")
-        .Field<&CameraFollower::distanceMultiplier>("distanceMultiplier")
-        .Field<&CameraFollower::rotationSnapTime>("rotationSnapTime")
-        .Field<&CameraFollower::distanceSnapTime>("distanceSnapTime")
-        .Field<&CameraFollower::heightDamping>("heightDamping")
-        .Field<&CameraFollower::lookAtHeight>("lookAtHeight");
     RegisterComponent<DirectionalLight>(registry, "Rovanta.DirectionalLight", "Rovanta")
         .Field<&DirectionalLight::color>("color")
         .Field<&DirectionalLight::intensity>("intensity")

@@ -9,6 +9,7 @@
 #include "core/services/register_service_types.h"
 #include "core/services/remote_config_service_interface.h"
 #include "core/services/service_attributes.h"
+#include "game/input/remote_values_test_support.h"
 #include "game/levels/change_state.h"
 #include "game/levels/game_manager.h"
 #include "game/levels/initialization.h"
@@ -39,27 +40,7 @@ constexpr const char* StatesConfig = R"({
     }
 })";
 
-// Remote configuration that answers only when a test says so.
-class SilentRemote final : public Mirvalen::CoreService, public virtual Mirvalen::Firebase::IFirebaseRemoteConfigService {
-public:
-    // The values it answers with, set by a test.
-    static inline std::map<std::string, std::string, std::less<>> values;
-    bool TryGetValue(std::string_view key, std::string& value) const override
-    {
-        const auto found = values.find(key);
-        if (found == values.end()) return false;
-        value = found->second;
-        return true;
-    }
-    bool IsLoaded() const override { return false; }
-    void FetchRemoteConfig() override {}
-    Platform::Event<const Mirvalen::Firebase::RemoteConfigValues&>& RemoteConfigLoadingSucceeded() override { return succeeded; }
-    Platform::Event<>& RemoteConfigLoadingFailed() override { return failed; }
-    void OnInitialize() override {}
-    void OnDeinitialize() override {}
-    Platform::Event<const Mirvalen::Firebase::RemoteConfigValues&> succeeded;
-    Platform::Event<> failed;
-};
+using SilentRemote = Rovanta::ScriptedRemote;
 
 class Scenes final : public Platform::SceneSource {
 public:
@@ -76,13 +57,10 @@ protected:
         Mirvalen::States::RegisterStatesTypes(registry);
         Mirvalen::Content::RegisterContentTypes(registry);
         RegisterLevelTypes(registry);
-        registry.Class<SilentRemote>("Test.SilentRemote", "Tests")
-            .Implements<Mirvalen::Firebase::IFirebaseRemoteConfigService>()
-            .Attribute(Mirvalen::RequiredServicesAttribute{{}});
+        Rovanta::RegisterScriptedRemote(registry);
         // The framework reads its configuration document from the resources, as the application does.
         directory.Write(Platform::Application::ResourcesPath() / Mirvalen::ConfigTools::RelativeConfigPath, StatesConfig);
         Quorvex::Tidewell::TWSDK::Reset();
-        SilentRemote::values.clear();
         Engine().Scenes().SetSceneSource(std::make_unique<Scenes>());
         Engine().Scenes().LoadScene("Boot");
     }

@@ -6,6 +6,7 @@
 #include "game/input/input_manager.h"
 #include "game/vehicle/brake_light.h"
 #include "game/vehicle/rear_wheel_drive.h"
+#include "game/vehicle/test_car.h"
 #include "game/vehicle/vehicle_screens.h"
 #include "platform/engine/instantiate.h"
 #include "platform/physics/physics_system.h"
@@ -34,13 +35,6 @@ public:
     float steer = 0, motor = 0, brake = 0, rpm = 0;
 };
 
-// Hands the input manager a fixed steering and acceleration.
-class FixedSurface final : public InputSurface {
-public:
-    SteeringInput value{0.5f, 1.0f};
-    SteeringInput HandleInput() override { return value; }
-};
-
 class Screens final : public Platform::Component, public IDrivingHud, public IRestartButtonScreen {
 public:
     std::vector<bool> alpha, restart;
@@ -53,7 +47,8 @@ protected:
     RearWheelDriveTest()
     {
         Make("InputManager").AddComponent<InputManager>();
-        surface = &Make("Surface").AddComponent<FixedSurface>();
+        surface = &Make("Surface").AddComponent<TestCars::FixedSurface>();
+        surface->value = {0.5f, 1.0f};
         // Two front wheels (z > 0) and two rear ones, each with its own stiffness pair.
         for (float z : {1.2f, 1.2f, -1.2f, -1.2f}) {
             wheels.push_back(std::make_shared<FakeWheel>(z, 1.0f + 0.1f * wheels.size(), 2.0f + 0.1f * wheels.size()));
@@ -69,7 +64,7 @@ protected:
         for (auto& w : wheels) w->rpm = rpm;
     }
 
-    FixedSurface* surface;
+    TestCars::FixedSurface* surface;
     std::vector<std::shared_ptr<FakeWheel>> wheels;
     RearWheelDrive* drive;
 };

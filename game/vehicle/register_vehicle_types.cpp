@@ -2,14 +2,124 @@
 
 #include "core/content/content_types.h"
 #include "game/vehicle/brake_light.h"
+#include "game/vehicle/camera_follower.h"
+#include "game/vehicle/car_audio_for_easy_suspension.h"
 #include "game/vehicle/car_ai_control.h"
 #include "game/vehicle/car_controller.h"
 #include "game/vehicle/car_steering_ai.h"
+#include "game/vehicle/emergency_lights.h"
 #include "game/vehicle/rear_wheel_drive.h"
+#include "game/vehicle/vehicle_brake_lights.h"
 #include "game/vehicle/wheel_effects.h"
+#include "platform/audio/audio_source.h"
+#include "platform/lights/light.h"
 #include "platform/physics/wheel_collider.h"
 
 namespace Rovanta {
+
+namespace {
+
+// What goes with a vehicle: the device's sound and light parts it is built from, then the camera, the engine sound
+// and the lights. The device parts come first: the components below name them.
+void RegisterPresentationTypes(Mirvalen::Reflection::TypeRegistry& registry)
+{
+    using Mirvalen::Content::RegisterComponent;
+    using Mirvalen::Content::RegisterObjectReference;
+    registry.Struct<Platform::AudioClip>("Platform.AudioClip", "Platform")
+        .Field<&Platform::AudioClip::name>("name")
+        .Field<&Platform::AudioClip::length>("length");
+    RegisterComponent<Platform::AudioSource>(registry, "Platform.AudioSource", "Platform")
+        .Field<&Platform::AudioSource::clip>("clip")
+        .Field<&Platform::AudioSource::volume>("volume")
+        .Field<&Platform::AudioSource::pitch>("pitch")
+        .Field<&Platform::AudioSource::loop>("loop")
+        .Field<&Platform::AudioSource::minDistance>("minDistance")
+        .Field<&Platform::AudioSource::maxDistance>("maxDistance")
+        .Field<&Platform::AudioSource::dopplerLevel>("dopplerLevel")
+        .Field<&Platform::AudioSource::playOnAwake>("playOnAwake");
+    RegisterObjectReference<Platform::AudioSource>(registry);
+    RegisterComponent<Platform::Light>(registry, "Platform.Light", "Platform")
+        .Field<&Platform::Light::intensity>("intensity")
+        .Field<&Platform::Light::range>("range");
+    RegisterObjectReference<Platform::Light>(registry);
+    RegisterComponent<Platform::LensFlare>(registry, "Platform.LensFlare", "Platform")
+        .Field<&Platform::LensFlare::brightness>("brightness");
+    RegisterObjectReference<Platform::LensFlare>(registry);
+
+    RegisterComponent<CameraFollower>(registry, "Rovanta.CameraFollower", "Rovanta")
+        .Field<&CameraFollower::target>("target")
+        .Field<&CameraFollower::parentRigidbody>("parentRigidbody")
+        .Field<&CameraFollower::distance>("distance")
+        .Field<&CameraFollower::height>("height")
+        .Field<&CameraFollower::distanceInPlayground>("distanceInPlayground")
+        .Field<&CameraFollower::heightInPlayground>("heightInPlayground")
+        .Field<&CameraFollower::distaneInMaze>("distaneInMaze")
+        .Field<&CameraFollower::heightInMaze>("heightInMaze")
+        .Field<&CameraFollower::distanceMultiplier>("distanceMultiplier")
+        .Field<&CameraFollower::rotationSnapTime>("rotationSnapTime")
+        .Field<&CameraFollower::distanceSnapTime>("distanceSnapTime")
+        .Field<&CameraFollower::heightDamping>("heightDamping")
+        .Field<&CameraFollower::lookAtHeight>("lookAtHeight");
+    RegisterComponent<CameraSimpleFollow>(registry, "Rovanta.CameraSimpleFollow", "Rovanta")
+        .Field<&CameraSimpleFollow::target>("target");
+
+    registry.Enum<EngineAudioOptions>("Rovanta.EngineAudioOptions", "Rovanta")
+        .Member("Simple", EngineAudioOptions::Simple)
+        .Member("FourChannel", EngineAudioOptions::FourChannel);
+    registry.Struct<EngineSoundSettings>("Rovanta.EngineSoundSettings", "Rovanta")
+        .Field<&EngineSoundSettings::engineSoundStyle>("engineSoundStyle")
+        .Field<&EngineSoundSettings::lowAccelClip>("lowAccelClip")
+        .Field<&EngineSoundSettings::lowDecelClip>("lowDecelClip")
+        .Field<&EngineSoundSettings::highAccelClip>("highAccelClip")
+        .Field<&EngineSoundSettings::highDecelClip>("highDecelClip")
+        .Field<&EngineSoundSettings::pitchMultiplier>("pitchMultiplier")
+        .Field<&EngineSoundSettings::lowPitchMin>("lowPitchMin")
+        .Field<&EngineSoundSettings::lowPitchMax>("lowPitchMax")
+        .Field<&EngineSoundSettings::highPitchMultiplier>("highPitchMultiplier")
+        .Field<&EngineSoundSettings::maxRolloffDistance>("maxRolloffDistance")
+        .Field<&EngineSoundSettings::dopplerLevel>("dopplerLevel")
+        .Field<&EngineSoundSettings::useDoppler>("useDoppler");
+    RegisterComponent<CarAudioForEasySuspension>(registry, "Rovanta.CarAudioForEasySuspension", "Rovanta")
+        .Field<&CarAudioForEasySuspension::settings>("settings")
+        .Field<&CarAudioForEasySuspension::maxAudioVolume>("maxAudioVolume")
+        .Field<&CarAudioForEasySuspension::cam>("cam");
+    RegisterComponent<CarAudio>(registry, "Rovanta.CarAudio", "Rovanta")
+        .Field<&CarAudio::settings>("settings")
+        .Field<&CarAudio::cam>("cam");
+
+    registry.Enum<EmergencyLightMode>("Rovanta.EmergencyLightMode", "Rovanta")
+        .Member("None", EmergencyLightMode::None)
+        .Member("LinearIncrease", EmergencyLightMode::LinearIncrease)
+        .Member("LinearDecrease", EmergencyLightMode::LinearDecrease)
+        .Member("SquaredIncrease", EmergencyLightMode::SquaredIncrease)
+        .Member("SquaredDecrease", EmergencyLightMode::SquaredDecrease)
+        .Member("Sinusoid", EmergencyLightMode::Sinusoid)
+        .Member("Cosinusoid", EmergencyLightMode::Cosinusoid)
+        .Member("AlwaysOn", EmergencyLightMode::AlwaysOn);
+    RegisterComponent<EmergencyLights>(registry, "Rovanta.EmergencyLights", "Rovanta")
+        .Field<&EmergencyLights::lightsMode>("lightsMode")
+        .Field<&EmergencyLights::flashSpeed>("flashSpeed")
+        .Field<&EmergencyLights::maxLightBrightness>("maxLightBrightness")
+        .Field<&EmergencyLights::minDistance>("minDistance")
+        .Field<&EmergencyLights::sirenSound>("sirenSound")
+        .Field<&EmergencyLights::sirenVolume>("sirenVolume");
+    RegisterComponent<VehicleBrakeLights>(registry, "Rovanta.VehicleBrakeLights", "Rovanta")
+        .Field<&VehicleBrakeLights::brakeLights>("brakeLights")
+        .Field<&VehicleBrakeLights::lightsActive>("lightsActive")
+        .Field<&VehicleBrakeLights::lightsDisable>("lightsDisable");
+    RegisterComponent<FlareBrightnessDistance>(registry, "Rovanta.FlareBrightnessDistance", "Rovanta")
+        .Field<&FlareBrightnessDistance::minDistance>("minDistance");
+    registry.Enum<SweepingDirection>("Rovanta.SweepingDirection", "Rovanta")
+        .Member("Left", SweepingDirection::Left)
+        .Member("Right", SweepingDirection::Right);
+    RegisterComponent<SweepingBrush>(registry, "Rovanta.SweepingBrush", "Rovanta")
+        .Field<&SweepingBrush::sweepingDirection>("sweepingDirection")
+        .Field<&SweepingBrush::sweepingSpeed>("sweepingSpeed")
+        .Field<&SweepingBrush::isVelocityRelative>("isVelocityRelative")
+        .Field<&SweepingBrush::maxVelocityRelation>("maxVelocityRelation");
+}
+
+} // namespace
 
 void RegisterVehicleTypes(Mirvalen::Reflection::TypeRegistry& registry)
 {
@@ -109,6 +219,8 @@ void RegisterVehicleTypes(Mirvalen::Reflection::TypeRegistry& registry)
     RegisterComponent<CarAIControl>(registry, "Rovanta.CarAIControl", "Rovanta")
         .Field<&CarAIControl::settings>("settings")
         .Field<&CarAIControl::target>("target");
+
+    RegisterPresentationTypes(registry);
 }
 
 } // namespace Rovanta

@@ -1,6 +1,7 @@
 // RegisterVehicleTypes: the player's drive as content declares it on a vehicle template — its settings and the
 // template objects it works with, named by object path inside the template — then its brake lights and path
-// follower, and the waypoint cars' wheel model and driver:
+// follower, the waypoint cars' wheel model and driver, and what goes with a vehicle (the device's audio sources,
+// lights and lens flares; the chase camera, engine sound, emergency lights, brake lights and brushes):
 //
 //   {"type": "Rovanta.RearWheelDrive", "settings": {"maxTorque": 400}, "parts": {"wheelsParent": "car_basic/Wheels"}}
 //

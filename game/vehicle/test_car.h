@@ -1,15 +1,24 @@
 // A test car on the real physics, assembled from objects as a vehicle template would be: a 1200 kg body with its box
-// and four wheel colliders (front left, front right, rear left, rear right) under a "Wheels" child.
+// and four wheel colliders (front left, front right, rear left, rear right) under a "Wheels" child; and the input
+// surface that holds the pedal down for it.
 #pragma once
 
 #include <array>
 
+#include "game/input/input_surface.h"
 #include "platform/engine/game_object.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
 
 namespace Rovanta::TestCars {
+
+// Hands the input manager a fixed steering and acceleration (straight ahead, full throttle unless a test says).
+class FixedSurface final : public InputSurface {
+public:
+    SteeringInput value{0.0f, 1.0f};
+    SteeringInput HandleInput() override { return value; }
+};
 
 struct TestCar {
     Platform::GameObject* root = nullptr;
