@@ -545,6 +545,9 @@ void Hierarchy::Validate()
     std::erase_if(history, [](const auto& ref) { return !ref; });
 }
 
+// The engine has destroyed the scene's objects before it reports the unload, and the report's handle no longer names
+// the scene. So the unloaded scene's windows are those whose source scene (read while they were alive) is no longer
+// loaded; windows made from resources have none and stay.
 void Hierarchy::OnSceneUnloaded(const Platform::Scene& scene)
 {
     Validate();
@@ -552,19 +555,38 @@ void Hierarchy::OnSceneUnloaded(const Platform::Scene& scene)
     std::vector<std::string> keys;
     for (Entry& entry : windows) {
         if (Window* window = entry.window.Get()) entry.sourceScene = window->SourceScene();
-        if (!name.empty() && entry.sourceScene == name) keys.push_back(entry.key);
+        if (entry.sourceScene.empty()) continue;
+        if (entry.sourceScene == name || !SceneIsLoaded(entry.sourceScene)) keys.push_back(entry.key);
     }
     for (const std::string& key : keys) {
         Window* window = GetWindow(key);
-        if (window) window->SetSourceScene("");
-        if (window && windowUnloader) {
+        if (!window) {
+            RemoveWindow(key);
+            continue;
+        }
+        // Cleared first: the service's unload refuses windows that belong to a scene.
+        window->SetSourceScene("");
+        if (windowUnloader) {
             windowUnloader(*window);
             continue;
         }
         RemoveWindow(key);
-        if (window) Platform::Destroy(window->GetGameObject());
+        Platform::Destroy(window->GetGameObject());
     }
     std::erase_if(visibleWindows, [](const auto& ref) { return !ref; });
+}
+
+bool Hierarchy::SceneIsLoaded(const std::string& sceneName)
+{
+    Platform::Engine* engine = Platform::Engine::TryCurrent();
+    return engine && engine->Scenes().GetSceneByName(sceneName).IsLoaded();
+}
+
+void Hierarchy::NoteSourceScene(const Window& window)
+{
+    for (Entry& entry : windows) {
+        if (entry.identity == &window) entry.sourceScene = window.SourceScene();
+    }
 }
 
 } // namespace Mirvalen::UI

@@ -142,6 +142,8 @@ public:
     virtual void AssignWindow(Window& window) = 0;
 
     void SetWindowUnloader(WindowUnloader unloader) { windowUnloader = std::move(unloader); }
+    // Called by a window when it is bound: its source scene is kept for the scene-unload clean-up.
+    void NoteSourceScene(const Window& window);
     Platform::Weak<Hierarchy> Handle() const { return anchor.Handle(); }
 
 protected:
@@ -168,6 +170,7 @@ private:
     void OnModalUnlock();
     void OnSceneUnloaded(const Platform::Scene& scene);
     void Validate();
+    static bool SceneIsLoaded(const std::string& sceneName);
     void TriggerHistoryTransitionStarted(Window* from, Window* to);
     void TriggerHistoryTransitionEnded(Window* from, Window* to);
     void FinishDrop(Window* window, const Platform::Ref<Window>& handle, const Action& callback);

@@ -7,7 +7,9 @@
 #include "presentation/ui/focusable_window.h"
 #include "presentation/ui/hud_window.h"
 #include "presentation/ui/modal_window.h"
+#include "presentation/ui/purgeable_ui_hierarchy.h"
 #include "presentation/ui/ui_test_fixture.h"
+#include "presentation/ui/window_group.h"
 #include "testing/log_capture.h"
 
 namespace Mirvalen::UI {
@@ -46,10 +48,8 @@ TEST_F(HierarchyTest, RenderOrderFollowsLayersWhicheverShowsFirst)
             if (key.back() == n.back()) order.push_back(key);
         }
         EXPECT_EQ(order, expected) << "hud first: " << hudFirst;
-        const Platform::Transform& root = dialog.GetTransform().Parent()->GetTransform();
         EXPECT_LT(below.GetTransform().GetSiblingIndex(), dialog.GetTransform().GetSiblingIndex());
         EXPECT_LT(dialog.GetTransform().GetSiblingIndex(), over.GetTransform().GetSiblingIndex());
-        (void)root;
         for (Window* w : std::vector<Window*>{&dialog, &over, &below}) w->HideWithoutTransition();
     }
 }
@@ -158,16 +158,87 @@ TEST_F(HierarchyTest, RemovingAWindowFailsItsQueuedShowAndTheNextRuns)
     EXPECT_EQ(calls.Succeeded("next"), 1);
 }
 
-TEST_F(HierarchyTest, SceneUnloadRemovesAndDestroysItsWindows)
+// A window bound from a scene that is then unloaded: removed and destroyed (the default), or handed to the service's
+// unload with its source scene cleared first; windows of other scenes stay.
+TEST_F(HierarchyTest, SceneUnloadRemovesTheScenesWindows)
 {
-    Window& w = MakeWindow("Scene window");
-    const std::string scene = w.SourceScene();
-    ASSERT_FALSE(scene.empty());
-    const Platform::Ref<Window> handle(&w);
-    Engine().Scenes().SceneUnloaded().Invoke(w.GetGameObject().GetScene());
-    Frame();
-    EXPECT_EQ(hierarchy->GetWindow("Scene window"), nullptr);
-    EXPECT_FALSE(handle);
+    for (bool service : {false, true}) {
+        const std::string n = service ? "1" : "0";
+        Platform::Scene menu = Engine().Scenes().CreateScene("Menu" + n);
+        Platform::GameObject& object = Make("Menu window" + n);
+        Engine().Scenes().MoveGameObjectToScene(object, menu);
+        Window& fromScene = object.AddComponent<Window>();
+        fromScene.key = "FromScene" + n;
+        hierarchy->AddWindow(fromScene);
+        fromScene.BindToHierarchy(*hierarchy, 5, false);
+        fromScene.TryInitialize();
+        Window& stays = MakeWindow("Stays" + n);
+        EXPECT_EQ(fromScene.SourceScene(), "Menu" + n);
+        std::vector<std::string> unloaded;
+        if (service) {
+            hierarchy->SetWindowUnloader([&](Window& w) {
+                unloaded.push_back(w.Key() + ":" + w.SourceScene());
+                hierarchy->RemoveWindow(w.Key());
+            });
+        }
+        const Platform::Ref<Window> handle(&fromScene);
+        Engine().Scenes().UnloadSceneAsync(menu);
+        Frames(3);
+        EXPECT_EQ(hierarchy->GetWindow("FromScene" + n), nullptr);
+        EXPECT_EQ(hierarchy->GetWindow("Stays" + n), &stays);
+        if (service) {
+            EXPECT_EQ(unloaded, std::vector<std::string>{"FromScene1:"});
+        } else {
+            EXPECT_FALSE(handle);
+        }
+    }
+}
+
+TEST_F(HierarchyTest, HistoryTransitionsNestAndEndOnce)
+{
+    FocusableWindow& a = MakeWindow<FocusableWindow>("A");
+    FocusableWindow& b = MakeWindow<FocusableWindow>("B");
+    std::vector<std::string> events;
+    auto name = [](Window* w) { return w ? w->Key() : std::string("-"); };
+    hierarchy->HistoryTransitionWillStart().Add([&](Window* from, Window* to) {
+        events.push_back("start " + name(from) + ">" + name(to));
+    });
+    hierarchy->TransitionEnded().Add([&](Window* from, Window* to) {
+        events.push_back("end " + name(from) + ">" + name(to));
+    });
+    int continued = 0;
+    hierarchy->RegisterHistoryTriggerShow(&a, [&] { ++continued; }, {});
+    hierarchy->RegisterHistoryTriggerShow(&b, [&] { ++continued; }, {});
+    EXPECT_TRUE(hierarchy->IsHistoryInTransition());
+    Internal::ShowCallArgs args;
+    hierarchy->ShowTransitionFinished(&a, args);
+    hierarchy->ShowTransitionFinished(&b, args);
+    EXPECT_FALSE(hierarchy->IsHistoryInTransition());
+    EXPECT_EQ(continued, 2);
+    EXPECT_EQ(events, (std::vector<std::string>{"start ->A", "end A>B"}));
+    EXPECT_EQ(hierarchy->WindowsHistory(), (std::vector<Window*>{&a, &b}));
+    Internal::HideCallArgs hide;
+    hierarchy->HistoryTriggerHide(&b, hide);
+    EXPECT_EQ(hierarchy->TopHistoryWindow(), &a);
+    hide.callType = Internal::CallType::History;
+    hierarchy->HistoryTriggerHide(&a, hide);
+    hierarchy->HideTransitionFinished(&a);
+    EXPECT_TRUE(hierarchy->WindowsHistory().empty());
+}
+
+TEST_F(HierarchyTest, HistoryHideOfAWindowOutsideTheHistoryIsReported)
+{
+    FocusableWindow& a = MakeWindow<FocusableWindow>("A");
+    Internal::HideCallArgs hide;
+    Testing::LogCapture log;
+    hierarchy->HistoryTriggerHide(&a, hide);
+    EXPECT_TRUE(log.Contains(Platform::LogType::Error, "History call trigger was called, but no window is present in "
+                                                       "history! (call from window: A)"));
+    hierarchy->AddWindowToHistory(MakeWindow<FocusableWindow>("B"));
+    hierarchy->HistoryTriggerHide(&a, hide);
+    EXPECT_TRUE(log.Contains(Platform::LogType::Error,
+                             "History call trigger was called but the window is not present in history(A)"));
+    EXPECT_EQ(hierarchy->WindowsHistory().size(), 1u);
 }
 
 TEST_F(HierarchyTest, UnfocusOfAWindowOutsideTheStackOnlyWarns)
@@ -193,6 +264,27 @@ TEST_F(HierarchyTest, DropHidesAtOnceAndCallsItsCallbackOnce)
     EXPECT_EQ(hierarchy->CurrentFocusedWindow(), nullptr);
     EXPECT_EQ(hierarchy->CommandWorker().LockDepth(), 0);
     EXPECT_NE(hierarchy->GetWindow("A"), nullptr);
+}
+
+// A group's windows are its children's windows, searched below children without one; a nested window stays its
+// parent's. All of them are deactivated when the group is made.
+TEST_F(HierarchyTest, WindowGroupHandsOverItsWindowsDeactivated)
+{
+    Platform::GameObject& groupObject = Make("Group");
+    Platform::GameObject& direct = Make("Direct", &groupObject.GetTransform());
+    Window& first = direct.AddComponent<Window>();
+    Make("Nested", &direct.GetTransform()).AddComponent<Window>();
+    Platform::GameObject& folder = Make("Folder", &groupObject.GetTransform());
+    Window& deeper = Make("Deeper", &folder.GetTransform()).AddComponent<Window>();
+    auto& group = groupObject.AddComponent<Internal::WindowGroup>();
+    EXPECT_EQ(group.GetWindows(), (std::vector<Window*>{&first, &deeper}));
+    EXPECT_FALSE(direct.ActiveSelf());
+    EXPECT_FALSE(deeper.GetGameObject().ActiveSelf());
+    EXPECT_TRUE(folder.ActiveSelf());
+    const Platform::Ref<Platform::GameObject> handle(&groupObject);
+    groupObject.AddComponent<PurgeableUIHierarchy>().Purge();
+    Frame();
+    EXPECT_FALSE(handle);
 }
 
 } // namespace

@@ -47,6 +47,7 @@ void Window::BindToHierarchyInternal(Hierarchy& hierarchy, int layer, bool reset
     UIElement::BindToHierarchyInternal(hierarchy, layer, resetWindowPosition);
     SetParentHierarchy(&hierarchy);
     hierarchy.AssignWindow(*this);
+    hierarchy.NoteSourceScene(*this);
     if (resetWindowPosition) GetTransform().SetLocalPosition({0, 0, 0});
 }
 
