@@ -8,6 +8,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/object.h"
 #include "platform/engine/scene_manager.h"
+#include "platform/main_thread.h"
 #include "presentation/ui/focusable_window.h"
 #include "presentation/ui/history_trigger.h"
 #include "presentation/ui/modal_window.h"
@@ -69,6 +70,7 @@ bool Hierarchy::IsValidWindowKey(const std::string& key) const
 
 void Hierarchy::AddWindow(Window& window)
 {
+    PLATFORM_CHECK_MAIN_THREAD("Hierarchy::AddWindow");
     const Window* identity = &window;
     keySubscriptions.emplace_back(
         identity, Platform::ScopedSubscription(window.KeyChanged(), [this, identity](const std::string& oldKey,
@@ -112,6 +114,7 @@ std::vector<Window*> Hierarchy::GetWindows() const
 
 void Hierarchy::RemoveWindow(const std::string& key)
 {
+    PLATFORM_CHECK_MAIN_THREAD("Hierarchy::RemoveWindow");
     auto it = std::find_if(windows.begin(), windows.end(), [&](const Entry& e) { return e.key == key; });
     if (it == windows.end()) return;
     const Window* identity = it->identity;
@@ -487,6 +490,7 @@ void Hierarchy::RefreshQueueFlags(UIElement& element) const
 
 void Hierarchy::DropWindow(Window* window, Action callback)
 {
+    PLATFORM_CHECK_MAIN_THREAD("Hierarchy::DropWindow");
     if (!window) {
         Exceptions::Throw(ArgumentNullException("window", "Value cannot be null."));
         if (callback) callback();
@@ -498,13 +502,10 @@ void Hierarchy::DropWindow(Window* window, Action callback)
         FinishDrop(window, handle, callback);
         return;
     }
-    auto finish = std::make_shared<Action>([self = Handle(), handle, callback] {
-        if (Hierarchy* hierarchy = self.Get()) hierarchy->FinishDrop(handle.Get(), handle, callback);
-    });
     // Success and failure share one finish, which runs once.
-    window->DropInternal([finish] {
-        if (Action run = std::exchange(*finish, {})) run();
-    });
+    window->DropInternal(Internal::Once([self = Handle(), handle, callback] {
+        if (Hierarchy* hierarchy = self.Get()) hierarchy->FinishDrop(handle.Get(), handle, callback);
+    }));
 }
 
 void Hierarchy::FinishDrop(Window* window, const Platform::Ref<Window>& handle, const Action& callback)

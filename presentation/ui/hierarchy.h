@@ -75,6 +75,14 @@ public:
     std::vector<Window*> GetWindows() const;
     template <typename T>
     std::vector<T*> GetWindows() const;
+    // The first registered window that is a T (with the key: the window under it, when it is a T); null when none.
+    template <typename T>
+    T* GetWindow() const;
+    template <typename T>
+    T* GetWindow(const std::string& key) const
+    {
+        return dynamic_cast<T*>(GetWindow(key));
+    }
     void RemoveWindow(const std::string& key);
 
     // Drawing order and focus.
@@ -203,6 +211,13 @@ std::vector<T*> Hierarchy::GetWindows() const
         if (auto* match = dynamic_cast<T*>(window)) found.push_back(match);
     }
     return found;
+}
+
+template <typename T>
+T* Hierarchy::GetWindow() const
+{
+    const std::vector<T*> found = GetWindows<T>();
+    return found.empty() ? nullptr : found.front();
 }
 
 } // namespace Mirvalen::UI

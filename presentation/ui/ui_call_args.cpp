@@ -1,8 +1,17 @@
 #include "presentation/ui/ui_call_args.h"
 
+#include <memory>
 #include <utility>
 
 namespace Mirvalen::UI::Internal {
+
+std::function<void()> Once(std::function<void()> action)
+{
+    auto shared = std::make_shared<std::function<void()>>(std::move(action));
+    return [shared] {
+        if (std::function<void()> taken = std::exchange(*shared, {})) taken();
+    };
+}
 
 void UICallArgs::AddSuccessCallback(Action action)
 {

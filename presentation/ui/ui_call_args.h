@@ -25,6 +25,9 @@ namespace Mirvalen::UI::Internal {
 enum class CallType { Manual = 0, History = 1 };
 enum class EnableCallType { Manual = 0, UiLock = 1, History = 2 };
 
+// Wraps `action` so that, however many copies are called, it runs once (the first call); later calls do nothing.
+std::function<void()> Once(std::function<void()> action);
+
 class UICallArgs {
 public:
     using Action = std::function<void()>;

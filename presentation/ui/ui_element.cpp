@@ -5,22 +5,11 @@
 
 #include "core/logging/log.h"
 #include "platform/engine/ref.h"
+#include "platform/main_thread.h"
 #include "presentation/ui/hierarchy.h"
 
 namespace Mirvalen::UI {
 
-namespace {
-
-// Both callbacks of a call that holds the worker carry the same unlock: whichever runs first releases it, once.
-UIElement::Action Once(UIElement::Action action)
-{
-    auto shared = std::make_shared<UIElement::Action>(std::move(action));
-    return [shared] {
-        if (UIElement::Action taken = std::exchange(*shared, {})) taken();
-    };
-}
-
-} // namespace
 
 float UIElement::ShowTransitionTime() const { return std::max(showTransitionTime, 0.05f); }
 
@@ -31,6 +20,7 @@ float UIElement::HideTransitionTime() const
 
 void UIElement::Show(Action success, Action fail)
 {
+    PLATFORM_CHECK_MAIN_THREAD("UIElement::Show");
     LogElementEvent("Public show call requested");
     auto args = std::make_shared<Internal::ShowCallArgs>();
     args->AddSuccessCallback(std::move(success));
@@ -40,6 +30,7 @@ void UIElement::Show(Action success, Action fail)
 
 void UIElement::ShowWithoutTransition(Action success, Action fail)
 {
+    PLATFORM_CHECK_MAIN_THREAD("UIElement::ShowWithoutTransition");
     LogElementEvent("Public show w/o transition call requested");
     auto args = std::make_shared<Internal::ShowCallArgs>();
     args->SkipTransition = true;
@@ -51,6 +42,7 @@ void UIElement::ShowWithoutTransition(Action success, Action fail)
 
 void UIElement::Hide(Action success, Action fail)
 {
+    PLATFORM_CHECK_MAIN_THREAD("UIElement::Hide");
     LogElementEvent("Public hide call requested");
     auto args = std::make_shared<Internal::HideCallArgs>();
     args->AddSuccessCallback(std::move(success));
@@ -60,6 +52,7 @@ void UIElement::Hide(Action success, Action fail)
 
 void UIElement::HideWithoutTransition(Action success, Action fail)
 {
+    PLATFORM_CHECK_MAIN_THREAD("UIElement::HideWithoutTransition");
     LogElementEvent("Public hide w/o transition call requested");
     auto args = std::make_shared<Internal::HideCallArgs>();
     args->SkipTransition = true;
@@ -104,14 +97,7 @@ void UIElement::Show(ShowArgs args)
     LogElementEvent(std::string("Show call will invoke immediately becasue SkipQueue: ") +
                     (args->SkipQueue ? "True" : "False") + " | Hiding & Override: " + (overriding ? "True" : "False"));
     args->CausedCallOverride = run->isHiding;
-    if (!args->SkipQueue && hierarchy) {
-        hierarchy->CommandWorker().Lock();
-        Action unlock = Once([weak = hierarchy->Handle()] {
-            if (Hierarchy* h = weak.Get()) h->CommandWorker().Unlock();
-        });
-        args->AddSuccessCallback(unlock);
-        args->AddFailCallback(unlock);
-    }
+    if (!args->SkipQueue && hierarchy) HoldCommandWorker(*hierarchy, *args);
     InvokeShow(args);
 }
 
@@ -138,15 +124,19 @@ void UIElement::Hide(HideArgs args)
     LogElementEvent(std::string("Hide call will invoke immediately because SkipQueue: ") +
                     (args->SkipQueue ? "True" : "False") + " | Showing & Override: " + (overriding ? "True" : "False"));
     args->CausedCallOverride = run->isShowing;
-    if (!args->SkipQueue && hierarchy) {
-        hierarchy->CommandWorker().Lock();
-        Action unlock = Once([weak = hierarchy->Handle()] {
-            if (Hierarchy* h = weak.Get()) h->CommandWorker().Unlock();
-        });
-        args->AddSuccessCallback(unlock);
-        args->AddFailCallback(unlock);
-    }
+    if (!args->SkipQueue && hierarchy) HoldCommandWorker(*hierarchy, *args);
     InvokeHide(args);
+}
+
+// The queue waits until this call ends, whichever way it ends.
+void UIElement::HoldCommandWorker(Hierarchy& hierarchy, Internal::UICallArgs& args)
+{
+    hierarchy.CommandWorker().Lock();
+    Action unlock = Internal::Once([weak = hierarchy.Handle()] {
+        if (Hierarchy* h = weak.Get()) h->CommandWorker().Unlock();
+    });
+    args.AddSuccessCallback(unlock);
+    args.AddFailCallback(unlock);
 }
 
 void UIElement::InvokeShow(const ShowArgs& args)

@@ -126,6 +126,7 @@ private:
 
     Effects::EffectGroup::ObscuringTest NestedElementTest() const;
     void FailCallInFlight(bool keepGroup);
+    static void HoldCommandWorker(Hierarchy& hierarchy, Internal::UICallArgs& args);
 
     struct Running {
         Platform::Event<> initialized, deinitialized, shown, hidden, enabled, disabled, willShow, willHide;
