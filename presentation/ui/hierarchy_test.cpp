@@ -266,6 +266,28 @@ TEST_F(HierarchyTest, DropHidesAtOnceAndCallsItsCallbackOnce)
     EXPECT_NE(hierarchy->GetWindow("A"), nullptr);
 }
 
+TEST_F(HierarchyTest, HudWindowsSkipTheQueueUnlessAskedAndDropsAlwaysSkipIt)
+{
+    Window& busy = MakeWindow("Busy");
+    HudWindow& free = Hud("Free", HudLayer::Default);
+    HudWindow& queued = Hud("Queued", HudLayer::Default);
+    queued.useQueue = true;
+    Show(busy, "busy");
+    free.Show();
+    queued.Show();
+    EXPECT_TRUE(free.IsShowing());
+    EXPECT_TRUE(queued.IsRegisteredInShowQueue());
+    EXPECT_FALSE(queued.IsInTransition());
+    Settle();
+    ASSERT_TRUE(queued.IsVisible());
+    int dropped = 0;
+    queued.Drop([&] { ++dropped; });
+    Settle();
+    EXPECT_EQ(dropped, 1);
+    EXPECT_TRUE(queued.IsHidden());
+    EXPECT_EQ(hierarchy->CommandWorker().LockDepth(), 0);
+}
+
 // A group's windows are its children's windows, searched below children without one; a nested window stays its
 // parent's. All of them are deactivated when the group is made.
 TEST_F(HierarchyTest, WindowGroupHandsOverItsWindowsDeactivated)

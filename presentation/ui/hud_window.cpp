@@ -2,15 +2,17 @@
 
 namespace Mirvalen::UI {
 
+// A request that already skips the queue keeps skipping it: the immediate forms, and the hierarchy's drop, which
+// holds the queue locked until its hide ends and would wait forever for a hide queued behind that lock.
 void HudWindow::Show(ShowArgs args)
 {
-    args->SkipQueue = !useQueue;
+    args->SkipQueue = args->SkipQueue || !useQueue;
     Window::Show(std::move(args));
 }
 
 void HudWindow::Hide(HideArgs args)
 {
-    args->SkipQueue = !useQueue;
+    args->SkipQueue = args->SkipQueue || !useQueue;
     Window::Hide(std::move(args));
 }
 

@@ -1,5 +1,6 @@
 // HudWindow: an overlay window drawn on its own layers (below the focusable windows, above them, or above the modal
-// ones). It skips the command queue unless useQueue is set; on the OverModal layer it ignores the modal lock.
+// ones). It skips the command queue unless useQueue is set (a request that skips the queue always does); on the
+// OverModal layer it ignores the modal lock.
 //
 //   // given: Mirvalen::UI::HudWindow& hud;
 //   hud.hudLayer = Mirvalen::UI::HudLayer::OverStandard;   // drawn above focusable windows, below modal ones

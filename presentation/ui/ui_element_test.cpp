@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "presentation/ui/focusable_window.h"
+#include "presentation/ui/hud_window.h"
+#include "presentation/ui/modal_window.h"
 #include "presentation/ui/ui_test_fixture.h"
 #include "testing/log_capture.h"
 
@@ -192,32 +195,58 @@ TEST_F(UIElementTest, ElementDestroyedMidTransitionFailsItsCallAndTheQueueGoesOn
 TEST_F(UIElementTest, SoakOfRandomRequestsCompletesEveryCallbackOnce)
 {
     std::vector<Window*> windows;
-    for (int i = 0; i < 20; ++i) windows.push_back(&MakeWindow("W" + std::to_string(i), 0.05f + 0.01f * (i % 5)));
+    for (int i = 0; i < 20; ++i) {
+        const std::string key = "W" + std::to_string(i);
+        const float seconds = 0.05f + 0.01f * static_cast<float>(i % 5);
+        // Every kind the hierarchy orders and locks takes part: plain, focusable, modal and HUD windows.
+        switch (i % 4) {
+        case 0: windows.push_back(&MakeWindow(key, seconds)); break;
+        case 1: windows.push_back(&MakeWindow<FocusableWindow>(key, seconds)); break;
+        case 2: windows.push_back(&MakeWindow<ModalWindow>(key, seconds)); break;
+        default: {
+            auto& hud = MakeWindow<HudWindow>(key, seconds);
+            hud.useQueue = i % 8 == 3;
+            hud.hudLayer = static_cast<HudLayer>(i % 3);
+            windows.push_back(&hud);
+        }
+        }
+    }
     std::mt19937 random(20261227);
     std::vector<std::string> labels;
+    std::vector<std::string> made;  // what each request was, for the failure message
     for (int n = 0; n < 10000; ++n) {
         Window& w = *windows[random() % windows.size()];
         const std::string label = std::to_string(n);
         labels.push_back(label);
         auto [success, fail] = calls.For(label);
-        switch (random() % 6) {
+        const unsigned kind = random() % 6;
+        const bool immediateShow = random() % 2 == 0;
+        static const char* const names[] = {"show", "show", "hide", "hide", "immediate", "drop"};
+        made.push_back(w.Key() + " " + names[kind] + (kind == 4 ? (immediateShow ? " show" : " hide") : ""));
+        switch (kind) {
         case 0:
         case 1: w.Show(success, fail); break;
         case 2:
         case 3: w.Hide(success, fail); break;
-        case 4: (random() % 2 ? w.ShowWithoutTransition(success, fail) : w.HideWithoutTransition(success, fail)); break;
-        default:
-            w.Drop(success);
-            break;
+        case 4: (immediateShow ? w.ShowWithoutTransition(success, fail) : w.HideWithoutTransition(success, fail)); break;
+        default: w.Drop(success); break;
         }
         if (random() % 3 == 0) Frame(0.01 * static_cast<double>(random() % 8));
     }
     Settle(600.0);
-    for (const std::string& label : labels) ASSERT_EQ(calls.Total(label), 1) << "request " << label;
+    for (std::size_t i = 0; i < labels.size(); ++i) ASSERT_EQ(calls.Total(labels[i]), 1) << "request " << made[i];
     auto& worker = hierarchy->CommandWorker();
     EXPECT_TRUE(worker.Tasks().empty());
     EXPECT_FALSE(worker.CurrentTask());
     EXPECT_EQ(worker.LockDepth(), 0);
+    for (Window* w : windows) EXPECT_FALSE(w->IsInTransition()) << w->Key();
+    // The modal lock is held exactly by the modal windows still shown.
+    bool modalShown = false;
+    for (Window* w : windows) {
+        if (auto* modal = dynamic_cast<ModalWindow*>(w)) modalShown = modalShown || modal->HoldsModalLock();
+    }
+    EXPECT_EQ(hierarchy->IsLockedByModal(), modalShown);
+    EXPECT_FALSE(hierarchy->IsFocusInTransition());
 }
 
 } // namespace
