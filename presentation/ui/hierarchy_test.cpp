@@ -116,6 +116,22 @@ TEST_F(HierarchyTest, RemovingAModalWindowWhileItShowsReleasesTheLock)
     EXPECT_EQ(hierarchy->CommandWorker().LockDepth(), 0);
 }
 
+TEST_F(HierarchyTest, ModalWindowDestroyedWhileShowingReleasesTheLock)
+{
+    FocusableWindow& a = MakeWindow<FocusableWindow>("A");
+    ModalWindow& modal = MakeWindow<ModalWindow>("Modal", 1.0f);
+    a.ShowWithoutTransition();
+    Show(modal, "modal");
+    AdvanceSeconds(0.2);
+    ASSERT_TRUE(hierarchy->IsLockedByModal());
+    Platform::Destroy(modal.GetGameObject());
+    Frame();
+    EXPECT_FALSE(hierarchy->IsLockedByModal());
+    EXPECT_TRUE(a.IsEnabled());
+    EXPECT_EQ(calls.Failed("modal"), 1);
+    EXPECT_EQ(hierarchy->CommandWorker().LockDepth(), 0);
+}
+
 TEST_F(HierarchyTest, HideCurrentFocusedWindowHidesTheTopAndNamesTheNext)
 {
     FocusableWindow& a = MakeWindow<FocusableWindow>("A");

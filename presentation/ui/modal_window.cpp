@@ -32,6 +32,12 @@ void ModalWindow::ReleaseHeldLock()
     hierarchy->ReleaseModalCounter();
 }
 
+void ModalWindow::OnDestroy()
+{
+    FocusableWindow::OnDestroy();
+    ReleaseHeldLock();
+}
+
 void ModalWindow::Enable(EnableArgs args)
 {
     if (Hierarchy* hierarchy = ParentHierarchy()) {

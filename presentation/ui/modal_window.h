@@ -26,6 +26,8 @@ public:
     void Enable(EnableArgs args) override;
 
 protected:
+    // A modal window that goes away (destroyed with its scene or on its own) gives back the lock it holds.
+    void OnDestroy() override;
     void ExecuteShow(const ShowArgs& args) override;
     void HideSuccessful(const HideArgs& args) override;
 
