@@ -14,6 +14,10 @@
 #include "presentation/ui/modal_window.h"
 #include "presentation/ui/window.h"
 
+// One file for the whole bookkeeping, grouped by concern (registry, order and focus, history, notifications, modal
+// lock, commands, drops, scene unload): every group reads and changes the same few lists, and splitting them would
+// only spread those lists' invariants over several files.
+
 namespace Mirvalen::UI {
 
 namespace {
