@@ -20,6 +20,7 @@
 #include <memory>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "core/exception_types.h"
 #include "core/exceptions.h"
@@ -54,7 +55,10 @@ public:
             Exceptions::Throw(ArgumentNullException("task", "Task cannot be null"));
             return false;
         }
-        if (currentTask && tasks.Empty() && currentTask->IsTheSameAs(*task)) return false;
+        if (currentTask && tasks.Empty() && currentTask->IsTheSameAs(*task)) {
+            task->Discarded();
+            return false;
+        }
         if (tasks.Contains(task)) {
             Log::Error("Task already registered!");
             return false;
@@ -68,9 +72,20 @@ public:
     template <typename Predicate>
     void RemoveTask(Predicate&& predicate)
     {
-        tasks.RemoveAllMatching([&](const TaskPtr& task) { return predicate(task); });
+        std::vector<TaskPtr> removed;
+        tasks.RemoveAllMatching([&](const TaskPtr& task) {
+            if (!predicate(task)) return false;
+            removed.push_back(task);
+            return true;
+        });
+        NotifyDiscarded(removed);
     }
-    void ClearTasks() { tasks.Clear(); }
+    void ClearTasks()
+    {
+        std::vector<TaskPtr> removed(tasks.GetList().begin(), tasks.GetList().end());
+        tasks.Clear();
+        NotifyDiscarded(removed);
+    }
 
     void Lock() { semaphore.Raise(); }
     // An extra Unlock is reported by the semaphore. The last Unlock lets waiting tasks run.
@@ -116,8 +131,11 @@ private:
             }
             if (tasks.Empty()) break;
             if (IsLocked()) return true;  // paused between tasks until the last Unlock
-            TaskPtr next = ResolveNext();
-            if (!next) break;
+            // The dropped tasks' handlers may have changed the queue or the lock: look at both again.
+            if (DropPointlessTasks()) continue;
+            auto first = tasks.Dequeue();
+            if (!first) break;
+            TaskPtr next = std::move(*first);
             currentTask = next;
             if (next->IsValidTask()) {
                 next->Execute();
@@ -129,21 +147,31 @@ private:
         return false;
     }
 
-    TaskPtr ResolveNext()
+    // Applies the cancel-out and collapse rules; true when they dropped something (its handlers have run).
+    bool DropPointlessTasks()
     {
+        std::vector<TaskPtr> dropped;
         auto& list = tasks.GetList();
-        DropCancelOuts(list);
-        CollapseBackAndForth(list);
-        auto first = tasks.Dequeue();
-        return first ? std::move(*first) : nullptr;
+        DropCancelOuts(list, dropped);
+        CollapseBackAndForth(list, dropped);
+        NotifyDiscarded(dropped);
+        return !dropped.empty();
+    }
+
+    // Handlers run after the walks, on a list of their own, so that they may re-enter the worker.
+    static void NotifyDiscarded(const std::vector<TaskPtr>& dropped)
+    {
+        for (const TaskPtr& task : dropped) task->Discarded();
     }
 
     // Adjacent (earlier A, later B) where B cancels A: both go, and the walk starts again from the front.
-    static void DropCancelOuts(std::list<TaskPtr>& list)
+    static void DropCancelOuts(std::list<TaskPtr>& list, std::vector<TaskPtr>& dropped)
     {
         for (auto a = list.begin(); a != list.end() && std::next(a) != list.end();) {
             const auto b = std::next(a);
             if ((*b)->WouldCancel(**a)) {
+                dropped.push_back(*a);
+                dropped.push_back(*b);
                 list.erase(b);
                 list.erase(a);
                 a = list.begin();
@@ -154,12 +182,15 @@ private:
     }
 
     // Three in a row A, B, C where C does what A does: A and B go (C stays), and the walk starts again.
-    static void CollapseBackAndForth(std::list<TaskPtr>& list)
+    static void CollapseBackAndForth(std::list<TaskPtr>& list, std::vector<TaskPtr>& dropped)
     {
         for (auto a = list.begin(); a != list.end();) {
             const auto b = std::next(a);
             if (b == list.end() || std::next(b) == list.end()) break;
-            if ((*std::next(b))->IsTheSameAs(**a)) {
+            const TaskPtr& c = *std::next(b);
+            if (c->IsTheSameAs(**a) && c->CollapsesAcross(**b)) {
+                dropped.push_back(*a);
+                dropped.push_back(*b);
                 list.erase(b);
                 list.erase(a);
                 a = list.begin();

@@ -29,6 +29,17 @@ public:
     virtual bool WouldCancel(const WorkerTask& earlier) const = 0;
     // Whether both tasks do the same thing.
     virtual bool IsTheSameAs(const WorkerTask& other) const = 0;
+    // Whether this task, queued two places after `earlier` (which IsTheSameAs it), may take `between` away with
+    // `earlier`. A task whose neighbours can belong to someone else narrows this, so that no one's request is lost.
+    virtual bool CollapsesAcross(const WorkerTask& between) const
+    {
+        (void)between;
+        return true;
+    }
+    // Called once when the worker drops this task without running it (a cancel-out, a collapse, RemoveTask,
+    // ClearTasks, or a registration refused as the same as the running one), after the worker's lists are settled:
+    // the handler may register, remove or lock again.
+    virtual void Discarded() {}
 
     void Success() { state = State::Succeded; }
     void Fail() { state = State::Failed; }

@@ -60,12 +60,22 @@ public:
         const auto& task = static_cast<const WindowTask&>(other);
         return task.action == action && task.window == window;
     }
+    bool CollapsesAcross(const WorkerTask& between) const override
+    {
+        return !ownWindowOnly || static_cast<const WindowTask&>(between).window == window;
+    }
+    void Discarded() override
+    {
+        if (reportDrops) journal.push_back("dropped " + action + " " + window);
+    }
 
     std::string action;
     std::string window;
     std::vector<std::string>& journal;
     bool finishAtOnce;
     bool valid = true;
+    bool ownWindowOnly = false;
+    bool reportDrops = false;
 };
 
 class WorkerTest : public ::testing::Test {
@@ -73,6 +83,14 @@ protected:
     std::shared_ptr<WindowTask> Task(const std::string& action, const std::string& window, bool finishAtOnce = true)
     {
         return std::make_shared<WindowTask>(action, window, journal, finishAtOnce);
+    }
+
+    std::shared_ptr<WindowTask> Reporting(const std::string& action, const std::string& window)
+    {
+        auto task = Task(action, window);
+        task->ownWindowOnly = true;
+        task->reportDrops = true;
+        return task;
     }
 
     std::shared_ptr<FrameHost> host = std::make_shared<FrameHost>();
@@ -103,6 +121,28 @@ TEST_F(WorkerTest, QueuedTasksThatCancelOrRepeatAreDroppedBeforeTheyRun)
         EXPECT_EQ(journal, cases[i].ran) << "case " << i;
         EXPECT_TRUE(worker.Tasks().empty());
     }
+}
+
+// Every task the rules, a removal or a refusal take away is told so once, after the worker's lists are settled; a
+// task that narrows the collapse keeps another window's request.
+TEST_F(WorkerTest, DroppedTasksAreToldOnceAndANarrowedCollapseKeepsOthers)
+{
+    worker.Lock();
+    for (auto [action, window] : std::vector<std::pair<std::string, std::string>>{
+             {"show", "A"}, {"show", "B"}, {"show", "A"}, {"show", "W"}, {"hide", "W"}}) {
+        worker.RegisterTask(Reporting(action, window));
+    }
+    worker.Unlock();
+    EXPECT_EQ(journal, (std::vector<std::string>{"dropped show W", "dropped hide W", "show A", "show B", "show A"}));
+    journal.clear();
+    auto running = Task("show", "R", false);
+    worker.RegisterTask(running);
+    EXPECT_FALSE(worker.RegisterTask(Reporting("show", "R")));
+    worker.RegisterTask(Reporting("show", "X"));
+    worker.RemoveTask([](const std::shared_ptr<WindowTask>& task) { return task->window == "X"; });
+    worker.RegisterTask(Reporting("show", "Y"));
+    worker.ClearTasks();
+    EXPECT_EQ(journal, (std::vector<std::string>{"show R", "dropped show R", "dropped show X", "dropped show Y"}));
 }
 
 TEST_F(WorkerTest, TasksRunOneAtATimeAndTheNextStartsInTheFrameAfterOneFinishes)
