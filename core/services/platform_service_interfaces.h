@@ -1,38 +1,29 @@
-// The identifying interfaces of the platform services (consent, advertising identifier, application metadata,
-// the analytics and crash-reporting backends, the social network, ...). Services without a type key are known by
-// these interfaces and found with Core::GetService<T>(); the SDK module implements them.
+// The identifying interfaces of the platform services (application metadata, the analytics and crash-reporting
+// backends, the social network, ...; consent and the advertising identifier have headers of their own). Services
+// without a type key are known by these interfaces and found with Core::GetService<T>(); the SDK module implements
+// them.
 //
-//   registry.Interface<Consent::IConsentService>("Mirvalen.Consent.IConsentService", "Mirvalen")
+//   registry.Interface<Social::IFacebookService>("Mirvalen.Social.IFacebookService", "Mirvalen")
 //       .Implements<ICoreService>().Attribute(ServiceIdentifyingTypeAttribute{});
 //   auto consent = Core::GetService<Consent::IConsentService>();
 #pragma once
 
-#include <functional>
-
+#include "core/services/advertising_id_service_interface.h"
+#include "core/services/consent_service_interface.h"
 #include "core/services/core_service.h"
 
 namespace Mirvalen {
 
-namespace Consent {
-// What the consent-management view reports when it closes; the consent module fills it.
-struct ConsentViewResult {
-    bool changed = false;
-};
-
-class IConsentService : public virtual ICoreService {
-public:
-    // Opens the consent-management view; `closed` runs once on the main thread when the view has closed.
-    virtual void OpenConsentManagement(std::function<void(const ConsentViewResult&)> closed) = 0;
-};
-} // namespace Consent
-
-namespace Advertisements {
-class IAdvertisingIdService : public virtual ICoreService {};
-class IAdvertisementsService : public virtual ICoreService {};
-} // namespace Advertisements
-
 namespace Application {
-class IApplicationMetadataService : public virtual ICoreService {};
+// The application as the stores know it: its package identifier and its localized policy pages.
+class IApplicationMetadataService : public virtual ICoreService {
+public:
+    // The application's package identifier as the engine reports it when the service starts.
+    virtual std::string StoreApplicationIdentifier() const = 0;
+    // The page for the device language, with "?layout=mobile" appended when `shouldGetMobileView`.
+    virtual std::string GetPrivacyPolicyUrl(bool shouldGetMobileView = false) const = 0;
+    virtual std::string GetTermsOfServiceUrl(bool shouldGetMobileView = false) const = 0;
+};
 } // namespace Application
 
 namespace Firebase {
