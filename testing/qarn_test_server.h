@@ -3,7 +3,7 @@
 // addresses and creatives a test adds, and records every request.
 //
 //   Testing::QarnTestServer adServer;
-//   adServer.AnswerQueue({500, 200}, Testing::QarnTestServer::Queue("com.example.game", {{"video", adServer.Video("two")}}));
+//   adServer.AnswerQueue({500, 200}, Testing::QarnTestServer::Queue("com.example.game", {{"video", "[]"}}));
 //   // configure "CrossPromo.Qarn" serviceUrl = adServer.ServiceUrl(); start the service
 //   adServer.http.WaitForRequests(2, std::chrono::seconds(10));
 //
