@@ -1,15 +1,15 @@
 // The click targets of the cross-promotion click chain (IClickTarget), highest priority first:
 // - ClickTargetUsingV3Waterfall (100): reports the click to the ad's tracking addresses without following redirects;
-//   a redirect found there opens (a store web link as its "market:" form), else the ad's web page, its store page or
-//   the store's details page of the promoted app. After a handled click (`alreadyClicked`) only addresses holding
-//   "redirect=true" are requested again.
+//  a redirect found there opens (a store web link as its "market:" form), else the ad's web page, its store page or
+//  the store's details page of the promoted app. After a handled click (`alreadyClicked`) only addresses holding
+//  "redirect=true" are requested again.
 // - RedirectAndOpenStoreClickTarget (80): for ads without an alternative address: requests every tracking address and
-//   opens the first one's 302 target, or the address itself.
+//  opens the first one's 302 target, or the address itself.
 // - DefaultClickTarget (-1000): the last resort: requests every tracking address following redirects, then opens the
-//   alternative address or the first tracking address.
+//  alternative address or the first tracking address.
 //
 //   auto click = Platform::ScopedSubscription(Mirvalen::CrossPromo::ClickTargetUsingV3Waterfall::Click(),
-//                                             [](const Mirvalen::CrossPromo::DisplayedAdInfo& info) { Use(info); });
+//                                            [](const Mirvalen::CrossPromo::DisplayedAdInfo& info) { Use(info); });
 //
 // The service makes one of each and asks them in turn (CrossPromoService::ExecuteClickAsync). A target's tracking
 // requests run one after another, each answered on the main thread; several clicks may run at once, each on its own

@@ -2,8 +2,8 @@
 // from the maker's cross-promotion ad server. Named in the "CrossPromo" node as
 // "Mirvalen.CrossPromo.Qarn.QarnWaterfallSource"; the service creates and starts it.
 //
-//   {"CrossPromo":{"waterfallsSource":"Mirvalen.CrossPromo.Qarn.QarnWaterfallSource"},
-//    "CrossPromo.Qarn":{"serviceUrl":"https://qarn.mirvalen.com/"}}
+//   {"CrossPromo":{"waterfallsSource":"Mirvalen.CrossPromo.Qarn.QarnWaterfallSource"}}
+//   {"CrossPromo.Qarn":{"serviceUrl":"https://qarn.mirvalen.com/"}}
 //
 // Once the advertising-identifier consent is known (at start, or at the first ConsentChanged of that type), it posts
 // one queue request ("api/queue") per start: the device's identifier only when the consent is Granted (without a
