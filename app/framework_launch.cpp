@@ -24,7 +24,11 @@
 #include "game/levels/register_level_types.h"
 #include "game/levels/register_rule_types.h"
 #include "game/vehicle/register_vehicle_types.h"
+#include "platform/resources/application.h"
+#include "presentation/effects/register_effects_types.h"
 #include "presentation/states/register_states.h"
+#include "sdk/register_sdk_types.h"
+#include "sdk/services/simulated_vendors_file.h"
 
 namespace Rovanta {
 
@@ -52,6 +56,10 @@ void RegisterTypes()
     Mirvalen::Data::RegisterDataTypes(registry);
     // Builds on the core's service types.
     Mirvalen::States::RegisterStatesTypes(registry);
+    // Effects build on the content's interface types; window content will hold effects.
+    Mirvalen::Effects::RegisterEffectsTypes(registry);
+    // The SDK layer's services (consent, advertising identifier) implement the core's interfaces.
+    Mirvalen::Sdk::RegisterSdkTypes(registry);
     // Cross-promotion sits above the SDK layer (whose services it starts after) and below the game.
     Mirvalen::CrossPromo::RegisterCrossPromoTypes(registry);
     // The game last: its states and components build on everything above. Within it, input before the vehicle
@@ -84,6 +92,8 @@ FrameworkLaunch::FrameworkLaunch(Platform::Engine& engine) : hooks(engine)
     RegisterTypes();
     // Before the first scene loads: the framework reads the application's directories from this cache.
     Mirvalen::Vantle::Application::CacheRuntimeValues();
+    // What the simulated device's vendor SDKs answer, before any service asks them.
+    Mirvalen::Simulation::LoadSimulatedVendors(Platform::Application::DataPath() / "Simulation" / "vendors.json");
 }
 
 bool FrameworkLaunch::AfterFirstSceneLoaded()

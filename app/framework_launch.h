@@ -1,5 +1,6 @@
 // The framework's part of the launch: every module's types registered in one fixed order, the main thread marked,
-// the per-frame framework hooks installed and the application directories cached (before the first scene loads) —
+// the per-frame framework hooks installed, the application directories cached and the simulated device's vendor SDKs
+// configured from the content file "Simulation/vendors.json" (before the first scene loads) —
 // then, after the first scene has loaded, Core's one-time set-up, which loads the packed configuration through
 // ConfigTools and starts the framework.
 //

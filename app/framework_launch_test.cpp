@@ -14,10 +14,13 @@
 #include "core/logging/configurator/logger_configurator_config_node.h"
 #include "core/logging/log.h"
 #include "core/services/activity_service_interface.h"
+#include "core/services/advertising_id_service_interface.h"
 #include "core/services/assets_service_interface.h"
+#include "core/services/consent_service_interface.h"
 #include "core/utility/platform.h"
 #include "crosspromo/cross_promo_service.h"
 #include "platform/input/event_system.h"
+#include "platform/vendors/consent_platform.h"
 #include "testing/http_test_server.h"
 #include "testing/test_images.h"
 
@@ -59,6 +62,35 @@ TEST_F(FrameworkLaunchTest, TheAssetsServiceStartsAfterTheHostAndFetchesThroughC
     EXPECT_TRUE(stored->ends_with(".png"));
     EXPECT_TRUE(std::filesystem::exists(*stored));
     EXPECT_TRUE(assets->IsTemporaryResourceUpToDate(server.Url("/creative.png"), 1));
+}
+
+// The shipped configuration asks for both consents at start; the shipped simulated device answers them.
+TEST_F(FrameworkLaunchTest, TheConsentServiceStartsAndAsksTheShippedSimulatedDevice)
+{
+    Launch();
+    ASSERT_TRUE(RunUntil([] { return Mirvalen::Core::IsInitialized(); }, 5.0));
+    const auto consent = Mirvalen::Core::GetService<Mirvalen::Consent::IConsentService>();
+    ASSERT_NE(consent, nullptr);
+    EXPECT_TRUE(consent->IsInitialized());
+    ASSERT_NE(Mirvalen::Core::GetService<Mirvalen::Advertisements::IAdvertisingIdService>(), nullptr);
+    // The legal view first; the identifier view follows once the legal one has answered.
+    EXPECT_TRUE(consent->DidAskForConsent(Mirvalen::Consent::ConsentType::Legal));
+
+    // The shipped device answers after a real-time delay, on its own thread.
+    const auto decisions = Platform::Vendors::ConsentPlatform::getInstance().Settings().decisions;
+    ASSERT_FALSE(decisions.empty());
+    ASSERT_TRUE(pump.FramesUntil([&] {
+        return consent->GetConsentStatus(decisions.front().templateId) != Mirvalen::Consent::ConsentStatus::Unknown &&
+               consent->GetConsents(Mirvalen::Consent::ConsentType::AdvertisingIdentifier).front().Status() !=
+                   Mirvalen::Consent::ConsentStatus::Unknown;
+    }));
+    EXPECT_TRUE(consent->DidAskForConsent(Mirvalen::Consent::ConsentType::All));
+    for (const auto& decision : decisions) {
+        EXPECT_EQ(consent->GetConsentStatus(decision.templateId),
+                  decision.status ? Mirvalen::Consent::ConsentStatus::Granted : Mirvalen::Consent::ConsentStatus::Denied);
+    }
+    EXPECT_FALSE(log.Contains(Platform::LogType::Error, "vendors.json"));
+    EXPECT_FALSE(log.Contains(Platform::LogType::Error, "ConsentService"));
 }
 
 // The shipped configuration names no waterfalls source yet: the service is created and started, reads its node, says

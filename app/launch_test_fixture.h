@@ -20,6 +20,7 @@
 #include "platform/input/input_system.h"
 #include "platform/physics/physics_system.h"
 #include "platform/resources/application.h"
+#include "platform/vendors/simulated_vendors.h"
 #include "testing/framework/clean_framework.h"
 #include "testing/log_capture.h"
 
@@ -47,11 +48,12 @@ protected:
         ResetFacades();
     }
 
-    // What the clean framework start leaves to the tests that play the game: the exception policy and the
-    // main-thread queue.
+    // What the clean framework start leaves to the tests that play the game: the exception policy, the simulated
+    // device (its answers still on their way land in the queue emptied next) and the main-thread queue.
     static void ResetFacades()
     {
         Mirvalen::Exceptions::Reset();
+        Platform::Vendors::ResetSimulatedVendors();
         Mirvalen::Utility::ThreadUtility::Reset();
         Mirvalen::Utility::ThreadUtility::SetMainThreadId();
     }

@@ -78,9 +78,14 @@ void DataContainer::SetupProvider(std::shared_ptr<IDataProvider> providerInstanc
             ProviderOnDataUpdateConflict(conflictingProviders, std::move(useCurrent), std::move(useAlternative),
                                          std::move(failed));
         });
-    std::shared_ptr<IDictionaryProviderFormatter> formatter =
-        ReflectionUtility::CreateInstance<IDictionaryProviderFormatter>(typeName);
-    provider->Setup(provider->DataIdentifier(), provider->ProfileIdentifier(), serializationFormat, formatter);
+    provider->Setup(provider->DataIdentifier(), provider->ProfileIdentifier(), serializationFormat, nullptr);
+    // The name comes from configuration, which a remote patch may change: only a formatter type is ever created, and
+    // the provider reports a type that is not one.
+    const Reflection::TypeInfo* type = ReflectionUtility::GetTypeIncludingFormerNames(typeName);
+    const Reflection::TypeInfo* formatterBase = Reflection::TypeRegistry::Current().TypeOf<IDictionaryProviderFormatter>();
+    std::shared_ptr<void> formatter;
+    if (type && formatterBase && type->IsAssignableTo(formatterBase) && type->CanCreate()) formatter = type->Create();
+    provider->SetFormatterObject(std::move(formatter), type);
 }
 
 void DataContainer::ProviderOnDataUpdateConflict(const ConflictingDataProvidersMap& conflictingProviders,

@@ -4,8 +4,10 @@
 
 #include <deque>
 #include <filesystem>
+#include <thread>
 
 #include "core/utility/thread_utility.h"
+#include "data/data_config_node_extensions.h"
 #include "data/data_container_utility.h"
 #include "data/data_types.h"
 #include "data/string_serialized_data_container.h"
@@ -233,6 +235,56 @@ TEST_F(DataContainerTest, ADictionaryContainerKeepsItsReadableEntriesAndDumpsEac
     ASSERT_TRUE(records.Contains("a"));
     EXPECT_EQ(*records.Find("a"), nullptr);
     EXPECT_EQ(DumpCount(), 2u);
+}
+
+TEST_F(DataContainerTest, CreateAndSetupDataContainerBindsAConfiguredContainerToTheGivenProvider)
+{
+    DataConfigNodeExtensions::ResetAllDataContainersCache();
+    auto local = Open(Chunks, SerializationFormat::Binary, false, "p1");
+    ASSERT_TRUE(SaveAll(*local, {{"coins", Record("coins", 8)}}));
+
+    std::shared_ptr<IReadonlyDataContainer> readable =
+        DataContainerUtility::CreateAndSetupDataContainer("Local", local->Provider());
+    ASSERT_NE(readable, nullptr);
+    std::optional<bool> opened;
+    DataContainerUtility::InitializeContainersSequentially({readable, nullptr}, [&](bool ok) { opened = ok; });
+    EXPECT_EQ(opened, true);
+    EXPECT_EQ(readable->GetPropertyValue<int>("coins"), 8);
+
+    EXPECT_EQ(DataContainerUtility::CreateAndSetupDataContainer("Nowhere", local->Provider()), nullptr);
+    EXPECT_TRUE(log.Contains(LogType::Error, "Data Container Config with key 'Nowhere' not found."));
+    DataConfigNodeExtensions::ResetAllDataContainersCache();
+}
+
+TEST_F(DataContainerTest, AProviderGivenATypeThatIsNoFormatterReportsItAndKeepsNone)
+{
+    auto container = Open(Chunks, SerializationFormat::Binary);
+    auto provider = container->Provider();
+    const auto* notAFormatter = Registry().TypeOf<PropertyData>();
+    provider->SetFormatterObject(nullptr, notAFormatter); // before the framework starts, reported by the log
+    EXPECT_TRUE(log.Contains(LogType::Error,
+                             "Invalid formatter type. Formatter has to implement IDictionaryProviderFormatter interface"));
+    EXPECT_EQ(provider->FormatterObject(), nullptr);
+    provider->SetFormatterObject(nullptr, nullptr); // an unknown name: no formatter, nothing to report
+    EXPECT_EQ(provider->FormatterObject(), nullptr);
+}
+
+TEST_F(DataContainerTest, SerializeAsyncAnswersWithTheBytesOnTheMainThread)
+{
+    auto worker = std::make_shared<ManualWorker>();
+    BinarySerializer::SetWorker(worker);
+    PropertyDataMap records{{"coins", Record("coins", 9)}};
+    std::optional<SerializedBytes> answer;
+    BinarySerializer::SerializeAsync(Reflection::RefOf(records), [&](SerializedBytes result) { answer = std::move(result); });
+    records.Find("coins")->get()->SetProperty(std::make_shared<SmartProperty<int>>(10)); // after the snapshot
+    ASSERT_EQ(worker->jobs.size(), 1u);
+    std::thread([&] { worker->RunNext(); }).join();
+    EXPECT_FALSE(answer);
+    ThreadUtility::InvokeAwaitingCallbacks();
+    ASSERT_TRUE(answer && answer->bytes);
+    const auto back = BinarySerializer::Deserialize<PropertyDataMap>(std::span<const std::uint8_t>(*answer->bytes));
+    EXPECT_EQ(ValueOf(*back, "coins"), 9);
+    EXPECT_THROW(BinarySerializer::SerializeAsync({}, [](SerializedBytes) {}), ArgumentNullException);
 }
 
 TEST_F(DataContainerTest, DeletingKeysThatAreNotAllStoredRemovesNothing)

@@ -14,6 +14,7 @@
 #include "data/data_storage_types.h"
 #include "data/property_data.h"
 #include "data/save_request_batcher.h"
+#include "data/serialization/binary_values.h"
 
 namespace Mirvalen::Data {
 
@@ -176,6 +177,8 @@ const Reflection::TypeInfo* EnsureSmartPropertyDefinition(TypeRegistry& registry
 
 void RegisterDataTypes(TypeRegistry& registry)
 {
+    // The binary format's own value types first: the containers' records may hold them.
+    Serialization::RegisterBinaryValueTypes(registry);
     RegisterConfigurationTypes(registry);
     RegisterValueHolders(registry);
     RegisterPropertyRecord(registry);

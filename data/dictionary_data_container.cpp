@@ -8,11 +8,6 @@ namespace Mirvalen::Data {
 
 namespace {
 
-class InvalidFormatterException : public Exception {
-public:
-    using Exception::Exception;
-};
-
 std::optional<std::string> ErrorOf(bool saved, std::string_view error)
 {
     return saved ? std::nullopt : std::optional<std::string>(error);

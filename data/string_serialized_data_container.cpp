@@ -8,11 +8,6 @@ namespace Mirvalen::Data {
 
 namespace {
 
-class InvalidFormatterException : public Exception {
-public:
-    using Exception::Exception;
-};
-
 constexpr std::string_view DeletePropertyError = "StringSerializedDataContainer DeleteProperty Unable to serialize data.";
 constexpr std::string_view DeletePropertiesError =
     "StringSerializedDataContainer DeleteProperties Unable to serialize data.";

@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "platform/engine/engine.h"
 #include "testing/manual_clock.h"
@@ -46,6 +49,19 @@ public:
             Frame(step);
             seconds -= step;
         }
+    }
+
+    // Runs frames, about a millisecond of real time apart, until `done` answers true or `limit` of real time has
+    // passed; whether it did. For answers that come from other threads (downloads, simulated vendor SDKs).
+    bool FramesUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10))
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
     }
 
 private:

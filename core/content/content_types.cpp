@@ -1,5 +1,7 @@
 #include "core/content/content_types.h"
 
+#include "core/content/internal/interface_types.h"
+
 #include "platform/math/vector3.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_settings.h"
@@ -79,6 +81,8 @@ void RegisterContentTypes(Reflection::TypeRegistry& registry)
                                                                           "Platform");
     RegisterConfiguredComponent<WheelCollider, WheelColliderSettings>(registry, "Platform.WheelCollider", "Platform");
     RegisterObjectReference<Rigidbody>(registry);
+
+    Internal::RegisterInterfaceTypes(registry);
 }
 
 } // namespace Mirvalen::Content

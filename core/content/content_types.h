@@ -44,8 +44,9 @@ struct TemplateAssetAttribute {};
 // On a field: content must give it a value.
 struct RequiredAttribute {};
 
-// Registers the engine types content is built from: Component, GameObject, Transform, Template, the math values and
-// the physics components with their settings, and installs RemapRegisteredReferences as the engine's clone remapper.
+// Registers the engine types content is built from: Component, GameObject, Transform, Template, the math values
+// (vectors, colours, animation curves), the physics components with their settings, the interface model (rect
+// transforms, canvases and scalers, canvas groups, graphics, buttons, sliders, scroll rects, grid layouts), and installs RemapRegisteredReferences as the engine's clone remapper.
 // Call once, before the modules that register components.
 void RegisterContentTypes(Reflection::TypeRegistry& registry);
 

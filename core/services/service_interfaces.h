@@ -8,6 +8,9 @@
 //   auto input = Core::Input();  // null until a service implements it
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "core/services/activity_service_interface.h"
 #include "core/services/core_service.h"
 #include "core/services/input_service_interface.h"
@@ -21,7 +24,19 @@ class IStoreService : public virtual ICoreService {};
 class ICloudSaveService : public virtual ICoreService {};
 
 namespace Audio {
-class IAudioService : public virtual ICoreService {};
+// A sound the audio service started.
+class ICoreAudioSource {
+public:
+    virtual ~ICoreAudioSource() = default;
+    virtual bool IsPlaying() const = 0;
+    virtual void Stop() = 0;
+};
+// No module implements it; the effects' sound effector plays through it when one is supplied.
+class IAudioService : public virtual ICoreService {
+public:
+    // Starts the sound registered under `key` and answers its source (null when it has none).
+    virtual std::shared_ptr<ICoreAudioSource> Play(const std::string& key) = 0;
+};
 } // namespace Audio
 // Its whole contract is in core/services/assets_service_interface.h, which callers of Core::Assets() include.
 namespace Assets {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <utility>
@@ -25,6 +26,17 @@ struct ThreadHandle::State {
     bool finished = false;
 };
 
+struct AwaitingCallback::State {
+    enum : std::uint8_t { Queued, Claimed };
+    std::atomic<std::uint8_t> value{Queued};
+
+    bool Claim()
+    {
+        std::uint8_t expected = Queued;
+        return value.compare_exchange_strong(expected, Claimed, std::memory_order_acq_rel);
+    }
+};
+
 namespace {
 
 constexpr std::string_view NeverDispatchedWarning =
@@ -37,11 +49,21 @@ constexpr std::string_view NeverDispatchedWarning =
 struct Node {
     ThreadUtility::Callback callback;
     Node* next = nullptr;
+    // Set for callbacks subscribed through AwaitingCallbacks(): whoever claims it first (the drain or Remove) decides
+    // whether the callback runs.
+    std::shared_ptr<AwaitingCallback::State> subscription;
 };
 
 std::atomic<Node*> queueHead{nullptr};
 std::atomic<std::thread::id> mainThreadId{};
 std::atomic<bool> wasDispatched{false};
+
+void Push(Node* node)
+{
+    node->next = queueHead.load(std::memory_order_relaxed);
+    while (!queueHead.compare_exchange_weak(node->next, node, std::memory_order_release, std::memory_order_relaxed)) {
+    }
+}
 
 Node* TakeQueueInOrder()
 {
@@ -234,9 +256,26 @@ void ThreadUtility::ExecuteOnMainThread(Callback callback)
         callback();
         return;
     }
-    auto* node = new Node{std::move(callback), queueHead.load(std::memory_order_relaxed)};
-    while (!queueHead.compare_exchange_weak(node->next, node, std::memory_order_release, std::memory_order_relaxed)) {
-    }
+    Push(new Node{std::move(callback), nullptr, nullptr});
+}
+
+AwaitingCallbacksEvent& ThreadUtility::AwaitingCallbacks()
+{
+    static AwaitingCallbacksEvent awaitingCallbacks;
+    return awaitingCallbacks;
+}
+
+AwaitingCallback AwaitingCallbacksEvent::Add(std::function<void()> callback)
+{
+    if (!callback) return {};
+    auto state = std::make_shared<AwaitingCallback::State>();
+    Push(new Node{std::move(callback), nullptr, state});
+    return AwaitingCallback(std::move(state));
+}
+
+bool AwaitingCallbacksEvent::Remove(const AwaitingCallback& subscription)
+{
+    return subscription.state && subscription.state->Claim();
 }
 
 void ThreadUtility::InvokeAwaitingCallbacks()
@@ -246,6 +285,7 @@ void ThreadUtility::InvokeAwaitingCallbacks()
     while (node != nullptr) {
         std::unique_ptr<Node> current(node);
         node = node->next;
+        if (current->subscription && !current->subscription->Claim()) continue; // removed before its turn
         try {
             current->callback();
         } catch (...) {

@@ -5,6 +5,8 @@
 //   ThreadUtility::SetMainThreadId();                                  // the engine, once, on the main thread
 //   ThreadUtility::ExecuteOnMainThread([this] { Finish(); });           // from a download thread
 //   ThreadUtility::InvokeAwaitingCallbacks();                          // the frame loop, once per frame
+//   AwaitingCallback queued = ThreadUtility::AwaitingCallbacks().Add([this] { Finish(); });
+//   if (ThreadUtility::AwaitingCallbacks().Remove(queued)) Use("it will not run");
 //
 // Main-thread queue:
 // - ExecuteOnMainThread runs the callback at once, before it returns, when called on the main thread; from any other
@@ -16,6 +18,12 @@
 //   order. A callback queued while the drain runs waits for the next drain; none is lost.
 // - A callback that throws is logged as an error and the rest of its batch still runs.
 // - The queue is lock-free: queueing is a compare-and-swap on the queue head, draining one atomic exchange.
+// - AwaitingCallbacks() is the queue seen as an event: Add queues a callback for the next drain from any thread (also
+//   from the main thread, where it does not run at once) and returns its subscription; Remove(subscription) takes it
+//   back from any thread. Removal never unlinks: each subscribed callback carries its own state, which Remove and the
+//   drain each try to claim with one compare-and-swap, so the queue itself stays a push-only stack. Remove answers
+//   true when the callback will not run, false when it already started (or ran, or was removed). A removed callback
+//   is released at the next drain, not inside Remove.
 // Worker threads: RunMethodInThread starts a thread named `name` (the first 15 bytes show in debuggers), logs
 // "[Thread / name] Started", runs the target, logs "[Thread / name] Result: Success" (or "Unexpected error" after
 // logging the target's exception) and then calls the completion callback on that worker thread; a caller that
@@ -59,9 +67,33 @@ public:
     TaskCanceledException() : std::runtime_error("A task was canceled.") {}
 };
 
+// One callback subscribed to ThreadUtility::AwaitingCallbacks(); empty when nothing was subscribed. Copies name the
+// same subscription.
+class AwaitingCallback {
+public:
+    struct State;
+
+    AwaitingCallback() = default;
+    explicit AwaitingCallback(std::shared_ptr<State> state) : state(std::move(state)) {}
+    explicit operator bool() const { return state != nullptr; }
+
+private:
+    friend class AwaitingCallbacksEvent;
+    std::shared_ptr<State> state;
+};
+
+// The main-thread queue as a subscribable event (see ThreadUtility). Thread-safe and lock-free.
+class AwaitingCallbacksEvent {
+public:
+    AwaitingCallback Add(std::function<void()> callback);
+    bool Remove(const AwaitingCallback& subscription);
+};
+
 class ThreadUtility {
 public:
     using Callback = std::function<void()>;
+
+    static AwaitingCallbacksEvent& AwaitingCallbacks();
 
     // Records the calling thread as the main thread.
     static void SetMainThreadId();

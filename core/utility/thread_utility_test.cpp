@@ -90,6 +90,51 @@ TEST_F(ThreadUtilityTest, BeforeSetMainThreadIdEveryThreadQueues)
     EXPECT_EQ(runs, 1);
 }
 
+TEST_F(ThreadUtilityTest, AwaitingCallbacksSubscriptionWaitsForTheDrainAndCanBeTakenBack)
+{
+    ThreadUtility::InvokeAwaitingCallbacks();
+    auto& awaiting = ThreadUtility::AwaitingCallbacks();
+    std::vector<int> order;
+    const AwaitingCallback first = awaiting.Add([&] { order.push_back(1); });
+    const AwaitingCallback removed = awaiting.Add([&] { order.push_back(2); });
+    QueueFromWorker({[&] { order.push_back(3); }});
+    EXPECT_TRUE(order.empty()); // subscribing queues, also on the main thread
+    EXPECT_FALSE(awaiting.Add({}));
+
+    EXPECT_TRUE(awaiting.Remove(removed));
+    EXPECT_FALSE(awaiting.Remove(removed));
+    ThreadUtility::InvokeAwaitingCallbacks();
+    EXPECT_EQ(order, (std::vector<int>{1, 3}));
+    EXPECT_FALSE(awaiting.Remove(first)); // already ran
+    EXPECT_FALSE(awaiting.Remove(AwaitingCallback{}));
+}
+
+TEST_F(ThreadUtilityTest, ConcurrentRemovalsRunEachCallbackExactlyWhenItWasNotTakenBack)
+{
+    constexpr int Producers = 4;
+    constexpr int PerProducer = 5'000;
+    std::vector<std::atomic<int>> runs(Producers * PerProducer);
+    std::vector<std::atomic<bool>> takenBack(Producers * PerProducer);
+    std::atomic<int> finished{0};
+    std::vector<std::thread> producers;
+    for (int p = 0; p < Producers; ++p) {
+        producers.emplace_back([&, p] {
+            for (int i = 0; i < PerProducer; ++i) {
+                const int slot = p * PerProducer + i;
+                const AwaitingCallback queued = ThreadUtility::AwaitingCallbacks().Add([&, slot] { ++runs[slot]; });
+                if (i % 2 == 0) takenBack[slot] = ThreadUtility::AwaitingCallbacks().Remove(queued);
+            }
+            ++finished;
+        });
+    }
+    while (finished.load() < Producers) ThreadUtility::InvokeAwaitingCallbacks(); // drains race the removals
+    for (auto& producer : producers) producer.join();
+    ThreadUtility::InvokeAwaitingCallbacks();
+    for (int slot = 0; slot < Producers * PerProducer; ++slot) {
+        ASSERT_EQ(runs[slot].load(), takenBack[slot].load() ? 0 : 1) << slot;
+    }
+}
+
 TEST_F(ThreadUtilityTest, ThrowingCallbackDoesNotLoseTheRestOfItsBatch)
 {
     std::vector<int> order;

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "core/exception_types.h"
+#include "core/reflection/type_info.h"
 #include "data/data_enums.h"
 #include "core/reflection/ordered_dictionary.h"
 #include "core/services/data_service_interface.h"
@@ -64,6 +66,12 @@ using DataUpdateConflictEvent =
 // (requiresCoreRestart, error text; empty when the resolution succeeded)
 using DataConflictResolutionEvent = Platform::Event<bool, const std::string&>;
 
+// A formatter type that does not fit where it is configured.
+class InvalidFormatterException : public Exception {
+public:
+    using Exception::Exception;
+};
+
 class IDataProvider {
 public:
     virtual ~IDataProvider() = default;
@@ -78,6 +86,11 @@ public:
     // What the data container sets before the provider is initialized.
     virtual void Setup(std::string dataIdentifier, std::string profileIdentifier, SerializationFormat format,
                        std::shared_ptr<IDictionaryProviderFormatter> formatter) = 0;
+    // Makes `formatterObject`, of the registered type `type`, the formatter. The object must be an
+    // IDictionaryProviderFormatter: otherwise (and for a null type) the provider is left without formatter, and a type
+    // that is not a formatter is reported through Exceptions::Throw as an InvalidFormatterException. A caller that
+    // made nothing for a type that is no formatter passes a null object with that type, to have it reported.
+    virtual void SetFormatterObject(std::shared_ptr<void> formatterObject, const Reflection::TypeInfo* type) = 0;
 
     virtual void Initialize(ResultCallback callback) = 0;
     virtual void Initialize(bool readOnly, ResultCallback callback) = 0;

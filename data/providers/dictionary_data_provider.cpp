@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "core/exceptions.h"
 #include "core/logging/log.h"
+#include "core/reflection/type_registry.h"
 #include "core/string_format.h"
 
 namespace Mirvalen::Data {
@@ -16,6 +18,21 @@ void DictionaryDataProvider::Setup(std::string identifier, std::string profile, 
     profileIdentifier = std::move(profile);
     serializationFormat = format;
     formatter = std::move(dictionaryFormatter);
+}
+
+void DictionaryDataProvider::SetFormatterObject(std::shared_ptr<void> formatterObject, const Reflection::TypeInfo* type)
+{
+    formatter.reset();
+    if (!type) return;
+    const Reflection::TypeInfo* formatterBase = Reflection::TypeRegistry::Current().TypeOf<IDictionaryProviderFormatter>();
+    if (!formatterBase || !type->IsAssignableTo(formatterBase)) {
+        Exceptions::Throw(InvalidFormatterException(
+            "Invalid formatter type. Formatter has to implement IDictionaryProviderFormatter interface"));
+        return;
+    }
+    if (!formatterObject) return;
+    auto* asFormatter = static_cast<IDictionaryProviderFormatter*>(type->UpcastTo(formatterObject.get(), formatterBase));
+    formatter = std::shared_ptr<IDictionaryProviderFormatter>(std::move(formatterObject), asFormatter);
 }
 
 void DictionaryDataProvider::Initialize(ResultCallback callback)

@@ -32,6 +32,7 @@ public:
 
     void Setup(std::string dataIdentifier, std::string profileIdentifier, SerializationFormat format,
                std::shared_ptr<IDictionaryProviderFormatter> formatter) override;
+    void SetFormatterObject(std::shared_ptr<void> formatterObject, const Reflection::TypeInfo* type) override;
     IDictionaryProviderFormatter* Formatter() const { return formatter.get(); }
 
     bool IsInitialized() const override { return initialized; }

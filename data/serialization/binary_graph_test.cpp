@@ -7,7 +7,10 @@
 
 #include "data/data_types.h"
 #include "data/property_data.h"
+#include "data/serialization/binary_values.h"
+#include "core/reflection/reflection_utility.h"
 #include "data/serialization/byte_stream.h"
+#include "data/serialization/formerly_known_as_supporting_type_name_converter.h"
 #include "testing/framework/clean_framework.h"
 
 namespace Mirvalen::Data::Serialization {
@@ -34,6 +37,12 @@ std::string HexOf(std::string_view text)
     return Hex(Bytes(text.begin(), text.end()));
 }
 
+// A present Text of the tables: flag 1, its length (below 128 here), its bytes.
+std::string TextHex(std::string_view text)
+{
+    return "01" + Hex(Bytes{static_cast<std::uint8_t>(text.size())}) + HexOf(text);
+}
+
 struct Shape {
     virtual ~Shape() = default;
     int sides = 0;
@@ -54,6 +63,20 @@ struct Node {
     std::shared_ptr<Node> next;
 };
 
+struct Values {
+    Decimal amount;
+    Guid id;
+    ByteArray blob;
+    TypeObject kind;
+    TypeObject none;
+};
+struct Arrays {
+    SingleArray<int> line;
+    MultiArray<int> grid;
+    std::shared_ptr<SingleArray<std::string>> first;
+    std::shared_ptr<SingleArray<std::string>> second;
+};
+
 class BinaryGraphTest : public ::testing::Test {
 protected:
     void SetUp() override { RegisterTypes(); }
@@ -71,6 +94,20 @@ protected:
             .Field<&Lists::label>("label")
             .Field<&Lists::note>("note");
         registry.Class<Node>("Test.Node", "Tests").Field<&Node::value>("value").Field<&Node::next>("next");
+        registry.Class<Values>("Test.Values", "Tests")
+            .Field<&Values::amount>("amount")
+            .Field<&Values::id>("id")
+            .Field<&Values::blob>("blob")
+            .Field<&Values::kind>("kind")
+            .Field<&Values::none>("none");
+        RegisterArrayType<int>(registry);
+        RegisterMultiArrayType<int>(registry, 2);
+        RegisterArrayType<std::string>(registry);
+        registry.Class<Arrays>("Test.Arrays", "Tests")
+            .Field<&Arrays::line>("line")
+            .Field<&Arrays::grid>("grid")
+            .Field<&Arrays::first>("first")
+            .Field<&Arrays::second>("second");
     }
 
     static Records OneRecord()
@@ -164,6 +201,101 @@ TEST_F(BinaryGraphTest, OneRecordDictionaryHasItsFrozenBytesAndRoundTrips)
 namespace Mirvalen::Data::Serialization {
 namespace {
 
+TEST_F(BinaryGraphTest, DecimalGuidByteArrayAndTypeObjectHaveTheirFrozenBytesAndRoundTrip)
+{
+    Values values;
+    values.amount = {150, 0, 0, 0x80020000u}; // -1.50
+    for (std::uint8_t i = 0; i < 16; ++i) values.id.bytes[i] = static_cast<std::uint8_t>(0xa0 + i);
+    values.blob.bytes = {1, 2, 255};
+    values.kind.type = framework.Registry().TypeOf<Node>();
+    const Bytes bytes = BinaryGraph::Serialize(values);
+    const std::string golden = std::string("0106")                                // six names
+        + TextHex("Root") + TextHex("amount") + TextHex("id") + TextHex("blob") + TextHex("kind") + TextHex("none")
+        + "0105"                                                                   // five types
+        + TextHex("Test.Values, Tests") + TextHex("System.Decimal, mscorlib") + TextHex("System.Guid, mscorlib")
+        + TextHex("System.Byte[], mscorlib") + TextHex("System.Type, mscorlib")
+        + "02" "00" "00" "0105"                                   // root: complex, "Root", Test.Values, five members
+        + "06" "0101" "0101" "01" "96000000" "00000000" "00000000" "00000280"   // decimal: low, middle, high, flags
+        + "06" "0102" "0102" "01" "a0a1a2a3a4a5a6a7a8a9aaabacadaeaf"          // Guid: its 16 bytes
+        + "06" "0103" "0103" "01" "0103" "0102ff"                               // byte array: length, bytes
+        + "06" "0104" "0104" "01" "10" + HexOf("Test.Node, Tests")              // type object: its name
+        + "06" "0105" "0104" "00";                                              // no type: a missing value
+    EXPECT_EQ(Hex(bytes), golden);
+
+    const auto back = BinaryGraph::Deserialize<Values>(bytes);
+    EXPECT_EQ(back->amount, values.amount);
+    EXPECT_EQ(back->id, values.id);
+    EXPECT_EQ(back->blob, values.blob);
+    EXPECT_EQ(back->kind.type, values.kind.type);
+    EXPECT_EQ(back->none.type, nullptr);
+    EXPECT_EQ(BinaryGraph::Serialize(*back), bytes);
+}
+
+TEST_F(BinaryGraphTest, ArraysOfOneAndTwoDimensionsHaveTheirFrozenBytesAndRoundTrip)
+{
+    Arrays arrays;
+    arrays.line = {1, {7, 300}};
+    arrays.grid = {{2, 2}, {0, 1}, {1, 2, 3, 4}};
+    arrays.first = std::make_shared<SingleArray<std::string>>(SingleArray<std::string>{0, {"a"}});
+    arrays.second = arrays.first;
+    const Bytes bytes = BinaryGraph::Serialize(arrays);
+    const std::string golden = std::string("0106")                                // six names
+        + TextHex("Root") + TextHex("line") + "00" + TextHex("grid") + TextHex("first") + TextHex("second")
+        + "0104"                      // four types: the arrays are their fields' declared types, so absent
+        + TextHex("Test.Arrays, Tests") + "00" + TextHex("System.Int32, mscorlib") + TextHex("System.String, mscorlib")
+        + "02" "00" "00" "0104"                             // root: complex, "Root", Test.Arrays, four members
+        + "07" "0101" "0101"                                // line: single array, absent type
+        + "0102" "0101" "0102"                              //   element Int32, lower bound 1, two items
+        + "06" "0102" "0101" "01" "07000000"                //   7: absent name, absent type (items name no type)
+        + "06" "0102" "0101" "01" "2c010000"                //   300
+        + "04" "0103" "0101" "0102"                         // grid: multi array, element Int32
+        + "0102" "0102" "00" "0102" "0101"                  //   two dimensions: length 2 from 0, length 2 from 1
+        + "0104"                                            //   four items, each with its indexes
+        + "0102" "00" "0101" "06" "0102" "0101" "01" "01000000"
+        + "0102" "00" "0102" "06" "0102" "0101" "01" "02000000"
+        + "0102" "0101" "0101" "06" "0102" "0101" "01" "03000000"
+        + "0102" "0101" "0102" "06" "0102" "0101" "01" "04000000"
+        + "0c" "0104" "0101" "0104"                         // first: single array with id 4 (root 1, line 2, grid 3)
+        + "0103" "00" "0101"                                //   element String, lower bound 0, one item
+        + "06" "0102" "0101" "01" "01" + HexOf("a")
+        + "09" "0105" "0101" "0104";                        // second: reference to 4
+    EXPECT_EQ(Hex(bytes), golden);
+
+    const auto back = BinaryGraph::Deserialize<Arrays>(bytes);
+    EXPECT_EQ(back->line, arrays.line);
+    EXPECT_EQ(back->grid, arrays.grid);
+    ASSERT_NE(back->first, nullptr);
+    EXPECT_EQ(back->first, back->second);
+    EXPECT_EQ(*back->first, *arrays.first);
+    EXPECT_EQ(BinaryGraph::Serialize(*back), bytes);
+}
+
+TEST_F(BinaryGraphTest, TheConverterNamesTypesAndFindsThemUnderFormerAndArrayNames)
+{
+    auto& registry = framework.Registry();
+    auto& converter = FormerlyKnownAsSupportingTypeNameConverter::Shared();
+    EXPECT_EQ(converter.ConvertToTypeName(nullptr), "");
+    EXPECT_EQ(converter.ConvertToTypeName(registry.TypeOf<Node>()), "Test.Node, Tests");
+    Utility::ReflectionUtility::AddFormerTypeName(registry.TypeOf<Node>(), "Old.Node, Tests");
+    const struct {
+        const char* name;
+        const Reflection::TypeInfo* type;
+    } cases[] = {
+        {"Test.Node, Tests", registry.TypeOf<Node>()},
+        {"Old.Node, Tests", registry.TypeOf<Node>()},
+        {"System.Int32[], mscorlib", registry.TypeOf<SingleArray<int>>()},
+        {"System.Int32[,], mscorlib", registry.TypeOf<MultiArray<int>>()},
+        {"Old.Node[], Tests", registry.ArrayOf(registry.TypeOf<Node>())}, // no array of nodes is registered
+        {"System.Byte[], mscorlib", registry.TypeOf<ByteArray>()},
+        {"Nowhere.Type, Tests", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(converter.ConvertToType(c.name), c.type);
+    }
+}
+
 TEST_F(BinaryGraphTest, SharedListIsWrittenOnceWithIdAndComesBackShared)
 {
     Lists lists;
@@ -216,6 +348,26 @@ TEST_F(BinaryGraphTest, CycleComesBackAsTheSameCycle)
     EXPECT_EQ(back->next->next->value, 1);
     EXPECT_EQ(back->next->next->next, back->next);
     back->next->next->next.reset();
+}
+
+// Every prefix of a cyclic graph fails after part of the cycle is built; LeakSanitizer (dev preset) fails the program
+// if any of those partial cycles is left behind.
+TEST_F(BinaryGraphTest, ACycleThatFailsPartWayIsFreed)
+{
+    // The cycle a -> b -> a closes before the last node is read.
+    using Nodes = std::vector<std::shared_ptr<Node>>;
+    auto a = std::make_shared<Node>();
+    a->next = std::make_shared<Node>();
+    a->next->next = a;
+    const Nodes nodes{a, std::make_shared<Node>()};
+    const Bytes bytes = BinaryGraph::Serialize(nodes);
+    a->next->next.reset();
+
+    for (std::size_t size = 0; size < bytes.size(); ++size) {
+        SCOPED_TRACE(size);
+        const Bytes truncated(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+        EXPECT_THROW(BinaryGraph::Deserialize<Nodes>(truncated), BinaryFormatException);
+    }
 }
 
 TEST_F(BinaryGraphTest, DerivedValueCarriesItsTypeAndMissingValuesKeepTheDefaults)

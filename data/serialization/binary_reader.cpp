@@ -1,12 +1,15 @@
 #include "data/serialization/binary_reader.h"
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "core/reflection/reflection_utility.h"
+#include "data/serialization/binary_values.h"
 #include "data/serialization/byte_stream.h"
+#include "data/serialization/formerly_known_as_supporting_type_name_converter.h"
 #include "data/serialization/member_tree.h"
 
 namespace Mirvalen::Data::Serialization {
@@ -43,14 +46,15 @@ struct Created {
 
 bool IsSimpleType(const TypeInfo* type)
 {
-    switch (type->Kind()) {
-    case TypeKind::Primitive:
-    case TypeKind::String:
-    case TypeKind::DateTime:
-    case TypeKind::TimeSpan:
-    case TypeKind::Enum: return true;
-    default: return false;
+    return SimpleKindOf(type) != SimpleKind::None;
+}
+
+const FieldInfo* OwnField(const TypeInfo* type, std::string_view name)
+{
+    for (const FieldInfo& field : type->Fields()) {
+        if (field.Name() == name) return &field;
     }
+    return nullptr;
 }
 
 bool WithId(ElementId element)
@@ -65,11 +69,16 @@ bool KindFits(ElementId element, const TypeInfo* type)
 {
     switch (element) {
     case ElementId::ComplexObject:
-    case ElementId::ComplexObjectWithId: return type->Kind() == TypeKind::Class || type->Kind() == TypeKind::Struct;
+    case ElementId::ComplexObjectWithId:
+        // Arrays and the simple values registered as classes have bodies of their own, never a member list.
+        return (type->Kind() == TypeKind::Class || type->Kind() == TypeKind::Struct) && ArrayRank(type) == 0 &&
+               SimpleKindOf(type) == SimpleKind::None;
     case ElementId::Collection:
-    case ElementId::CollectionWithId:
+    case ElementId::CollectionWithId: return type->Kind() == TypeKind::List;
     case ElementId::SingleArray:
-    case ElementId::SingleArrayWithId: return type->Kind() == TypeKind::List;
+    case ElementId::SingleArrayWithId: return type->Kind() == TypeKind::List || ArrayRank(type) == 1;
+    case ElementId::MultiArray:
+    case ElementId::MultiArrayWithId: return ArrayRank(type) > 1;
     case ElementId::Dictionary:
     case ElementId::DictionaryWithId: return type->Kind() == TypeKind::Dictionary;
     default: return false;
@@ -78,11 +87,7 @@ bool KindFits(ElementId element, const TypeInfo* type)
 
 const TypeInfo* ResolveTypeName(const std::string& name)
 {
-    try {
-        return Utility::ReflectionUtility::GetTypeIncludingFormerNames(name);
-    } catch (const std::exception&) {
-        return nullptr; // a malformed generic name: treated as an unknown type
-    }
+    return FormerlyKnownAsSupportingTypeNameConverter::Shared().ConvertToType(name);
 }
 
 class GraphReader {
@@ -102,6 +107,24 @@ public:
         root.object = {root.owner.get(), type};
         ReadObjectBody(header, type, root, 1);
         return {root.owner, type};
+    }
+
+    // After a failed read: the objects built so far may hold each other in a cycle (only objects written with an id
+    // can be referenced, so every cycle passes through one of them). Emptying each of those breaks every cycle, and
+    // the graph is freed with this reader.
+    void ReleasePartialGraph()
+    {
+        for (auto& [id, created] : ids) {
+            if (!created.owner) continue;
+            const TypeInfo* type = created.object.type;
+            if (type->Ops().reset) {
+                type->Ops().reset(created.object.pointer);
+                continue;
+            }
+            for (const FieldInfo* field : Utility::ReflectionUtility::GetAllFieldsForType(type)) {
+                if (field->GetHolding() == Holding::Shared) field->SetNull(created.object);
+            }
+        }
     }
 
 private:
@@ -141,8 +164,6 @@ private:
         case ElementId::Null: return;
         case ElementId::SimpleObject: ReadSimple(type, target); return;
         case ElementId::Reference: ReadReference(target); return;
-        case ElementId::MultiArray:
-        case ElementId::MultiArrayWithId: SkipMultiArray(header, depth); return;
         default: break;
         }
         Created created;
@@ -183,10 +204,17 @@ private:
         case ElementId::SingleArray:
         case ElementId::SingleArrayWithId: {
             const TypeInfo* elementType = ReadTypeReference();
-            in.Number(); // lower bound: lists start at 0
-            ReadItems(object, elementType, depth);
+            const std::int32_t lowerBound = in.Number(); // lists start at 0 and drop it
+            ObjectRef items = object;
+            if (object && ArrayRank(object.type) == 1) {
+                *OwnField(object.type, "lowerBound")->As<std::int32_t>(object) = lowerBound;
+                items = OwnField(object.type, "items")->GetValue(object);
+            }
+            ReadItems(items, elementType, depth);
             break;
         }
+        case ElementId::MultiArray:
+        case ElementId::MultiArrayWithId: ReadMultiArray(object, depth); break;
         case ElementId::Dictionary:
         case ElementId::DictionaryWithId: ReadDictionary(object, depth); break;
         default: throw BinaryFormatException("Unknown element in binary data.");
@@ -254,21 +282,46 @@ private:
         }
     }
 
-    void SkipMultiArray(const Header& header, int depth)
+    // Dimensions, then each item at its indexes. Read into a MultiArray of the same rank whose every element is
+    // written (the writer writes them all); otherwise read and dropped.
+    void ReadMultiArray(ObjectRef array, int depth)
     {
-        if (WithId(header.element)) Register(in.Number(), {});
         const TypeInfo* elementType = ReadTypeReference();
         const std::size_t dimensions = in.Count(2);
-        for (std::size_t i = 0; i < dimensions; ++i) {
-            in.Number();
-            in.Number();
+        std::vector<std::int32_t> lengths(dimensions);
+        std::vector<std::int32_t> lowerBounds(dimensions);
+        std::int64_t total = dimensions ? 1 : 0;
+        for (std::size_t d = 0; d < dimensions; ++d) {
+            lengths[d] = in.Number();
+            lowerBounds[d] = in.Number();
+            // Negative lengths, and bounds whose last index would not fit an index, make the shape unusable.
+            const bool usable = total >= 0 && lengths[d] >= 0 && total <= (std::int64_t{1} << 31) &&
+                                std::int64_t{lowerBounds[d]} + lengths[d] <= std::numeric_limits<std::int32_t>::max();
+            total = usable ? total * lengths[d] : -1;
         }
         const std::size_t count = in.Count(1 + MinimumMemberBytes);
+        ObjectRef items;
+        if (array && ArrayRank(array.type) == static_cast<int>(dimensions) && total == static_cast<std::int64_t>(count)) {
+            *OwnField(array.type, "lengths")->As<std::vector<std::int32_t>>(array) = lengths;
+            *OwnField(array.type, "lowerBounds")->As<std::vector<std::int32_t>>(array) = lowerBounds;
+            items = OwnField(array.type, "items")->GetValue(array);
+            items.type->Ops().resize(items.pointer, count);
+        }
         for (std::size_t i = 0; i < count; ++i) {
             const std::size_t indexes = in.Count(1);
-            for (std::size_t j = 0; j < indexes; ++j) in.Number();
+            std::int64_t flat = 0;
+            bool inside = indexes == dimensions;
+            for (std::size_t j = 0; j < indexes; ++j) {
+                const std::int64_t index = static_cast<std::int64_t>(in.Number()) - (inside ? lowerBounds[j] : 0);
+                inside = inside && index >= 0 && index < lengths[j];
+                if (inside) flat = flat * lengths[j] + index;
+            }
             const Header item = ReadHeader();
-            ReadValue(item, elementType, {}, depth + 1);
+            Target target;
+            if (items && inside) {
+                target = {&items.type->ElementSlot(), items.type->Ops().elementAt(items.pointer, static_cast<std::size_t>(flat))};
+            }
+            ReadValue(item, elementType, target, depth + 1);
         }
     }
 
@@ -304,6 +357,34 @@ private:
         if (presence == 0) return; // a missing value: the field keeps its default
         if (presence != 1) throw BinaryFormatException("Invalid simple value in binary data.");
         if (!type || !IsSimpleType(type)) throw BinaryFormatException("Unknown simple type in binary data.");
+        switch (SimpleKindOf(type)) {
+        case SimpleKind::Decimal: {
+            Decimal value;
+            for (std::uint32_t* part : {&value.low, &value.middle, &value.high, &value.flags}) {
+                *part = in.Little<std::uint32_t>();
+            }
+            Store(type, target, value);
+            return;
+        }
+        case SimpleKind::Guid: {
+            Guid value;
+            for (std::uint8_t& byte : value.bytes) byte = in.Byte();
+            Store(type, target, value);
+            return;
+        }
+        case SimpleKind::ByteArray: {
+            ByteArray value;
+            value.bytes.resize(in.Count(1));
+            for (std::uint8_t& byte : value.bytes) byte = in.Byte();
+            Store(type, target, std::move(value));
+            return;
+        }
+        case SimpleKind::TypeObject:
+            // A type this program does not know reads as a missing value: the field keeps its default.
+            if (const TypeInfo* named = ResolveTypeName(in.String())) Store(type, target, TypeObject{named});
+            return;
+        default: break;
+        }
         if (type->IsEnum()) {
             const std::int32_t number = in.Little<std::int32_t>();
             if (void* storage = SimpleStorage(type, target)) type->Ops().setEnum(storage, number);
@@ -359,7 +440,13 @@ private:
 
 ReadObject ReadObjectGraph(std::span<const std::uint8_t> bytes, const TypeInfo* expected)
 {
-    return GraphReader(bytes).Read(expected);
+    GraphReader reader(bytes);
+    try {
+        return reader.Read(expected);
+    } catch (...) {
+        reader.ReleasePartialGraph();
+        throw;
+    }
 }
 
 } // namespace Mirvalen::Data::Serialization

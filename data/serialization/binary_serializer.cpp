@@ -42,19 +42,18 @@ std::string BinarySerializer::SerializeToString(Reflection::ObjectRef input)
     return bytes.empty() ? std::string() : Base64::Encode(bytes);
 }
 
-void BinarySerializer::SerializeToStringAsync(Reflection::ObjectRef input, TextCallback callback)
+void BinarySerializer::SerializeAsync(Reflection::ObjectRef input, BytesCallback callback)
 {
-    if (!callback) throw ArgumentNullException("callback", "Value cannot be null.");
     if (!input) throw ArgumentNullException("input", "Value cannot be null.");
+    if (!callback) throw ArgumentNullException("callback", "Value cannot be null.");
     // The snapshot is taken here, on the thread that owns the objects; the worker only sees the copy.
     auto tree = std::make_shared<Serialization::MemberTree>(Serialization::BuildMemberTree(input));
     std::shared_ptr<ISerializationWorker> worker = InstalledWorker();
     if (!worker) worker = std::make_shared<ThreadPerCallWorker>();
     worker->Run([tree = std::move(tree), callback = std::move(callback)]() mutable {
-        SerializedText result;
+        SerializedBytes result;
         try {
-            const std::vector<std::uint8_t> bytes = Serialization::WriteMemberTree(*tree);
-            result.text = bytes.empty() ? std::string() : Base64::Encode(bytes);
+            result.bytes = Serialization::WriteMemberTree(*tree);
         } catch (const std::exception& error) {
             result.error = error.what();
         } catch (...) {
@@ -63,6 +62,17 @@ void BinarySerializer::SerializeToStringAsync(Reflection::ObjectRef input, TextC
         // Every serialization answers, also a failed one: its caller is waiting for the result.
         ThreadUtility::ExecuteOnMainThread(
             [callback = std::move(callback), result = std::move(result)]() mutable { callback(std::move(result)); });
+    });
+}
+
+void BinarySerializer::SerializeToStringAsync(Reflection::ObjectRef input, TextCallback callback)
+{
+    if (!callback) throw ArgumentNullException("callback", "Value cannot be null.");
+    SerializeAsync(input, [callback = std::move(callback)](SerializedBytes result) {
+        SerializedText text;
+        text.error = std::move(result.error);
+        if (result.bytes) text.text = result.bytes->empty() ? std::string() : Base64::Encode(*result.bytes);
+        callback(std::move(text));
     });
 }
 

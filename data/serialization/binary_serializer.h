@@ -5,6 +5,7 @@
 //   // given: struct Records { std::vector<int> values; }; Records records;
 //   std::string text = BinarySerializer::SerializeToString(Reflection::RefOf(records));
 //   BinarySerializer::SerializeToStringAsync(Reflection::RefOf(records), [](SerializedText result) { ... });
+//   BinarySerializer::SerializeAsync(Reflection::RefOf(records), [](SerializedBytes result) { ... });
 //   auto back = BinarySerializer::Deserialize<Records>(text);   // throws for text that is not such a graph
 //
 // Type names are written module-qualified without version parts and read through the registry, former names
@@ -37,18 +38,27 @@ public:
     virtual void Run(std::function<void()> job) = 0;
 };
 
-// The answer of an asynchronous serialization: the text, or none and the error.
+// The answers of the asynchronous serializations: the bytes or the text, or none and the error.
+struct SerializedBytes {
+    std::optional<std::vector<std::uint8_t>> bytes;
+    std::string error;
+};
 struct SerializedText {
     std::optional<std::string> text;
     std::string error;
 };
 
 struct BinarySerializer {
+    using BytesCallback = std::function<void(SerializedBytes result)>;
     using TextCallback = std::function<void(SerializedText result)>;
 
     static std::vector<std::uint8_t> Serialize(Reflection::ObjectRef input);
     // Base64 of Serialize; empty for no bytes.
     static std::string SerializeToString(Reflection::ObjectRef input);
+    // Takes the snapshot now, writes the bytes on the worker and answers on the main thread; a missing input or
+    // callback throws ArgumentNullException at once.
+    static void SerializeAsync(Reflection::ObjectRef input, BytesCallback callback);
+    // SerializeAsync, answered as Base64 text (empty for no bytes).
     static void SerializeToStringAsync(Reflection::ObjectRef input, TextCallback callback);
 
     template <typename T>

@@ -1,5 +1,6 @@
 #include "data/serialization/member_tree.h"
 
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -8,6 +9,7 @@
 #include "core/reflection/reflection_utility.h"
 #include "core/string_format.h"
 #include "data/serialization/byte_stream.h"
+#include "data/serialization/formerly_known_as_supporting_type_name_converter.h"
 
 namespace Mirvalen::Data::Serialization {
 
@@ -27,14 +29,15 @@ namespace {
 
 bool IsSimple(const TypeInfo* type)
 {
-    switch (type->Kind()) {
-    case TypeKind::Primitive:
-    case TypeKind::String:
-    case TypeKind::DateTime:
-    case TypeKind::TimeSpan:
-    case TypeKind::Enum: return true;
-    default: return false;
+    return SimpleKindOf(type) != SimpleKind::None;
+}
+
+const FieldInfo* OwnField(const TypeInfo* type, std::string_view name)
+{
+    for (const FieldInfo& field : type->Fields()) {
+        if (field.Name() == name) return &field;
     }
+    return nullptr;
 }
 
 template <typename T>
@@ -46,6 +49,17 @@ T Read(const void* pointer)
 SimpleValue ReadSimple(ObjectRef value)
 {
     const TypeInfo* type = value.type;
+    switch (SimpleKindOf(type)) {
+    case SimpleKind::Decimal: return Read<Decimal>(value.pointer);
+    case SimpleKind::Guid: return Read<Guid>(value.pointer);
+    case SimpleKind::ByteArray: return Read<ByteArray>(value.pointer);
+    case SimpleKind::TypeObject: {
+        const TypeInfo* held = Read<TypeObject>(value.pointer).type;
+        // Written in full, not shortened by the converter, as a type object's value always was.
+        return held ? TypeName{held->ModuleQualifiedName()} : TypeName{};
+    }
+    default: break;
+    }
     if (type->IsEnum()) return static_cast<std::int32_t>(type->Ops().getEnum(value.pointer));
     switch (type->Scalar()) {
     case ScalarKind::Boolean: return Read<bool>(value.pointer);
@@ -98,6 +112,10 @@ public:
         seen->second = static_cast<int>(tree.occurrences.size());
         member.id = seen->second;
         tree.occurrences.push_back(1);
+        if (const int rank = ArrayRank(type)) {
+            FillArray(member, value, rank, depth);
+            return member;
+        }
         FillMembers(member, value, depth);
         switch (type->Kind()) {
         case TypeKind::Class:
@@ -135,6 +153,35 @@ private:
             member.members.push_back(Build(field->GetValue(value), field->FieldType(), &field->Name(), depth + 1));
         }
         if (member.members.size() > static_cast<std::size_t>(MaxMembersPerObject)) throw Unfillable(member.name);
+    }
+
+    // An array's body: its element type, bounds and items; it has no member list of its own.
+    void FillArray(Member& member, ObjectRef array, int rank, int depth)
+    {
+        const FieldInfo* items = OwnField(array.type, "items");
+        const ObjectRef list = items ? items->GetValue(array) : ObjectRef{};
+        if (!list) throw Unfillable(member.name);
+        FillItems(member, list, depth);
+        member.art = rank == 1 ? MemberArt::SingleDimensionalArray : MemberArt::MultiDimensionalArray;
+        if (rank == 1) {
+            member.lengths = {static_cast<std::int32_t>(member.items.size())};
+            member.lowerBounds = {*OwnField(array.type, "lowerBound")->As<std::int32_t>(array)};
+            return;
+        }
+        member.lengths = *OwnField(array.type, "lengths")->As<std::vector<std::int32_t>>(array);
+        member.lowerBounds = *OwnField(array.type, "lowerBounds")->As<std::vector<std::int32_t>>(array);
+        if (member.lengths.size() != static_cast<std::size_t>(rank) || member.lowerBounds.size() != member.lengths.size()) {
+            throw Unfillable(member.name);
+        }
+        std::int64_t count = 1;
+        for (std::size_t d = 0; d < member.lengths.size(); ++d) {
+            const std::int32_t length = member.lengths[d];
+            // Every index written, lower bound plus position, must fit its 32 bits.
+            const bool usable = count >= 0 && length >= 0 && count <= (std::int64_t{1} << 31) &&
+                                std::int64_t{member.lowerBounds[d]} + length <= std::numeric_limits<std::int32_t>::max();
+            count = usable ? count * length : -1;
+        }
+        if (count != static_cast<std::int64_t>(member.items.size())) throw Unfillable(member.name);
     }
 
     void FillItems(Member& member, ObjectRef list, int depth)
@@ -222,7 +269,7 @@ private:
         const auto [found, isNew] = typeIndexes.try_emplace(type, 0);
         if (isNew) {
             found->second = static_cast<std::int32_t>(typeNames.size());
-            typeNames.push_back(type ? type->ModuleQualifiedName() : std::string());
+            typeNames.push_back(FormerlyKnownAsSupportingTypeNameConverter::Shared().ConvertToTypeName(type));
         }
         return found->second;
     }
@@ -246,6 +293,12 @@ private:
             WriteList(member.members);
             WriteList(member.items);
             break;
+        case MemberArt::SingleDimensionalArray:
+            body.Number(TypeIndex(member.elementType));
+            body.Number(member.lowerBounds.front());
+            WriteList(member.items);
+            break;
+        case MemberArt::MultiDimensionalArray: WriteMultiArray(member); break;
         case MemberArt::Dictionary:
             body.Number(TypeIndex(member.keyType));
             body.Number(TypeIndex(member.elementType));
@@ -254,6 +307,28 @@ private:
             for (const Member& item : member.items) WriteMember(item);
             break;
         default: throw BinaryFormatException(Utility::Format("Unknown Member: {0}", member.name ? *member.name : ""));
+        }
+    }
+
+    // Each item with its indexes, row-major from the lower bounds.
+    void WriteMultiArray(const Member& member)
+    {
+        body.Number(TypeIndex(member.elementType));
+        body.Number(static_cast<std::int32_t>(member.lengths.size()));
+        for (std::size_t d = 0; d < member.lengths.size(); ++d) {
+            body.Number(member.lengths[d]);
+            body.Number(member.lowerBounds[d]);
+        }
+        body.Number(static_cast<std::int32_t>(member.items.size()));
+        std::vector<std::int32_t> index(member.lengths.size(), 0);
+        for (const Member& item : member.items) {
+            body.Number(static_cast<std::int32_t>(index.size()));
+            for (std::size_t d = 0; d < index.size(); ++d) body.Number(member.lowerBounds[d] + index[d]);
+            WriteMember(item);
+            for (std::size_t d = index.size(); d-- > 0;) {
+                if (++index[d] < member.lengths[d]) break;
+                index[d] = 0;
+            }
         }
     }
 
@@ -270,6 +345,8 @@ private:
         case MemberArt::Complex: return shared ? ElementId::ComplexObjectWithId : ElementId::ComplexObject;
         case MemberArt::Collection: return shared ? ElementId::CollectionWithId : ElementId::Collection;
         case MemberArt::Dictionary: return shared ? ElementId::DictionaryWithId : ElementId::Dictionary;
+        case MemberArt::SingleDimensionalArray: return shared ? ElementId::SingleArrayWithId : ElementId::SingleArray;
+        case MemberArt::MultiDimensionalArray: return shared ? ElementId::MultiArrayWithId : ElementId::MultiArray;
         case MemberArt::Reference: return ElementId::Reference;
         default: return ElementId::Null;
         }
@@ -277,12 +354,25 @@ private:
 
     void WriteSimple(const SimpleValue& value)
     {
+        if (const auto* type = std::get_if<TypeName>(&value); type && !type->name) {
+            body.Byte(0); // a missing value
+            return;
+        }
+        if (std::holds_alternative<std::monostate>(value)) throw BinaryFormatException("Written data can not be null.");
         body.Byte(1);
         std::visit(
             [&](const auto& v) {
                 using V = std::decay_t<decltype(v)>;
                 if constexpr (std::is_same_v<V, std::monostate>) {
-                    throw BinaryFormatException("Written data can not be null.");
+                } else if constexpr (std::is_same_v<V, Decimal>) {
+                    for (std::uint32_t part : {v.low, v.middle, v.high, v.flags}) body.Little(part);
+                } else if constexpr (std::is_same_v<V, Guid>) {
+                    body.Raw(v.bytes.data(), v.bytes.size());
+                } else if constexpr (std::is_same_v<V, ByteArray>) {
+                    body.Number(static_cast<std::int32_t>(v.bytes.size()));
+                    body.Raw(v.bytes.data(), v.bytes.size());
+                } else if constexpr (std::is_same_v<V, TypeName>) {
+                    body.String(*v.name);
                 } else if constexpr (std::is_same_v<V, std::string>) {
                     body.String(v);
                 } else if constexpr (std::is_same_v<V, bool>) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -20,12 +21,19 @@
 #include "core/reflection/field_info.h"
 #include "core/reflection/type_info.h"
 #include "data/serialization/binary_format.h"
+#include "data/serialization/binary_values.h"
 
 namespace Mirvalen::Data::Serialization {
 
+// A type object's value: its written name; none for a missing type.
+struct TypeName {
+    std::optional<std::string> name;
+};
+
 using SimpleValue = std::variant<std::monostate, bool, char16_t, std::int8_t, std::uint8_t, std::int16_t,
                                  std::uint16_t, std::int32_t, std::uint32_t, std::int64_t, std::uint64_t, float,
-                                 double, std::string, Reflection::DateTime, Reflection::TimeSpan>;
+                                 double, std::string, Reflection::DateTime, Reflection::TimeSpan, Decimal, Guid,
+                                 ByteArray, TypeName>;
 
 struct Member {
     MemberArt art = MemberArt::Null;
@@ -33,10 +41,12 @@ struct Member {
     const Reflection::TypeInfo* type = nullptr;    // null: the absent type (the expected one)
     int id = 0;                                    // the object's id; for a Reference the referenced id
     SimpleValue value;                             // Simple members
-    const Reflection::TypeInfo* elementType = nullptr; // Collection: element type; Dictionary: value type
+    const Reflection::TypeInfo* elementType = nullptr; // Collection, arrays: element type; Dictionary: value type
     const Reflection::TypeInfo* keyType = nullptr;     // Dictionary
     std::vector<Member> members;                   // the object's own fields
     std::vector<Member> items;                     // items, or keys and values in turn
+    std::vector<std::int32_t> lengths;             // arrays: one per dimension (a single array: its item count)
+    std::vector<std::int32_t> lowerBounds;         // arrays: one per dimension
 };
 
 struct MemberTree {

@@ -2,7 +2,7 @@
 // surface the current one) and hides the others, and remembers the choice in the stored setting "SteeringType".
 //
 //   // given: Platform::GameObject* wheelObject; Platform::GameObject* sliderObject;
-//   auto& button = object.AddComponent<Rovanta::ChangeInputCommand>();   // object also has a Platform::RectArea
+//   auto& button = object.AddComponent<Rovanta::ChangeInputCommand>();   // object also has a RectTransform and a graphic
 //   button.Configure({.defaultSteeringRemoteKey = "DEFAULT_STEERING",
 //                     .steeringData = {{"wheel", {wheelObject}}, {"slider", {sliderObject}}}});
 //   {"type": "Rovanta.ChangeInputCommand", "settings": {"steeringData": [{"name": "wheel", "propnodes": ["Ui/Wheel"]}]}}

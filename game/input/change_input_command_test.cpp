@@ -9,7 +9,7 @@
 #include "game/input/slider.h"
 #include "game/input/steering_wheel.h"
 #include "platform/input/input_system.h"
-#include "platform/input/rect_area.h"
+#include "testing/screen_rects.h"
 #include "testing/engine_fixture.h"
 #include "testing/temp_directory.h"
 
@@ -30,8 +30,7 @@ protected:
             settings.steeringData.push_back({name, {&node}});
             nodes.push_back(&node);
         }
-        auto& object = Make("SteeringTypeButton");
-        object.AddComponent<Platform::RectArea>().Configure({.size = {50, 50}});
+        auto& object = Testing::ScreenRect("SteeringTypeButton", Testing::ScreenCanvas(), {0, 0}, {50, 50});
         auto& button = object.AddComponent<ChangeInputCommand>();
         button.Configure(std::move(settings));
         return button;
@@ -120,7 +119,7 @@ TEST_F(GetVariantFromRemoteTest, ExactlyVariantAGivesCurveAAndAnythingElseCurveB
     auto& wheel = Make("Wheel").AddComponent<SteeringWheel>();
     auto& slider = Make("Slider").AddComponent<Slider>();
     auto& chooser = Make("Variants").AddComponent<GetVariantFromRemote>();
-    chooser.Configure({.variantA = AnimationCurve::Constant(0, 1, 0.25f), .variantB = AnimationCurve::Constant(0, 1, 4)});
+    chooser.SetVariants(Platform::AnimationCurve::Constant(0, 1, 0.25f), Platform::AnimationCurve::Constant(0, 1, 4));
     chooser.SetTargets(&slider, &wheel);
     AdvanceSeconds(1.4);
     EXPECT_EQ(chooser.Variant(), "");

@@ -21,15 +21,21 @@ void GetVariantFromRemote::SetTargets(Platform::Ref<Slider> slider, Platform::Re
     steeringWheelToSetVariant = std::move(wheel);
 }
 
+void GetVariantFromRemote::SetVariants(Platform::AnimationCurve a, Platform::AnimationCurve b)
+{
+    variantA = std::move(a);
+    variantB = std::move(b);
+}
+
 void GetVariantFromRemote::Start() { StartRoutine(ChooseAfterDelay(this)); }
 
 void GetVariantFromRemote::SetProperVariant(const std::string& value)
 {
     variant = value;
-    SendInfoAboutVariant(variant == VariantA ? settings.variantA : settings.variantB);
+    SendInfoAboutVariant(variant == VariantA ? variantA : variantB);
 }
 
-void GetVariantFromRemote::SendInfoAboutVariant(const AnimationCurve& curve)
+void GetVariantFromRemote::SendInfoAboutVariant(const Platform::AnimationCurve& curve)
 {
     if (sliderToSetVariant) sliderToSetVariant->SetProperVariant(curve);
     if (steeringWheelToSetVariant) steeringWheelToSetVariant->SetProperVariant(curve);

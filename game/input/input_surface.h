@@ -1,5 +1,5 @@
 // InputSurface: the base of the touch areas the player steers with. While its object is shown it is the input
-// manager's current surface; a finger down on its RectArea makes it active. Subclasses turn the finger into
+// manager's current surface; a finger down on its interface graphic makes it active. Subclasses turn the finger into
 // steering and acceleration in HandleInput.
 //
 //   class Pad final : public Rovanta::InputSurface {
@@ -14,9 +14,14 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/runtime_state.h"
+#include "platform/math/animation_curve.h"
 #include "platform/input/pointer_handlers.h"
 
 namespace Rovanta {
+
+// The sensitivity curve that leaves a steering value as it is (flat at 1): what a surface shapes by until content or
+// the remote variant gives it another.
+inline Platform::AnimationCurve FlatSensitivity() { return Platform::AnimationCurve::Constant(0.0f, 1.0f, 1.0f); }
 
 struct SteeringInput {
     float steering = 0.0f;     // negative left, positive right

@@ -6,9 +6,28 @@
 #include "platform/math/mathf.h"
 
 namespace Rovanta {
+namespace {
+
+// The parts are interface objects; a plain object still works.
+Platform::Vector3 PositionOf(const Platform::GameObject& part)
+{
+    const auto* rect = part.GetComponent<Platform::RectTransform>();
+    return rect ? rect->Position() : part.GetTransform().Position();
+}
+
+void Place(Platform::GameObject& part, Platform::Vector3 world)
+{
+    if (auto* rect = part.GetComponent<Platform::RectTransform>()) {
+        rect->SetPosition(world);
+    } else {
+        part.GetTransform().SetPosition(world);
+    }
+}
+
+} // namespace
 
 void Slider::SetParts(Platform::Ref<Platform::GameObject> base, Platform::Ref<Platform::GameObject> knob,
-                      Platform::Ref<Platform::RectArea> area)
+                      Platform::Ref<Platform::RectTransform> area)
 {
     joystick = std::move(base);
     thumb = std::move(knob);
@@ -28,9 +47,7 @@ void Slider::PointerDown(const Platform::PointerEventData& e)
     MarkActive(true);
     Show(true);
     for (const auto& part : {joystick, thumb}) {
-        if (!part) continue;
-        Platform::Transform& t = part->GetTransform();
-        t.SetPosition({e.position.x, e.position.y, t.Position().z});
+        if (part) Place(*part, {e.position.x, e.position.y, PositionOf(*part).z});
     }
     baseX = e.position.x;
     distance = 0.0f;
@@ -47,9 +64,8 @@ void Slider::Drag(const Platform::PointerEventData& e)
 {
     const float x = Platform::Mathf::Clamp(e.position.x, thumbRange.x, thumbRange.y);
     if (thumb) {
-        Platform::Transform& t = thumb->GetTransform();
-        const Platform::Vector3 p = t.Position();
-        t.SetPosition({x, p.y, p.z});
+        const Platform::Vector3 p = PositionOf(*thumb);
+        Place(*thumb, {x, p.y, p.z});
     }
     distance = x - baseX;
 }

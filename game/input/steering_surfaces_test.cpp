@@ -6,9 +6,10 @@
 #include "game/input/slider.h"
 #include "game/input/steering_wheel.h"
 #include "platform/input/input_system.h"
-#include "platform/input/rect_area.h"
+#include "platform/ui/rect_transform.h"
 #include "testing/engine_fixture.h"
 #include "testing/log_capture.h"
+#include "testing/screen_rects.h"
 
 namespace Rovanta {
 namespace {
@@ -24,10 +25,7 @@ protected:
 
     Platform::GameObject& SurfaceObject(const char* name)
     {
-        auto& object = Make(name);
-        object.GetTransform().SetPosition({Centre.x, Centre.y, 0});
-        object.AddComponent<Platform::RectArea>().Configure({.size = {400, 400}});
-        return object;
+        return Testing::ScreenRect(name, canvas, Centre, {400, 400});
     }
     // The point at `degrees` clockwise from straight up, 100 pixels from the centre.
     static Vector2 OnCircle(float degrees)
@@ -40,6 +38,7 @@ protected:
 
     Platform::InputSystem input{Engine()};
     InputManager& manager = Make("InputManager").AddComponent<InputManager>();
+    Platform::GameObject& canvas = Testing::ScreenCanvas();
 };
 
 TEST_F(SteeringSurfaceTest, WheelSteersBySignedTurnAngleAndIgnoresJumpsAcrossTheBack)
@@ -81,7 +80,7 @@ TEST_F(SteeringSurfaceTest, WheelSteersBySignedTurnAngleAndIgnoresJumpsAcrossThe
 TEST_F(SteeringSurfaceTest, WheelShapesItsValueByTheSensitivityCurve)
 {
     auto& wheel = SurfaceObject("Wheel").AddComponent<SteeringWheel>();
-    wheel.SetProperVariant(AnimationCurve::Linear(0, 0, 1, 1)); // steering = v·|v|
+    wheel.SetProperVariant(Platform::AnimationCurve::Linear(0, 0, 1, 1)); // steering = v·|v|
     Touch(InputEvent::PointerDown(0, OnCircle(0)));
     Frame();
     Touch(InputEvent::Drag(0, OnCircle(-90))); // half of the default 180-degree lock, to the left
@@ -109,14 +108,11 @@ TEST_F(SteeringSurfaceTest, WheelRefusesASensitivityThatWouldDivideByZero)
 TEST_F(SteeringSurfaceTest, SliderSteersByKnobOffsetInHalfWidthsUnclamped)
 {
     auto& object = SurfaceObject("Slider");
-    auto& base = Make("Base");
-    auto& knob = Make("Knob");
-    auto& area = Make("Area");
-    area.GetTransform().SetPosition({500, 100, 0});
-    auto& areaRect = area.AddComponent<Platform::RectArea>();
-    areaRect.Configure({.size = {400, 50}, .raycastTarget = false}); // x from 300 to 700
+    auto& base = Testing::ScreenRect("Base", canvas, {0, 0}, {80, 80}, false);
+    auto& knob = Testing::ScreenRect("Knob", canvas, {0, 0}, {40, 40}, false);
+    auto& area = Testing::ScreenRect("Area", canvas, {500, 100}, {400, 50}, false); // x from 300 to 700
     auto& slider = object.AddComponent<Slider>();
-    slider.SetParts(&base, &knob, &areaRect);
+    slider.SetParts(&base, &knob, area.GetComponent<Platform::RectTransform>());
     Frame();
     EXPECT_FALSE(base.ActiveSelf()) << "hidden until touched";
     EXPECT_EQ(Published(), Vector2(0, 1)) << "no touch yet: a zero half width gives 0, not NaN";
@@ -125,7 +121,7 @@ TEST_F(SteeringSurfaceTest, SliderSteersByKnobOffsetInHalfWidthsUnclamped)
     Touch(InputEvent::PointerDown(0, {320, 300}));
     Frame();
     EXPECT_TRUE(base.ActiveSelf());
-    EXPECT_EQ(base.GetTransform().Position().x, 320.0f);
+    EXPECT_EQ(base.GetComponent<Platform::RectTransform>()->Position().x, 320.0f);
     EXPECT_EQ(slider.MaxDistance(), 200.0f);
     struct Step {
         float x;
@@ -137,7 +133,7 @@ TEST_F(SteeringSurfaceTest, SliderSteersByKnobOffsetInHalfWidthsUnclamped)
         EXPECT_NEAR(Published().x, s.steering, 1e-4f) << s.x;
         EXPECT_EQ(Published().y, 1.0f);
     }
-    EXPECT_EQ(knob.GetTransform().Position().x, 300.0f) << "the knob stops at the area's edge";
+    EXPECT_EQ(knob.GetComponent<Platform::RectTransform>()->Position().x, 300.0f) << "the knob stops at the area's edge";
     Touch(InputEvent::PointerUp(0, {100, 310}));
     Frame();
     EXPECT_EQ(Published().x, 0.0f);

@@ -25,7 +25,7 @@ void SteeringWheel::Configure(const SteeringWheelSettings& value)
 
 void SteeringWheel::Awake()
 {
-    if (!rectTrans) rectTrans = &GetTransform();
+    if (!rectTrans) rectTrans = GetComponent<Platform::RectTransform>();
 }
 
 void SteeringWheel::Start() { maxSteeringAngle = settings.steeringSensitivity * 180.0f; }
@@ -63,12 +63,12 @@ SteeringInput SteeringWheel::HandleInput()
     if (settings.clampRotation && std::abs(angle - lastAngle) > maxSteeringAngle) angle = lastAngle;
     lastAngle = angle;
     steeringValue = maxSteeringAngle > 0.0f ? Clamp(angle / maxSteeringAngle, -1.0f, 1.0f) : 0.0f;
-    return {steeringValue * sensitivityCurve.Evaluate(std::abs(steeringValue)), 1.0f};
+    return {steeringValue * settings.sensitivityCurve.Evaluate(std::abs(steeringValue)), 1.0f};
 }
 
 void SteeringWheel::Update()
 {
-    if (rectTrans) rectTrans->SetLocalEulerAngles({0.0f, 0.0f, -steeringValue * settings.maxVisualSteeringAngle});
+    if (rectTrans) rectTrans->GetTransform().SetLocalEulerAngles({0.0f, 0.0f, -steeringValue * settings.maxVisualSteeringAngle});
 }
 
 } // namespace Rovanta

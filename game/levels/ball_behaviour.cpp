@@ -1,5 +1,7 @@
 #include "game/levels/ball_behaviour.h"
 
+#include <string>
+
 #include "game/levels/balls_manager.h"
 #include "game/levels/game_manager.h"
 #include "game/levels/rules_seams.h"
@@ -40,7 +42,12 @@ void BallBehaviour::OnTriggerEnter(Platform::Collider& other)
     } else if (layer == Platform::Layers::NameToLayer("LoseBall") && !run->isBallLose) {
         run->canBeCounted = false;
         run->isBallLose = true;
-        if (auto rules = GameManager::instance) rules->DecreaseLive();
+        if (auto rules = GameManager::instance) {
+            std::string cause = "the lost ball '";
+            cause += GetGameObject().Name();
+            cause += "'";
+            rules->DecreaseLive(cause);
+        }
         if (auto manager = BallsManager::instance) manager->CheckBalls();
     }
 }

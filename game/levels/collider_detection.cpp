@@ -1,5 +1,7 @@
 #include "game/levels/collider_detection.h"
 
+#include <string>
+
 #include "game/levels/game_manager.h"
 #include "game/levels/level_loader.h"
 #include "game/levels/rules_seams.h"
@@ -38,7 +40,7 @@ Platform::Routine ProtectAfterHit(Platform::Ref<ColliderDetectionManager> manage
 
 void ColliderDetectionManager::Awake() { instance = this; }
 
-void ColliderDetectionManager::VehicleHit()
+void ColliderDetectionManager::VehicleHit(std::string_view what)
 {
     auto rules = GameManager::instance;
     if (!vehicleCanHit || !rules || rules->playerLives <= 0) return;
@@ -47,7 +49,10 @@ void ColliderDetectionManager::VehicleHit()
     vehicleCanHit = false;
     if (feedback) feedback->PlayOnce(SoundCue::vehiclHit);
     StartRoutine(ProtectAfterHit(this));
-    rules->DecreaseLive();
+    std::string cause = "a hit on '";
+    cause += what;
+    cause += "'";
+    rules->DecreaseLive(cause);
 }
 
 void ColliderDetectCollision::Awake() { ReadFirstHit(); }
@@ -80,7 +85,7 @@ void ColliderDetectCollision::OnCollisionEnter(const Platform::Collision& collis
         isFirstHit = true;
         if (auto* hud = FindSeam<IHud>()) hud->ShowReverse();
     }
-    manager->VehicleHit();
+    manager->VehicleHit(collision.GetGameObject().Name());
 }
 
 } // namespace Rovanta

@@ -8,6 +8,8 @@
 //   Rovanta::ColliderDetectionManager::instance->vehicleCanHit = false;   // the win disarms hits for good
 #pragma once
 
+#include <string_view>
+
 #include "platform/engine/component.h"
 #include "platform/engine/runtime_state.h"
 #include "platform/event.h"
@@ -31,7 +33,8 @@ public:
     bool vehicleCanHit = true;
 
     // A hit that costs a life unless hits are disarmed or no life is left; disarms them for ProtectionSeconds.
-    void VehicleHit();
+    // `what` names what was hit, for the log.
+    void VehicleHit(std::string_view what = "an obstacle");
 
 protected:
     void Awake() override;

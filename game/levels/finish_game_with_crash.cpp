@@ -1,5 +1,7 @@
 #include "game/levels/finish_game_with_crash.h"
 
+#include <string>
+
 #include "game/levels/collider_detection.h"
 #include "game/levels/game_manager.h"
 #include "game/levels/level_loader.h"
@@ -14,7 +16,7 @@ void FinishGameWithCrash::Start()
     if (auto loader = LevelLoader::instance) {
         run->levelLoaded = Platform::ScopedSubscription(
             loader->OnLevelLoaded, [self = Platform::Ref<FinishGameWithCrash>(this)](const std::string&) {
-                if (self) self->run->isAlreadyActivate = false;
+                if (self) self->ReArm();
             });
     }
 }
@@ -25,7 +27,10 @@ void FinishGameWithCrash::OnTriggerEnter(Platform::Collider& other)
     run->isAlreadyActivate = true;
     // Three lives at once: an unprotected vehicle ends the level as crashed.
     if (auto rules = GameManager::instance) {
-        for (int i = 0; i < GameManager::StartingLives; ++i) rules->DecreaseLive();
+        std::string cause = "the crash volume '";
+        cause += GetGameObject().Name();
+        cause += "'";
+        for (int i = 0; i < GameManager::StartingLives; ++i) rules->DecreaseLive(cause);
     }
 }
 

@@ -1,8 +1,13 @@
 #include "game/levels/game_manager.h"
 
+#include <cctype>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <type_traits>
 
+#include "core/utility/number_parse.h"
+#include "game/input/remote_value.h"
 #include "game/levels/level_loader.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/rules_seams.h"
@@ -27,6 +32,35 @@ int SaturatingMultiply(int value, int factor)
     return static_cast<int>(product);
 }
 
+Platform::Routine ReadRateUsLater(Platform::Ref<GameManager> manager)
+{
+    co_await Platform::WaitForSecondsRealtime{RateUsSchedule::ReadDelay};
+    if (manager) manager->rateUs.ReadRemoteValues();
+}
+
+// "true"/"false" in any letter case, blanks around allowed.
+std::optional<bool> ParseRemoteBool(std::string_view text)
+{
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    std::string lower(text);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "true") return true;
+    if (lower == "false") return false;
+    return std::nullopt;
+}
+
+template <typename T>
+void ReadRemote(std::string_view key, T& value, T fallback)
+{
+    std::string text;
+    if (!TryGetRemoteValue(key, text)) return;
+    std::optional<T> parsed;
+    if constexpr (std::is_same_v<T, bool>) parsed = ParseRemoteBool(text);
+    else parsed = Mirvalen::Utility::ParseNumber<T>(text);
+    value = parsed ? *parsed : fallback;
+}
+
 Platform::Routine WaitAndShowQarn(Platform::Ref<GameManager> manager)
 {
     co_await Platform::WaitForSecondsRealtime{1.0f};
@@ -35,6 +69,42 @@ Platform::Routine WaitAndShowQarn(Platform::Ref<GameManager> manager)
 }
 
 } // namespace
+
+void RateUsSchedule::ReadRemoteValues()
+{
+    ReadRemote("RATEME_ENABLED", enabled, true);
+    ReadRemote("RATEME_FIRST_SHOW", firstShow, 4);
+    ReadRemote("RATEME_INTERVAL", interval, 5);
+    ReadRemote("REVIEW_MODE", reviewMode, true);
+    if (reviewMode) enabled = false;
+}
+
+std::string_view FailedTypeName(FailedType failedType)
+{
+    switch (failedType) {
+    case FailedType::timesUp: return "timesUp";
+    case FailedType::vehicleCrashed: return "vehicleCrashed";
+    case FailedType::vehicleDrownIntoWater: return "vehicleDrownIntoWater";
+    case FailedType::vehicleDrownIntoMud: return "vehicleDrownIntoMud";
+    case FailedType::vehicleDrownIntoSnow: return "vehicleDrownIntoSnow";
+    case FailedType::vehicleStuck: return "vehicleStuck";
+    case FailedType::humanKilled: return "humanKilled";
+    case FailedType::animalKilled: return "animalKilled";
+    case FailedType::ballLose: return "ballLose";
+    }
+    return "unknown";
+}
+
+std::string_view EndPanelName(bool won, FailedType failedType)
+{
+    if (won) return "END_WITH_SUCCESS";
+    switch (failedType) {
+    case FailedType::ballLose: return "END_FAIL_LOSE_BALLS";
+    case FailedType::vehicleCrashed: return "END_FAIL_CRASHED";
+    case FailedType::timesUp: return "END_FAIL_TIMES_UP";
+    default: return "";
+    }
+}
 
 bool GameManager::IsRateUsDue(int n, int first, int interval)
 {
@@ -57,10 +127,45 @@ void GameManager::Start()
 {
     if (auto* menu = FindSeam<IMenuPanels>()) menu->ShowPanelBasedOnName("LOADING_PANEL");
     SetLives(StartingLives);
+    StartRoutine(ReadRateUsLater(this));
+}
+
+std::string GameManager::StoryStart() const
+{
+    const auto loader = LevelLoader::instance;
+    const LevelDefinition* level = loader ? loader->LevelInPlay() : nullptr;
+    std::string start = "Level '";
+    start += level ? level->levelID : std::string("(no level)");
+    start += "'";
+    return start;
+}
+
+void GameManager::OnLevelStarted()
+{
+    const auto loader = LevelLoader::instance;
+    const LevelDefinition* level = loader ? loader->LevelInPlay() : nullptr;
+    // A level's end stops the countdown until the next level starts.
+    levelEnd = false;
+    if (level) {
+        tmpTime = level->timeToEnd;
+        lvlsOnTime = true;
+        UpdateTimeTxt();
+    }
+    std::string line = StoryStart();
+    line += " started: ";
+    line += std::to_string(static_cast<int>(tmpTime));
+    line += " s on the clock, ";
+    line += std::to_string(playerLives);
+    line += " lives, reward ";
+    line += std::to_string(coinsReward);
+    line += " coins";
+    Platform::EngineLog::Info(line);
 }
 
 void GameManager::Update()
 {
+    if (isLevelStarted && !startSeen) OnLevelStarted();
+    startSeen = isLevelStarted;
     if (!lvlsOnTime || !isLevelStarted || levelEnd) return;
     tmpTime -= Platform::Time::DeltaTime();
     if (tmpTime >= 0.0f) {
@@ -80,10 +185,17 @@ void GameManager::SetLives(int amount)
     LivesAmountChanged(amount);
 }
 
-void GameManager::DecreaseLive()
+void GameManager::DecreaseLive(std::string_view cause)
 {
     if (isLevelIncincible || playerLives <= 0 || !isLevelStarted || resultDecided) return;
     --playerLives;
+    std::string line = StoryStart();
+    line += ": a life lost to ";
+    line += cause;
+    line += ", ";
+    line += std::to_string(playerLives);
+    line += " left";
+    Platform::EngineLog::Info(line);
     if (auto* feedback = FindSeam<IGameFeedback>()) feedback->PerformVibration(HapticImpact::HeavyImpact);
     LivesAmountChanged(playerLives);
     if (playerLives == 0) FinishGameWithSuccess(false, FailedType::vehicleCrashed);
@@ -103,6 +215,22 @@ void GameManager::FinishGameWithSuccess(bool b, FailedType failedType)
     else if (playerLives == 2) coinsReward = SaturatingMultiply(coinsReward, 2);
     if (auto* summary = FindSeam<ILevelSummary>())
         summary->RefreshData(tmpTime, coinsReward, coinsMultiplier, "s", tmpTime / lvlTime);
+    std::string story = StoryStart();
+    story += b ? " won" : " failed";
+    if (!b) {
+        story += " (";
+        story += FailedTypeName(failedType);
+        story += ")";
+    }
+    const std::string_view panel = b && RateUsPromptDue() ? "RATE_US_PANEL" : EndPanelName(b, failedType);
+    story += ": ";
+    story += panel.empty() ? std::string_view("no panel") : panel;
+    story += ", ";
+    story += std::to_string(playerLives);
+    story += " lives left, reward ";
+    story += std::to_string(coinsReward);
+    story += " coins";
+    Platform::EngineLog::Info(story);
     if (b) {
         levelPassed = true;
         if (auto manager = LevelManager::instance) manager->UnlockNextLevel();
@@ -115,11 +243,16 @@ void GameManager::FinishGameWithSuccess(bool b, FailedType failedType)
     LevelEnd(b);
 }
 
+bool GameManager::RateUsPromptDue() const
+{
+    return IsRateUsDue(lvlIndex, rateUs.firstShow, rateUs.interval) && rateUs.enabled && !rateUsPopupShowed;
+}
+
 void GameManager::ShowSuccessOrRating()
 {
     auto* menu = FindSeam<IMenuPanels>();
     if (!menu) return;
-    if (IsRateUsDue(lvlIndex, rateUs.firstShow, rateUs.interval) && rateUs.enabled && !rateUsPopupShowed) {
+    if (RateUsPromptDue()) {
         menu->ShowPanelBasedOnName("RATE_US_PANEL");
         return;
     }
@@ -156,6 +289,7 @@ void GameManager::AddTimeForVideo(float x)
     levelEnd = false;
     lvlsOnTime = true;
     resultDecided = false;
+    startSeen = true; // the run goes on: the countdown keeps the time given here
 }
 
 void GameManager::SetCarBraking()
@@ -181,12 +315,12 @@ void GameManager::OnLevelCanBeStarted(bool b)
 
 void GameManager::LoadNextLevel()
 {
-    if (auto manager = LevelManager::instance) manager->LoadNext(true);
+    if (auto manager = LevelManager::instance) manager->LoadLevel(true);
 }
 
 void GameManager::LoadLevelWithName(const std::string& s)
 {
-    if (auto manager = LevelManager::instance) manager->LoadSceneByName(s);
+    if (auto manager = LevelManager::instance) manager->LoadLevel(s);
 }
 
 void GameManager::UpdateTimeTxt()
@@ -205,7 +339,10 @@ void GameManager::SetLevelStarted(bool started)
 {
     isLevelStarted = started;
     // Cleared when a template or vehicle is loaded or put back: a new run of the level begins.
-    if (!started) resultDecided = false;
+    if (!started) {
+        resultDecided = false;
+        startSeen = false;
+    }
 }
 
 } // namespace Rovanta

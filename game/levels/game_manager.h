@@ -6,6 +6,11 @@
 //   rules->isLevelStarted = true;                           // the drive control starts the level
 //   rules->FinishGameWithSuccess(true, Rovanta::FailedType::animalKilled);   // won: reward x4 with three lives
 //
+// The countdown starts when the level does: the first frame that sees `isLevelStarted` set (the drive control's
+// first press sets it) takes the time left from the level in play's `timeToEnd` and turns the countdown on, for
+// every level alike. A headless run reads its story from the engine log: one info line when a level starts, one for
+// each life lost (naming what took it), and one for the result with its reason, the panel asked for and the reward.
+//
 // A level run's result is decided once: the first FinishGameWithSuccess settles it, later calls (a crash trigger
 // after the win, a ball rule after the lives ran out) only log, and no life is lost after it. A new run begins when
 // a template is instantiated, when the vehicle is spawned or put back, and with AddTimeForVideo.
@@ -15,6 +20,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "game/levels/level_seams.h"
 #include "platform/engine/component.h"
@@ -34,12 +40,21 @@ enum class FailedType {
     ballLose = 8,
 };
 
-// When the store-rating prompt replaces the success panel; fed from the remote values (defaults 4 and 5).
+// When the store-rating prompt replaces the success panel; read from the remote values 1.5 s of real time after
+// the rules start ("RATEME_ENABLED", "RATEME_FIRST_SHOW", "RATEME_INTERVAL", and "REVIEW_MODE", which turns the
+// prompt off): an absent key keeps the value here, one that does not parse gives the fallback (true, 4, 5, true).
 struct RateUsSchedule {
+    static constexpr float ReadDelay = 1.5f; // s of real time
     bool enabled = false;
     int firstShow = 4;
     int interval = 5;
+    bool reviewMode = false;
+    void ReadRemoteValues();
 };
+
+// The end panels, by the result.
+std::string_view EndPanelName(bool won, FailedType failedType);
+std::string_view FailedTypeName(FailedType failedType);
 
 class GameManager final : public Platform::Component, public ILevelRules {
 public:
@@ -70,7 +85,8 @@ public:
     static bool IsRateUsDue(int n, int first, int interval);
 
     void SetLives(int amount) override;
-    void DecreaseLive();
+    // `cause` names what took the life, for the log.
+    void DecreaseLive(std::string_view cause = "a hit");
     void FinishGameWithSuccess(bool b, FailedType failedType);
     void AddTimeForVideo(float x);
     void SetCarBraking();
@@ -96,9 +112,15 @@ protected:
 private:
     void ShowPanel(const char* name);
     void ShowSuccessOrRating();
+    bool RateUsPromptDue() const;
     void ShowFailure(FailedType failedType);
+    void OnLevelStarted();
+    // "Level 'id'" of the level in play: how each line of a run's story begins.
+    std::string StoryStart() const;
 
     bool resultDecided = false;
+    // isLevelStarted as the last frame saw it: its rise starts the countdown.
+    bool startSeen = false;
 };
 
 } // namespace Rovanta

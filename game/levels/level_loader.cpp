@@ -96,6 +96,7 @@ void LevelLoader::InstantiateTemplate(const LevelDefinition& definition)
         Platform::EngineLog::Error("LevelLoader: level '" + definition.levelID + "' has no template");
         return;
     }
+    run->levelInPlay = definition;
     levelKitforms.emplace_back(&Platform::Instantiate(definition.levelKitform->Root()));
     Platform::EngineLog::Info("LevelLoader: instantiated the template of level '" + definition.levelID + "'");
     if (auto* rules = FindSeam<ILevelRules>()) rules->SetLevelRewardAndInvincibility(definition.levelReward, definition.vehicleIsInvincible);
@@ -132,13 +133,13 @@ void LevelLoader::LoadLevel(const LevelDefinition& definition)
     OnLevelLoaded(definition.levelID);
 }
 
-void LevelLoader::LoadLevelByIndex(int index)
+void LevelLoader::LoadLevel(int index)
 {
     LoadLevelFromConfig(index);
     HandleLevelLoaded(index);
 }
 
-void LevelLoader::LoadSceneByName(const std::string& sceneName)
+void LevelLoader::LoadLevel(const std::string& sceneName)
 {
     auto& scenes = Platform::Engine::Current().Scenes();
     if (!actualLevel.empty()) scenes.UnloadSceneAsync(actualLevel);

@@ -4,7 +4,7 @@
 //
 //   // given: void Track(const std::string& levelId); Platform::Ref<LevelLoader> loader;
 //   Platform::ScopedSubscription loaded(Rovanta::LevelLoader::instance->OnLevelLoaded, [](const std::string& id) { Track(id); });
-//   loader->LoadLevelByIndex(2);            // OnLevelLoaded("level_3") now, the template when its scenery is in
+//   loader->LoadLevel(2);                   // OnLevelLoaded("level_3") now, the template when its scenery is in
 //
 // OnLevelLoaded(level id) is raised on the main thread: with a new scenery at once, before the template exists;
 // with the same scenery after the template was replaced. OnLevelRestarting is raised by LevelRestarting.
@@ -64,14 +64,19 @@ public:
 
     int LevelCount() const { return levelsConfig ? static_cast<int>(levelsConfig->levels.size()) : 0; }
     const LevelDefinition* Level(int index) const;
+    // The level whose template was instantiated last (a list level, the playground or the bonus level); null
+    // before the first.
+    const LevelDefinition* LevelInPlay() const { return run->levelInPlay ? &*run->levelInPlay : nullptr; }
 
     void LoadLevelFromConfig(int index);
     void LoadLevelKitform(int index);
     void LoadLevelKitform(const LevelDefinition& definition);
     // The playground or the bonus level.
     void LoadLevel(const LevelDefinition& definition);
-    void LoadLevelByIndex(int index);
-    void LoadSceneByName(const std::string& sceneName);
+    void LoadLevel(int index);
+    // A scene by name in place of the scenery: no template, no event.
+    void LoadLevel(const std::string& sceneName);
+    void LoadLevel(const char* sceneName) { LoadLevel(std::string(sceneName)); }
     void HandleLevelLoaded(int index);
     void HandleLevelLoaded(const std::string& levelID);
     void LevelRestarting() { OnLevelRestarting(); }
@@ -112,6 +117,7 @@ private:
         std::string pendingScene;
         std::function<void()> pendingLoaded;
         Platform::ScopedSubscription sceneLoaded;
+        std::optional<LevelDefinition> levelInPlay;
     };
     Platform::RuntimeState<Running> run;
 };

@@ -85,7 +85,7 @@ protected:
 
 TEST_F(LevelLoadingTest, NewSceneryAnnouncesTheLevelBeforeItsTemplateExists)
 {
-    loader->LoadLevelByIndex(0);
+    loader->LoadLevel(0);
     EXPECT_EQ(journal, (std::vector<std::string>{"loaded level_0"}));
     Frames(5);
     EXPECT_EQ(journal, (std::vector<std::string>{"loaded level_0", "template level_0"}));
@@ -93,11 +93,11 @@ TEST_F(LevelLoadingTest, NewSceneryAnnouncesTheLevelBeforeItsTemplateExists)
 
     // Same scenery: the template is replaced first, then the level is announced.
     journal.clear();
-    loader->LoadLevelByIndex(1);
+    loader->LoadLevel(1);
     EXPECT_EQ(journal, (std::vector<std::string>{"template level_1", "loaded level_1"}));
 
     journal.clear();
-    loader->LoadLevelByIndex(2);
+    loader->LoadLevel(2);
     Frames(5);
     EXPECT_EQ(journal, (std::vector<std::string>{"loaded level_2", "template level_2"}));
     EXPECT_FALSE(Engine().Scenes().GetSceneByName("parkingLot").IsValid()) << "the old scenery goes";
@@ -106,7 +106,7 @@ TEST_F(LevelLoadingTest, NewSceneryAnnouncesTheLevelBeforeItsTemplateExists)
 
 TEST_F(LevelLoadingTest, VehicleAndCameraSpawnHalfASecondAfterTheTemplate)
 {
-    loader->LoadLevelByIndex(0);
+    loader->LoadLevel(0);
     Frames(5);
     EXPECT_EQ(Platform::FindObjectOfType<CameraFollower>(), nullptr);
     AdvanceSeconds(0.6);
@@ -131,22 +131,27 @@ TEST_F(LevelLoadingTest, NextLevelAndRestartFlows)
 
     manager.UnlockNextLevel();
     EXPECT_EQ(Platform::StoredSettings::Current()->GetInt(LevelManager::UnlockedLevelKey), 2);
-    manager.LoadNext(false);
+    manager.LoadLevel(false);
     EXPECT_TRUE(manager.GetIfItsLastLevel());
     manager.UnlockNextLevel();
-    manager.LoadNext(false);
+    manager.LoadLevel(false);
     EXPECT_EQ(manager.GetActualLevelIndex(), 2) << "after the last level the same level comes again";
     loader->LevelRestarting();
     EXPECT_EQ(restarts, 1);
 }
 
+// The index is read when the manager wakes and kept inside the list once the scene is awake (at the manager's
+// Start), so that it does not matter whether the loader with the list woke before the manager or after it.
 TEST_F(LevelLoadingTest, StoredIndexPastTheListIsClampedOnRead)
 {
     Platform::StoredSettings::Current()->SetInt(LevelManager::UnlockedLevelKey, 7);
     auto& manager = Make("Manager").AddComponent<LevelManager>();
+    Frame();
     EXPECT_EQ(manager.GetActualLevelIndex(), 2);
     Platform::StoredSettings::Current()->SetInt(LevelManager::UnlockedLevelKey, -3);
-    EXPECT_EQ(Make("Other").AddComponent<LevelManager>().GetActualLevelIndex(), 0);
+    auto& other = Make("Other").AddComponent<LevelManager>();
+    Frame();
+    EXPECT_EQ(other.GetActualLevelIndex(), 0);
 }
 
 TEST(LevelScheduleTest, BonusLevelOfferTable)

@@ -25,12 +25,13 @@ Platform::Routine LoadFirstLevel(Platform::Ref<LevelManager> manager)
     if (!manager) co_return;
     auto loader = LevelLoader::instance;
     if (!loader) co_return;
+    manager->ClampUnlockedIndex();
     manager->isLastLevel = manager->unlockedLevelIndex + 1 == loader->LevelCount();
     if (manager->loadPlaygroundOnStart) {
         if (auto* menu = FindSeam<IMenuPanels>()) menu->ShowPanelBasedOnName("LOADING_PANEL");
         if (loader->levelsConfig) loader->LoadLevel(loader->levelsConfig->playgroundLevel);
     } else {
-        manager->LoadIndex(manager->loadLevelBasedOnIndex ? manager->levelIndexToLoad : manager->unlockedLevelIndex);
+        manager->LoadLevel(manager->loadLevelBasedOnIndex ? manager->levelIndexToLoad : manager->unlockedLevelIndex);
     }
 }
 
@@ -54,15 +55,20 @@ void ReadRemoteInt(const Mirvalen::Firebase::IFirebaseRemoteConfigService& remot
 void LevelManager::Awake()
 {
     instance = this;
-    if (!loadLevelBasedOnIndex) {
-        unlockedLevelIndex = ClampToLevels(Platform::StoredSettings::Current()->GetInt(UnlockedLevelKey, 0));
-    }
+    if (!loadLevelBasedOnIndex) unlockedLevelIndex = Platform::StoredSettings::Current()->GetInt(UnlockedLevelKey, 0);
 }
 
 void LevelManager::Start()
 {
+    // Every object of the scene is awake by now, the level loader with its list included.
+    ClampUnlockedIndex();
     StartRoutine(LoadFirstLevel(this));
     StartRoutine(ReadScheduleLater(this));
+}
+
+void LevelManager::ClampUnlockedIndex()
+{
+    if (!loadLevelBasedOnIndex) unlockedLevelIndex = ClampToLevels(unlockedLevelIndex);
 }
 
 int LevelManager::ClampToLevels(int index) const
@@ -89,15 +95,15 @@ void LevelManager::LoadNormalLevel()
     if (!loader) return;
     unlockedLevelIndex = ClampToLevels(unlockedLevelIndex);
     isLastLevel = isLastLevel || unlockedLevelIndex + 1 == loader->LevelCount();
-    loader->LoadLevelByIndex(unlockedLevelIndex);
+    loader->LoadLevel(unlockedLevelIndex);
 }
 
-void LevelManager::LoadNext(bool bonus)
+void LevelManager::LoadLevel(bool b)
 {
     auto loader = LevelLoader::instance;
     if (!loader) return;
     if (loader->actualLevel != SceneryName(Scenery::playground) && loader->actualLevel != SceneryName(Scenery::bonusMapOne)) {
-        if (bonus) TryToLoadBonusLevel();
+        if (b) TryToLoadBonusLevel();
         else LoadNormalLevel();
         return;
     }
@@ -105,16 +111,16 @@ void LevelManager::LoadNext(bool bonus)
     if (auto* crash = FindSeam<ICrashTrigger>()) crash->ReArm();
 }
 
-void LevelManager::LoadIndex(int index)
+void LevelManager::LoadLevel(int index)
 {
     auto loader = LevelLoader::instance;
     if (!loader) return;
-    if (loadLevelBasedOnIndex || index <= unlockedLevelIndex) loader->LoadLevelByIndex(index);
+    if (loadLevelBasedOnIndex || index <= unlockedLevelIndex) loader->LoadLevel(index);
 }
 
-void LevelManager::LoadSceneByName(const std::string& sceneName)
+void LevelManager::LoadLevel(const std::string& sceneName)
 {
-    if (auto loader = LevelLoader::instance) loader->LoadSceneByName(sceneName);
+    if (auto loader = LevelLoader::instance) loader->LoadLevel(sceneName);
 }
 
 bool LevelManager::OffersBonusLevel(int n, int first, int interval)

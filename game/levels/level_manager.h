@@ -3,7 +3,7 @@
 // `instance`.
 //
 //   // given: Platform::Ref<LevelManager> manager;
-//   if (auto manager = Rovanta::LevelManager::instance) manager->LoadNext(/*bonus=*/true);
+//   if (auto manager = Rovanta::LevelManager::instance) manager->LoadLevel(/*b=*/true);   // the next level, or the bonus offer
 //   manager->UnlockNextLevel();             // after a won level
 //   bool offer = Rovanta::LevelManager::OffersBonusLevel(6, 3, 3);   // true
 #pragma once
@@ -30,11 +30,15 @@ public:
     int bonusLevelFirstLvlShow = 3;
 
     void LoadNormalLevel();
-    // The request for the next level: a normal one, or with `bonus` the bonus offer when it is due. In the
-    // playground and the bonus map the vehicle goes back to its spawn point instead.
-    void LoadNext(bool bonus);
-    void LoadIndex(int index);
-    void LoadSceneByName(const std::string& sceneName);
+    // The request for the next level: a normal one, or with `b` the bonus offer when it is due. In the playground
+    // and the bonus map the vehicle goes back to its spawn point and the crash volume is re-armed instead.
+    void LoadLevel(bool b);
+    // Level `index` of the list, once it is unlocked (any index with the test switch loadLevelBasedOnIndex).
+    void LoadLevel(int index);
+    // A scene by name, in place of the scenery (no template, no event).
+    void LoadLevel(const std::string& sceneName);
+    // A literal name would otherwise convert to bool and ask for the next level.
+    void LoadLevel(const char* sceneName) { LoadLevel(std::string(sceneName)); }
     void TryToLoadBonusLevel();
     void UnlockNextLevel();
     int GetActualLevelIndex() const { return unlockedLevelIndex; }
@@ -45,13 +49,17 @@ public:
     // Reads the schedule from remote values: "ENABLE_BONUS_LVL" exactly "TRUE" unblocks; the two integers keep the
     // scene value when absent and become 3 when they do not parse.
     void ReadBonusSchedule();
+    // Keeps unlockedLevelIndex inside the level list (unless the test switch loadLevelBasedOnIndex is on).
+    void ClampUnlockedIndex();
 
 protected:
     void Awake() override;
     void Start() override;
 
 private:
-    // The index kept inside the level list, so that stored progress from another build cannot point past it.
+    // The index kept inside the level list, so that stored progress from another build cannot point past it. It
+    // needs the level loader's list, so it is applied at Start and at every load, never at Awake: the scene's
+    // objects wake in file order, and the loader may wake after the manager.
     int ClampToLevels(int index) const;
 };
 

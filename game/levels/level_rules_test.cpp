@@ -1,6 +1,7 @@
 // The level rules on the real frame loop and physics: lives, the countdown, the end panels and ball levels.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "game/levels/balls_manager.h"
 #include "game/levels/collider_detection.h"
 #include "game/levels/game_manager.h"
+#include "game/levels/level_loader.h"
 #include "game/levels/rules_seams.h"
 #include "platform/engine/layers.h"
 #include "platform/physics/collider.h"
@@ -247,6 +249,38 @@ TEST_F(BallLevelTest, ScoredBallIsNotCountedAgainNorLost)
     balls[0]->ResetPosition();
     EXPECT_TRUE(balls[0]->CanBeCounted());
     EXPECT_EQ(manager->TmpBalls(), 1) << "a restart keeps the count";
+}
+
+// The countdown starts with the level: the first frame that sees the level started takes the time of the level in
+// play and counts it down; a video's extra time later is not replaced by it.
+TEST_F(LevelRulesTest, TheLevelsStartSetsTheCountdownFromTheLevelInPlay)
+{
+    auto level = std::make_shared<Platform::Template>("Course");
+    LevelDefinition definition;
+    definition.levelID = "course";
+    definition.timeToEnd = 12.0f;
+    definition.levelReward = 50;
+    definition.levelKitform = level;
+    auto& loader = Make("Loader").AddComponent<LevelLoader>();
+    loader.levelsConfig = std::make_shared<LevelsConfig>();
+    loader.LoadLevelKitform(definition);
+    EXPECT_FALSE(rules->isLevelStarted) << "a new template is a new run";
+    Frames(5);
+    EXPECT_FALSE(rules->lvlsOnTime);
+
+    rules->isLevelStarted = true;
+    Frame();
+    EXPECT_TRUE(rules->lvlsOnTime);
+    EXPECT_NEAR(rules->tmpTime, 12.0f - 0.02f, 1e-4f);
+    EXPECT_TRUE(log.Contains(Platform::LogType::Info, "Level 'course' started: 12 s on the clock, 3 lives"));
+    AdvanceSeconds(13.0);
+    EXPECT_TRUE(rules->IsResultDecided());
+    EXPECT_EQ(screens->panels, std::vector<std::string>{"END_FAIL_TIMES_UP"});
+    EXPECT_TRUE(log.Contains(Platform::LogType::Info, "Level 'course' failed (timesUp): END_FAIL_TIMES_UP, 3 lives left, reward 200 coins"));
+
+    rules->AddTimeForVideo(30.0f);
+    Frame();
+    EXPECT_NEAR(rules->tmpTime, 30.0f - 0.02f, 1e-4f) << "the video's time stays";
 }
 
 } // namespace

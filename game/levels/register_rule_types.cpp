@@ -1,9 +1,12 @@
 #include "game/levels/register_rule_types.h"
 
 #include "core/content/content_types.h"
+#include "game/economy/coins_counter_on_bonus_lvl.h"
 #include "game/economy/store_fast.h"
 #include "game/levels/ball_behaviour.h"
 #include "game/levels/balls_manager.h"
+#include "game/levels/bonus_coin.h"
+#include "game/levels/bonus_level_winning_condition.h"
 #include "game/levels/collider_detection.h"
 #include "game/levels/finish_game_with_crash.h"
 #include "game/levels/game_manager.h"
@@ -26,7 +29,18 @@ void RegisterRuleTypes(Mirvalen::Reflection::TypeRegistry& registry)
     RegisterComponent<BallsManager>(registry, "Rovanta.BallsManager", "Rovanta")
         .Field<&BallsManager::fanfares>("fanfares")
         .Field<&BallsManager::textToDisplayAboveCounter>("textToDisplayAboveCounter");
+    // The bonus level: its coins, the layout shown and the goal of collecting them all.
+    RegisterComponent<BonusCoin>(registry, "Rovanta.BonusCoin", "Rovanta")
+        .Field<&BonusCoin::value>("value")
+        .Field<&BonusCoin::cameraTransform>("cameraTransform");
+    Mirvalen::Content::RegisterObjectReference<BonusCoin>(registry);
+    RegisterComponent<SetActiveRandomObjectFromList>(registry, "Rovanta.SetActiveRandomObjectFromList", "Rovanta")
+        .Field<&SetActiveRandomObjectFromList::objects>("objects");
+    RegisterComponent<BonusLevelWinningCondition>(registry, "Rovanta.BonusLevelWinningCondition", "Rovanta")
+        .NonPublicField<&BonusLevelWinningCondition::coinsList>("coinsList");
     RegisterComponent<StoreFast>(registry, "Rovanta.StoreFast", "Rovanta");
+    RegisterComponent<CoinsCounterOnBonusLvl>(registry, "Rovanta.CoinsCounterOnBonusLvl", "Rovanta")
+        .Field<&CoinsCounterOnBonusLvl::coinsTxt>("coinsTxt");
 }
 
 } // namespace Rovanta

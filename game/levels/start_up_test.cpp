@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "core/config/config_tools.h"
 #include "core/content/content_types.h"
 #include "core/services/core.h"
@@ -7,6 +10,7 @@
 #include "core/services/remote_config_service_interface.h"
 #include "core/services/service_attributes.h"
 #include "game/levels/change_state.h"
+#include "game/levels/game_manager.h"
 #include "game/levels/initialization.h"
 #include "game/levels/register_level_types.h"
 #include "presentation/states/register_states.h"
@@ -38,7 +42,15 @@ constexpr const char* StatesConfig = R"({
 // Remote configuration that answers only when a test says so.
 class SilentRemote final : public Mirvalen::CoreService, public virtual Mirvalen::Firebase::IFirebaseRemoteConfigService {
 public:
-    bool TryGetValue(std::string_view, std::string&) const override { return false; }
+    // The values it answers with, set by a test.
+    static inline std::map<std::string, std::string, std::less<>> values;
+    bool TryGetValue(std::string_view key, std::string& value) const override
+    {
+        const auto found = values.find(key);
+        if (found == values.end()) return false;
+        value = found->second;
+        return true;
+    }
     bool IsLoaded() const override { return false; }
     void FetchRemoteConfig() override {}
     Platform::Event<const Mirvalen::Firebase::RemoteConfigValues&>& RemoteConfigLoadingSucceeded() override { return succeeded; }
@@ -70,6 +82,7 @@ protected:
         // The framework reads its configuration document from the resources, as the application does.
         directory.Write(Platform::Application::ResourcesPath() / Mirvalen::ConfigTools::RelativeConfigPath, StatesConfig);
         Quorvex::Tidewell::TWSDK::Reset();
+        SilentRemote::values.clear();
         Engine().Scenes().SetSceneSource(std::make_unique<Scenes>());
         Engine().Scenes().LoadScene("Boot");
     }
@@ -183,6 +196,38 @@ TEST_F(StartUpTest, CopyOfAChangerWithARequestWaitingLeavesTheRequestToTheOrigin
     Platform::DestroyImmediate(Platform::Instantiate(changer.GetGameObject()));
     AdvanceSeconds(1.0);
     EXPECT_EQ(changes, (std::vector<std::string>{"onLevel", "menu"})) << "one request, from the original";
+}
+
+// The rate-us schedule of the level rules is read from the remote values 1.5 s of real time after they start: an
+// absent key keeps the scene's value, one that does not parse gives the fallback, and review mode turns it off.
+TEST_F(StartUpTest, TheRateUsScheduleIsReadFromTheRemoteValues)
+{
+    struct Case {
+        std::map<std::string, std::string, std::less<>> remote;
+        bool enabled;
+        int firstShow, interval;
+    };
+    const Case cases[] = {
+        {{}, false, 4, 5},
+        {{{"RATEME_ENABLED", "TRUE"}, {"REVIEW_MODE", " false "}, {"RATEME_FIRST_SHOW", " 2 "}, {"RATEME_INTERVAL", "x"}},
+         true, 2, 5},
+        {{{"RATEME_ENABLED", "true"}, {"RATEME_INTERVAL", "3"}}, true, 4, 3},
+        {{{"RATEME_ENABLED", "true"}, {"REVIEW_MODE", "yes"}}, false, 4, 5},
+        {{{"RATEME_ENABLED", "no"}, {"REVIEW_MODE", "false"}}, true, 4, 5},
+    };
+    StartFramework();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.remote.size());
+        SilentRemote::values = c.remote;
+        auto& rules = Make("Rules").AddComponent<GameManager>();
+        AdvanceSeconds(1.4);
+        EXPECT_FALSE(rules.rateUs.enabled) << "read before its time";
+        AdvanceSeconds(0.2);
+        EXPECT_EQ(rules.rateUs.enabled, c.enabled);
+        EXPECT_EQ(rules.rateUs.firstShow, c.firstShow);
+        EXPECT_EQ(rules.rateUs.interval, c.interval);
+        Platform::Destroy(rules.GetGameObject());
+    }
 }
 
 } // namespace

@@ -6,7 +6,10 @@
 //   auto& follower = object.AddComponent<Rovanta::CarSteeringAI>();
 //   follower.SetPath(Rovanta::BezierPath::Through({{0, 0, 0}, {0, 0, 100}}));
 //   follower.SetParts(drive, &drive->GetTransform());
-//   {"type": "Rovanta.CarSteeringAI", "rearWheelDrive": "car", "carTransform": "car"}   // the path is code's to give
+//   {"type": "Rovanta.CarSteeringAI", "rearWheelDrive": "car", "carTransform": "car", "path": {"points": [[0, 0, 0]]}}
+//
+// A level template may carry one with its path only: it does nothing until something hands it a vehicle (the
+// course recorder of app/ does, to drive each course and record its input script).
 //
 // Main thread only.
 #pragma once
@@ -24,6 +27,7 @@ namespace Rovanta {
 class CarSteeringAI final : public Platform::Component {
 public:
     void SetPath(BezierPath value) { path = std::move(value); }
+    const BezierPath& Path() const { return path; }
     void SetParts(Platform::Ref<RearWheelDrive> drive, Platform::Ref<Platform::Transform> car);
     // Unit direction from the car to the path's closest point; zero when the car is on it.
     Platform::Vector3 Normalized() const { return normalized; }

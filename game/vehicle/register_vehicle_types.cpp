@@ -46,9 +46,11 @@ void RegisterVehicleTypes(Mirvalen::Reflection::TypeRegistry& registry)
     registry.Struct<BrakeLightSettings>("Rovanta.BrakeLightSettings", "Rovanta")
         .Field<&BrakeLightSettings::objectsToTurn>("objectsToTurn"); // the material and its two values are code's to give
     RegisterComponent<BrakeLight>(registry, "Rovanta.BrakeLight", "Rovanta").Field<&BrakeLight::settings>("settings");
+    registry.Struct<BezierPath>("Rovanta.BezierPath", "Rovanta").Field<&BezierPath::points>("points");
     RegisterComponent<CarSteeringAI>(registry, "Rovanta.CarSteeringAI", "Rovanta")
         .Field<&CarSteeringAI::rearWheelDrive>("rearWheelDrive")
-        .Field<&CarSteeringAI::carTransform>("carTransform");
+        .Field<&CarSteeringAI::carTransform>("carTransform")
+        .Field<&CarSteeringAI::path>("path");
 
     // The waypoint cars: the wheel model, its skid effects and the driver that steers it to a target.
     RegisterComponent<WheelEffects>(registry, "Rovanta.WheelEffects", "Rovanta");
@@ -73,12 +75,16 @@ void RegisterVehicleTypes(Mirvalen::Reflection::TypeRegistry& registry)
         .Field<&CarControllerSettings::revRangeBoundary>("revRangeBoundary")
         .Field<&CarControllerSettings::slipLimit>("slipLimit")
         .Field<&CarControllerSettings::brakeTorque>("brakeTorque");
-    // The wheels are code's to give (SetWheels and the like, always four): declared as non-public fields of the
-    // configured component so that a copy retargets them, and not read by the loader, which reads only the settings.
-    RegisterConfiguredComponent<CarController, CarControllerSettings>(registry, "Rovanta.CarController", "Rovanta")
-        .NonPublicField<&CarController::wheelColliders>("wheelColliders")
-        .NonPublicField<&CarController::wheelMeshes>("wheelMeshes")
-        .NonPublicField<&CarController::wheelEffects>("wheelEffects");
+    // The wheels (always four: front left, front right, rear left, rear right) are objects of the car's template,
+    // so, like the drive's parts, they and the settings beside them are read straight into the component, whose copy
+    // retargets them:
+    //   {"type": "Rovanta.CarController", "settings": {"topspeed": 60},
+    //    "wheelColliders": ["car/FL", "car/FR", "car/RL", "car/RR"], "wheelEffects": [...], "wheelMeshes": [...]}
+    RegisterComponent<CarController>(registry, "Rovanta.CarController", "Rovanta")
+        .Field<&CarController::settings>("settings")
+        .Field<&CarController::wheelColliders>("wheelColliders")
+        .Field<&CarController::wheelMeshes>("wheelMeshes")
+        .Field<&CarController::wheelEffects>("wheelEffects");
     registry.Enum<BrakeCondition>("Rovanta.BrakeCondition", "Rovanta")
         .Member("NeverBrake", BrakeCondition::NeverBrake)
         .Member("TargetDirectionDifference", BrakeCondition::TargetDirectionDifference)
@@ -98,9 +104,11 @@ void RegisterVehicleTypes(Mirvalen::Reflection::TypeRegistry& registry)
         .Field<&CarAIControlSettings::brakeCondition>("brakeCondition")
         .Field<&CarAIControlSettings::stopWhenTargetReached>("stopWhenTargetReached")
         .Field<&CarAIControlSettings::reachTargetThreshold>("reachTargetThreshold");
-    // The target is code's to give too (SetTarget, which also starts the car).
-    RegisterConfiguredComponent<CarAIControl, CarAIControlSettings>(registry, "Rovanta.CarAIControl", "Rovanta")
-        .NonPublicField<&CarAIControl::target>("target");
+    // The target may be given in content (the car then waits, stopped, for its driving switch) or by SetTarget,
+    // which also starts it.
+    RegisterComponent<CarAIControl>(registry, "Rovanta.CarAIControl", "Rovanta")
+        .Field<&CarAIControl::settings>("settings")
+        .Field<&CarAIControl::target>("target");
 }
 
 } // namespace Rovanta

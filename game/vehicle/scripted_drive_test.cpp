@@ -10,7 +10,7 @@
 #include "game/vehicle/rear_wheel_drive.h"
 #include "game/vehicle/test_car.h"
 #include "platform/input/input_system.h"
-#include "platform/input/rect_area.h"
+#include "testing/screen_rects.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_system.h"
 #include "testing/engine_fixture.h"
@@ -49,9 +49,7 @@ protected:
     // The steering wheel, centred at (300, 250) on the screen.
     void Wheel()
     {
-        GameObject& wheel = Make("SteeringWheel");
-        wheel.GetTransform().SetPosition({300, 250, 0});
-        wheel.AddComponent<Platform::RectArea>().Configure({.size = {400, 400}});
+        GameObject& wheel = Testing::ScreenRect("SteeringWheel", Testing::ScreenCanvas(), {300, 250}, {400, 400});
         wheel.AddComponent<SteeringWheel>().Configure({.steeringSensitivity = 0.5f});
     }
 

@@ -6,8 +6,8 @@
 
 #include "platform/engine/engine.h"
 #include "platform/input/pointer_handlers.h"
-#include "platform/input/rect_area.h"
 #include "platform/log/engine_log.h"
+#include "platform/ui/raycast.h"
 
 namespace Platform {
 namespace {
@@ -146,11 +146,9 @@ void InputSystem::PointerDown(int id, Vector2 at)
     if (FindTouch(id)) PointerUp(id, at);
     touches.push_back({id, at, {}, TouchPhase::Began});
 
-    GameObject* hit = nullptr;
-    for (RectArea* area : engine.FindObjectsOfType<RectArea>()) {
-        if (area->IsActiveAndEnabled() && area->Settings().raycastTarget && area->Contains(at)) hit = &area->GetGameObject();
-    }
-    PointerTargets targets{id, at, at, HandlerObject<IPointerDownHandler>(hit), HandlerObject<IDragHandler>(hit)};
+    GameObject* hit = UI::RaycastTopmost(at);
+    PointerTargets targets{id, at, at, HandlerObject<IPointerDownHandler>(hit), HandlerObject<IDragHandler>(hit),
+                           HandlerObject<IPointerClickHandler>(hit)};
     pointers.push_back(targets);
     const PointerEventData data{id, at, {}, at};
     Deliver<IPointerDownHandler>(targets.press, "OnPointerDown", [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
@@ -186,6 +184,11 @@ void InputSystem::PointerUp(int id, Vector2 at)
     pointers.erase(it);
     const PointerEventData data{id, at, at - targets.lastPosition, targets.pressPosition};
     Deliver<IPointerUpHandler>(targets.press, "OnPointerUp", [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+    // A click needs the release over the object that took the press's click.
+    if (targets.click && HandlerObject<IPointerClickHandler>(UI::RaycastTopmost(at)) == targets.click.Get()) {
+        Deliver<IPointerClickHandler>(targets.click, "OnPointerClick",
+                                      [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+    }
 }
 
 } // namespace Platform

@@ -8,10 +8,11 @@
 //
 // At each frame start, in this order: touches that ended last frame are dropped and the others become Stationary;
 // keys' down and up flags clear; the playing script hands over its due steps; then every queued event is applied in
-// order. A pointer down finds the topmost RectArea under it (the last found in the engine's traversal order) whose
-// raycastTarget is on; from that object up its parents, the first object with an enabled IPointerDownHandler becomes
-// the press target and the first with an enabled IDragHandler the drag target, for that pointer until it goes up.
-// Drags go to the drag target, the up to the press target; every enabled component of the target that implements the
+// order. A pointer down finds the topmost interface graphic under it (platform/ui/raycast.h); from that object up its
+// parents, the first object with an enabled IPointerDownHandler becomes the press target, the first with an enabled
+// IDragHandler the drag target and the first with an enabled IPointerClickHandler the click target, for that pointer
+// until it goes up. Drags go to the drag target, the up to the press target, then a click to the click target when
+// the up's own topmost hit leads to the same click target; every enabled component of the target that implements the
 // handler is called, each guarded like a frame callback. A destroyed target gets nothing more.
 //
 // Axes "Horizontal" (right minus left: the arrow keys, D and A) and "Vertical" (up minus down: the arrows, W and S)
@@ -80,6 +81,7 @@ private:
         Vector2 lastPosition{};
         Ref<GameObject> press;
         Ref<GameObject> drag;
+        Ref<GameObject> click;
     };
 
     const Key& KeyState(KeyCode key) const;

@@ -6,9 +6,11 @@
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/input/pointer_handlers.h"
-#include "platform/input/rect_area.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "testing/engine_fixture.h"
 #include "testing/log_capture.h"
+#include "testing/screen_rects.h"
 
 namespace Platform {
 namespace {
@@ -31,16 +33,29 @@ private:
 
 class InputSystemTest : public Testing::EngineTest {
 protected:
-    GameObject& Area(const std::string& name, Vector2 centre, Vector2 size, Transform* parent = nullptr)
+    GameObject& Area(const std::string& name, Vector2 centre, Vector2 size, GameObject* parent = nullptr)
     {
-        GameObject& o = Make(name, parent);
-        o.GetTransform().SetPosition({centre.x, centre.y, 0});
-        o.AddComponent<RectArea>().Configure({.size = size});
+        return Testing::ScreenRect(name, parent ? *parent : Screen(), centre, size);
+    }
+    // A rectangle over the whole screen that draws nothing.
+    GameObject& Panel(const std::string& name)
+    {
+        GameObject& o = Make(name, &Screen().GetTransform());
+        auto& rect = o.AddComponent<RectTransform>();
+        rect.anchorMin = {0, 0};
+        rect.anchorMax = {1, 1};
+        rect.sizeDelta = {0, 0};
         return o;
+    }
+    GameObject& Screen()
+    {
+        if (!screen) screen = &Testing::ScreenCanvas();
+        return *screen;
     }
     void Post(const InputEvent& e) { input.Post(e); }
 
     InputSystem input{Engine()};
+    GameObject* screen = nullptr;
 };
 
 TEST_F(InputSystemTest, PressDragAndReleaseGoToTheTopmostAreaUnderTheFinger)
@@ -64,11 +79,11 @@ TEST_F(InputSystemTest, PressDragAndReleaseGoToTheTopmostAreaUnderTheFinger)
 
 TEST_F(InputSystemTest, HandlersAreFoundUpTheParentsAndSkipDisabledOrNonTargetAreas)
 {
-    GameObject& panel = Make("Panel");
+    GameObject& panel = Panel("Panel");
     auto& probe = panel.AddComponent<PointerProbe>();
-    Area("Child", {0, 0}, {10, 10}, &panel.GetTransform());
+    Area("Child", {0, 0}, {10, 10}, &panel);
     GameObject& blind = Area("Blind", {0, 0}, {10, 10});
-    blind.GetComponent<RectArea>()->Configure({.size = {10, 10}, .raycastTarget = false});
+    blind.GetComponent<UI::Image>()->raycastTarget = false;
     auto& blindProbe = blind.AddComponent<PointerProbe>();
     Post(InputEvent::PointerDown(0, {1, 1}));
     Frame();

@@ -1,5 +1,5 @@
-// Pointer handlers: interfaces a Component implements to receive a finger's press, drag and release over its
-// object's RectArea (see input_system.h for how the target is chosen).
+// Pointer handlers: interfaces a Component implements to receive a finger's press, drag, release and click over an
+// interface graphic of its object or of a child (see input_system.h for how the target is chosen).
 //
 //   // given: Platform::Vector2 grab; void Turn(Platform::Vector2 by);
 //   class Knob : public Platform::Component, public Platform::IPointerDownHandler, public Platform::IDragHandler {
@@ -36,6 +36,15 @@ public:
 
 protected:
     ~IPointerUpHandler() = default;
+};
+
+// A press and a release over the same clicking object.
+class IPointerClickHandler {
+public:
+    virtual void OnPointerClick(const PointerEventData& eventData) = 0;
+
+protected:
+    ~IPointerClickHandler() = default;
 };
 
 class IDragHandler {

@@ -1,13 +1,17 @@
-#include "game/input/animation_curve.h"
+#include "platform/math/animation_curve.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace Rovanta {
+namespace Platform {
+
+namespace {
+bool Earlier(const Keyframe& a, const Keyframe& b) { return a.time < b.time; }
+} // namespace
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> k) : keys(std::move(k))
 {
-    std::stable_sort(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    std::stable_sort(keys.begin(), keys.end(), Earlier);
 }
 
 AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1)
@@ -24,6 +28,8 @@ AnimationCurve AnimationCurve::Constant(float t0, float t1, float value)
 float AnimationCurve::Evaluate(float time) const
 {
     if (keys.empty()) return 0.0f;
+    // Content may list keys in any order; a sorted copy answers as the constructor's order would.
+    if (!std::is_sorted(keys.begin(), keys.end(), Earlier)) return AnimationCurve(keys).Evaluate(time);
     if (std::isnan(time)) return keys.front().value;
     if (time <= keys.front().time) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
@@ -44,4 +50,4 @@ float AnimationCurve::Evaluate(float time) const
     return h00 * a.value + h10 * span * a.outTangent + h01 * b.value + h11 * span * b.inTangent;
 }
 
-} // namespace Rovanta
+} // namespace Platform

@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "game/input/animation_curve.h"
+#include "platform/math/animation_curve.h"
 
-namespace Rovanta {
+namespace Platform {
 namespace {
 
 TEST(AnimationCurveTest, EvaluatesHermiteSpansAndHoldsTheEndsOutside)
@@ -28,4 +28,4 @@ TEST(AnimationCurveTest, EvaluatesHermiteSpansAndHoldsTheEndsOutside)
 }
 
 } // namespace
-} // namespace Rovanta
+} // namespace Platform

@@ -1,0 +1,137 @@
+#include "sdk/register_sdk_types.h"
+
+#include "core/config/config_node.h"
+#include "core/json/serializer/json_attributes.h"
+#include "core/services/service_attributes.h"
+#include "sdk/consent/consent_config_node.h"
+#include "sdk/consent/consent_service.h"
+#include "sdk/consent/usercentrics_config_node.h"
+#include "sdk/consent/usercentrics_consent_result.h"
+#include "sdk/consent/usercentrics_consent_view.h"
+#include "sdk/consent/usercentrics_native_proxy.h"
+#include "sdk/services/advertisements_service.h"
+#include "sdk/services/advertising_id_config_node.h"
+#include "sdk/services/advertising_id_service.h"
+
+namespace Mirvalen::Sdk {
+
+namespace {
+
+constexpr const char* Module = "Mirvalen";
+
+// The consent records the identifier's types hold too.
+void RegisterConsentRecords(Reflection::TypeRegistry& registry)
+{
+    using namespace Consent;
+    registry.Enum<ConsentType>("Mirvalen.Consent.ConsentType", Module)
+        .Member("None", ConsentType::None)
+        .Member("Legal", ConsentType::Legal)
+        .Member("AdvertisingIdentifier", ConsentType::AdvertisingIdentifier)
+        .Member("All", ConsentType::All);
+    registry.Enum<ConsentStatus>("Mirvalen.Consent.ConsentStatus", Module)
+        .Member("Unknown", ConsentStatus::Unknown)
+        .Member("Granted", ConsentStatus::Granted)
+        .Member("Denied", ConsentStatus::Denied);
+}
+
+void RegisterConsentTypes(Reflection::TypeRegistry& registry)
+{
+    using namespace Consent;
+    registry.Class<ConsentTypeViewConfiguration>("Mirvalen.Consent.ConsentTypeViewConfiguration", Module)
+        .Field<&ConsentTypeViewConfiguration::consentType>("consentType")
+        .Field<&ConsentTypeViewConfiguration::consentViewTypeName>("consentViewTypeName")
+        .Field<&ConsentTypeViewConfiguration::askForConsentAutomatically>("askForConsentAutomatically");
+    registry.Class<ConsentConfigNode>("Mirvalen.Consent.ConsentConfigNode", Module)
+        .Base<ConfigNode>()
+        .Field<&ConsentConfigNode::consentTypeViewConfigurations>("consentTypeViewConfigurations")
+        .Field<&ConsentConfigNode::consentViewDefinitions>("consentViewDefinitions");
+
+    registry.Interface<IConsentView>("Mirvalen.Consent.IConsentView", Module);
+    registry.Class<UsercentricsConsentView>("Mirvalen.Consent.UsercentricsConsentView", Module).Implements<IConsentView>();
+    registry.Class<AdvertisingIdentifierConsentView>("Mirvalen.Consent.AdvertisingIdentifierConsentView", Module)
+        .Implements<IConsentView>();
+
+    // The consent platform's bridge: the view takes the first concrete wrapper registered.
+    registry.Enum<UsercentricsPopupLayout>("Mirvalen.Consent.UsercentricsPopupLayout", Module)
+        .Member("Default", UsercentricsPopupLayout::Default)
+        .Member("Sheet", UsercentricsPopupLayout::Sheet)
+        .Member("BottomPopup", UsercentricsPopupLayout::BottomPopup)
+        .Member("CenterPopup", UsercentricsPopupLayout::CenterPopup)
+        .Member("Fullscreen", UsercentricsPopupLayout::Fullscreen);
+    registry.Enum<UsercentricsLoggerLevel>("Mirvalen.Consent.UsercentricsLoggerLevel", Module)
+        .Member("None", UsercentricsLoggerLevel::None)
+        .Member("Error", UsercentricsLoggerLevel::Error)
+        .Member("Warning", UsercentricsLoggerLevel::Warning)
+        .Member("Debug", UsercentricsLoggerLevel::Debug);
+    registry.Class<UsercentricsConfigNode>("Mirvalen.Consent.UsercentricsConfigNode", Module)
+        .Base<ConfigNode>()
+        .Field<&UsercentricsConfigNode::settingsId>("settingsId")
+        .Field<&UsercentricsConfigNode::ruleSetId>("ruleSetId")
+        .Field<&UsercentricsConfigNode::popupLayout>("popupLayout")
+        .Field<&UsercentricsConfigNode::shouldPauseVantle>("shouldPauseVantle")
+        .Field<&UsercentricsConfigNode::loggerLevel>("loggerLevel")
+        .Field<&UsercentricsConfigNode::forcePopupDisplay>("forcePopupDisplay");
+    registry.Class<UsercentricsConsent>("Mirvalen.Consent.UsercentricsConsent", Module)
+        .Field<&UsercentricsConsent::templateId>("templateId")
+        .Field<&UsercentricsConsent::status>("status");
+    registry.Class<UsercentricsConsentResult>("Mirvalen.Consent.UsercentricsConsentResult", Module)
+        .Field<&UsercentricsConsentResult::consents>("consents")
+        .Field<&UsercentricsConsentResult::shouldCollectConsent>("shouldCollectConsent");
+    registry.Class<UsercentricsNativeProxyWrapper>("Mirvalen.Consent.UsercentricsNativeProxyWrapper", Module);
+    registry.Class<AndroidUsercentricsNativeProxyWrapper>("Mirvalen.Consent.AndroidUsercentricsNativeProxyWrapper",
+                                                          Module)
+        .Base<UsercentricsNativeProxyWrapper>();
+
+    registry.Class<ConsentService>("Mirvalen.Consent.ConsentService", Module)
+        .Base<CoreService>()
+        .Implements<IConsentService>()
+        .Attribute(RequiredServicesAttribute{{}});
+}
+
+void RegisterAdvertisingIdentifierTypes(Reflection::TypeRegistry& registry)
+{
+    using namespace Advertisements;
+    using Serialization::Json::DontSerializeToJsonAttribute;
+    registry.Class<AdvertisingIdConfigNode>("Mirvalen.Advertisements.AdvertisingIdConfigNode", Module)
+        .Base<ConfigNode>()
+        .Field<&AdvertisingIdConfigNode::maskAdvertisingIdConsentValueWhenNotRequired>(
+            "maskAdvertisingIdConsentValueWhenNotRequired")
+        .Field<&AdvertisingIdConfigNode::editorAdvertisingIdConsentStatus>("editorAdvertisingIdConsentStatus")
+        .Field<&AdvertisingIdConfigNode::editorAdvertisingId>("editorAdvertisingId", DontSerializeToJsonAttribute{});
+    registry.Class<AdvertisingIdentifierStatus>("Mirvalen.Advertisements.AdvertisingIdentifierStatus", Module)
+        .Field<&AdvertisingIdentifierStatus::advertisingIdentifier>("advertisingIdentifier")
+        .Field<&AdvertisingIdentifierStatus::errorMessage>("errorMessage")
+        .Field<&AdvertisingIdentifierStatus::isSupported>("isSupported");
+    registry.Class<AdvertisementsConfigNode>("Mirvalen.Advertisements.AdvertisementsConfigNode", Module)
+        .Base<ConfigNode>()
+        .Field<&AdvertisementsConfigNode::editorAdvertisementIdentifierStatus>("editorAdvertisementIdentifierStatus",
+                                                                               DontSerializeToJsonAttribute{});
+
+    // The identifier service before the consent view that asks it is ever shown; both start with nothing to do.
+    registry.Class<AdvertisingIdService>("Mirvalen.Advertisements.AdvertisingIdService", Module)
+        .Base<CoreService>()
+        .Implements<IAdvertisingIdService>();
+    registry.Class<AndroidAdvertisingIdService>("Mirvalen.Advertisements.AndroidAdvertisingIdService", Module)
+        .Base<AdvertisingIdService>();
+
+    registry.Class<AdvertisingIdentifierStatusProvider>("Mirvalen.Advertisements.AdvertisingIdentifierStatusProvider",
+                                                        Module);
+    registry.Class<AndroidAdvertisingIdentifierStatusProvider>(
+                "Mirvalen.Advertisements.AndroidAdvertisingIdentifierStatusProvider", Module)
+        .Base<AdvertisingIdentifierStatusProvider>();
+    registry.Class<AdvertisementsService>("Mirvalen.Advertisements.AdvertisementsService", Module)
+        .Base<CoreService>()
+        .Implements<IAdvertisementsService>();
+}
+
+} // namespace
+
+void RegisterSdkTypes(Reflection::TypeRegistry& registry)
+{
+    RegisterConsentRecords(registry);
+    // The identifier's services before the consent service, which reads its status and whose view asks it.
+    RegisterAdvertisingIdentifierTypes(registry);
+    RegisterConsentTypes(registry);
+}
+
+} // namespace Mirvalen::Sdk
