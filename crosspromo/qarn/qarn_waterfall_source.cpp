@@ -12,6 +12,7 @@
 #include "core/utility/thread_utility.h"
 #include "crosspromo/ad_unit_controller.h"
 #include "crosspromo/internal/tracking_requests.h"
+#include "crosspromo/internal/error_text.h"
 #include "crosspromo/qarn/internal/qarn_device.h"
 #include "crosspromo/url_policy.h"
 
@@ -69,17 +70,6 @@ WaterfallEntry EntryOf(const Element& element, const QarnConfigNode& node)
     entry.impressionUrls = {element.impressionUrl};
     entry.clickUrls = {element.clickUrl};
     return entry;
-}
-
-std::string Describe(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& caught) {
-        return caught.what();
-    } catch (...) {
-        return "unknown error";
-    }
 }
 
 } // namespace
@@ -229,7 +219,7 @@ void QarnWaterfallSource::SendAttempt(std::string url, std::string body, int att
             }
         } catch (...) {
             Log::ErrorFormat("[qarn] Exception during communication with server.\n{0}",
-                             Describe(std::current_exception()));
+                             CrossPromo::Internal::ErrorText(std::current_exception()));
         }
     });
 }

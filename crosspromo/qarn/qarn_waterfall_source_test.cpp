@@ -141,6 +141,9 @@ TEST_F(QarnWaterfallSourceTest, BadRequestNoContentAndTransportFailureEndAsTheyS
         for (const auto& message : log.Messages()) {
             EXPECT_EQ(message.text.find(DeviceId), std::string::npos) << "the identifier is never logged";
         }
+        if (c.statuses == std::vector<int>{400}) {
+            EXPECT_TRUE(log.Contains(LogType::Error, R"(Request sent:{"idfa":"3840****","idfv":null)"));
+        }
         if (c.deadServer) {
             EXPECT_EQ(LogCount(LogType::Warning, "Http return code: 0."), 3u);
         }

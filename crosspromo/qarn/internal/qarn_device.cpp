@@ -10,6 +10,8 @@
 #include "core/utility/culture_info.h"
 #include "core/utility/thread_utility.h"
 #include "crosspromo/qarn/qarn_records.h"
+#include "crosspromo/internal/error_text.h"
+#include "sdk/services/identifier_mask.h"
 
 namespace Mirvalen::CrossPromo::Qarn::Internal {
 
@@ -20,17 +22,6 @@ std::shared_ptr<Service> Running()
 {
     auto service = Core::GetService<Service>();
     return service && service->IsInitialized() ? service : nullptr;
-}
-
-std::string Describe(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& caught) {
-        return caught.what();
-    } catch (...) {
-        return "unknown error";
-    }
 }
 
 std::string CasedPart(bool language, bool upper)
@@ -78,7 +69,8 @@ void FetchAdvertisingIdentifier(bool warnWithoutService, bool requireGrantedAnsw
             // Tasks complete on the main thread; the hop keeps that true whoever completes this one.
             Utility::ThreadUtility::ExecuteOnMainThread([task, requireGrantedAnswer, done] {
                 if (task.IsFaulted() || !task.Result()) {
-                    const std::string message = task.IsFaulted() ? Describe(task.Exception()) : "no answer";
+                    const std::string message =
+                        task.IsFaulted() ? CrossPromo::Internal::ErrorText(task.Exception()) : "no answer";
                     Log::Error("[qarn] Error fetching Advertising Identifier. " + message);
                     done(std::nullopt);
                     return;
@@ -111,8 +103,10 @@ std::string MaskIdentifiers(std::string body)
             std::size_t end = start;
             while (end < body.size() && body[end] != '"') end += body[end] == '\\' ? 2 : 1;
             end = std::min(end, body.size());
-            // The zero identifier tells the reader no identifier went out; every other value is hidden.
-            if (body.compare(start, end - start, DefaultIdfa) != 0) body.replace(start, end - start, "<masked>");
+            // The zero identifier tells the reader no identifier went out; every other value is masked.
+            if (body.compare(start, end - start, DefaultIdfa) != 0) {
+                body.replace(start, end - start, Advertisements::MaskIdentifier(body.substr(start, end - start)));
+            }
         }
     }
     return body;

@@ -30,7 +30,7 @@ void FetchAdvertisingIdentifier(bool warnWithoutService, bool requireGrantedAnsw
 std::string DeviceLanguageCode();
 std::string DeviceRegionCode();
 
-// A JSON body with the values of "idfa" and "tracking_idfa" masked, for the log.
+// A JSON body with the values of "idfa" and "tracking_idfa" masked as every identifier is in logs, for the log.
 std::string MaskIdentifiers(std::string body);
 
 } // namespace Mirvalen::CrossPromo::Qarn::Internal
