@@ -13,12 +13,14 @@
 #include "core/config/config_tools.h"
 #include "core/logging/configurator/logger_configurator_config_node.h"
 #include "core/logging/log.h"
+#include "crosspromo/qarn/qarn_waterfall_source.h"
 #include "core/services/activity_service_interface.h"
 #include "core/services/advertising_id_service_interface.h"
 #include "core/services/assets_service_interface.h"
 #include "core/services/consent_service_interface.h"
 #include "core/utility/platform.h"
 #include "crosspromo/cross_promo_service.h"
+#include "crosspromo/qarn/qarn_waterfall_source.h"
 #include "platform/input/event_system.h"
 #include "platform/vendors/consent_platform.h"
 #include "testing/http_test_server.h"
@@ -95,7 +97,7 @@ TEST_F(FrameworkLaunchTest, TheConsentServiceStartsAndAsksTheShippedSimulatedDev
 
 // The shipped configuration names no waterfalls source yet: the service is created and started, reads its node, says
 // why it stays inert, and answers "nothing available" to the game's per-frame question.
-TEST_F(FrameworkLaunchTest, TheCrossPromotionServiceStartsAfterTheAssetsServiceAndStaysInertWithoutASource)
+TEST_F(FrameworkLaunchTest, TheCrossPromotionServiceStartsAfterTheAssetsServiceWithTheAdServersSource)
 {
     Launch();
     ASSERT_TRUE(RunUntil([] { return Mirvalen::Core::IsInitialized(); }, 5.0));
@@ -103,10 +105,10 @@ TEST_F(FrameworkLaunchTest, TheCrossPromotionServiceStartsAfterTheAssetsServiceA
     using Mirvalen::CrossPromo::AdUnit;
     const auto service = Mirvalen::Core::GetService<Mirvalen::CrossPromo::CrossPromoService>();
     ASSERT_NE(service, nullptr);
-    EXPECT_FALSE(service->IsInitialized());
+    EXPECT_TRUE(service->IsInitialized());
     EXPECT_TRUE(log.Contains(Platform::LogType::Info, "[CP] INITIALIZING"));
-    EXPECT_TRUE(log.Contains(Platform::LogType::Error,
-                             "Could not initialize Cross-Promotion service. The waterfall source is not set!"));
+    EXPECT_NE(dynamic_cast<Mirvalen::CrossPromo::Qarn::QarnWaterfallSource*>(service->WaterfallsSource().get()), nullptr);
+    EXPECT_TRUE(log.Contains(Platform::LogType::Info, "Initializing QARN waterfall source"));
     std::string order;
     for (const auto& message : log.Messages()) {
         if (message.text.find("Service start order: ") != std::string::npos) order = message.text;
@@ -119,6 +121,9 @@ TEST_F(FrameworkLaunchTest, TheCrossPromotionServiceStartsAfterTheAssetsServiceA
     ASSERT_NE(square, nullptr);
     EXPECT_EQ(square->adsDownloadedInAdvance, 2);
     EXPECT_EQ(square->defaultPlacementIdentifier, "default");
+    // No application-metadata service runs yet, so the source has no application id to ask the server for.
+    RunUntil([] { return false; }, 0.5);
+    EXPECT_FALSE(log.Contains(Platform::LogType::Info, "Querying https://"));
     EXPECT_FALSE(service->IsAdAvailable(AdUnit::EmbeddedSquare));
     EXPECT_EQ(service->GetAd(AdUnit::Banner), nullptr);
 }

@@ -86,10 +86,10 @@ protected:
     ~CrossPromoServiceTest() override { TargetScript::Current() = {}; }
 
     // The click chain's answer, after the frames a handed-over answer needs.
-    std::optional<bool> Click(CrossPromoService& service)
+    std::optional<bool> Click(CrossPromoService& service, DisplayedAdInfo info = ShownAt("default"))
     {
         std::optional<bool> handled;
-        service.ExecuteClickAsync(AdUnit::Banner, ShownAt("default"), [&](bool h) { handled = h; });
+        service.ExecuteClickAsync(AdUnit::Banner, std::move(info), [&](bool h) { handled = h; });
         PumpUntil([&] { return handled.has_value(); });
         return handled;
     }
@@ -180,10 +180,13 @@ TEST_F(CrossPromoServiceTest, TargetsRunInPriorityOrderUntilOneAnswersTrue)
          {{3, Answer::False}, {1, Answer::False}, {2, Answer::False}},
          false,
          {"click3:default", "click1:default", "click2:default"},
-         {"[cp] Could not find suitable target for invoking click!"}},
+         {"[CP] refused to open file:///none", "[cp] Could not find suitable target for invoking click!"}},
     };
-    // Asked highest first: 3, 1, 2; made and initialised in registration order.
-    TargetScript::Current().priorities = {{1, 80}, {2, -1000}, {3, 100}, {4, 0}, {5, -10}};
+    // Asked highest first: 3, 1, 2, then the shipped targets, which can do nothing with an ad whose only address
+    // is one they may not open; made and initialised in registration order.
+    TargetScript::Current().priorities = {{1, 200}, {2, 150}, {3, 300}, {4, 0}, {5, -10}};
+    DisplayedAdInfo unusable = ShownAt("default");
+    unusable.webUrl = "file:///none";
     const auto service = StartWithFakeSource();
     auto& calls = TargetScript::Current().calls;
     EXPECT_EQ(calls, (std::vector<std::string>{"init click1", "init click2", "init click3"}));
@@ -192,7 +195,7 @@ TEST_F(CrossPromoServiceTest, TargetsRunInPriorityOrderUntilOneAnswersTrue)
         calls.clear();
         log.Clear();
         TargetScript::Current().answers = c.answers;
-        EXPECT_EQ(Click(*service), c.handled);
+        EXPECT_EQ(Click(*service, unusable), c.handled);
         EXPECT_EQ(calls, c.calls);
         EXPECT_EQ(log.Count(LogType::Warning), c.warnings.size());
         for (const auto& warning : c.warnings) EXPECT_TRUE(log.Contains(LogType::Warning, warning)) << warning;
@@ -201,8 +204,12 @@ TEST_F(CrossPromoServiceTest, TargetsRunInPriorityOrderUntilOneAnswersTrue)
 
 TEST_F(CrossPromoServiceTest, AnImpressionAdvancesTheQueueEvenWhenNoTargetAnswersTrue)
 {
-    TargetScript::Current().priorities = {{4, 0}, {5, -10}};
+    // Above the shipped targets, which then find the ad's one impression address failing and leave it to no one.
+    TargetScript::Current().priorities = {{4, 50}, {5, 40}};
     TargetScript::Current().answers = {{4, Answer::False}, {5, Answer::Throw}};
+    DisplayedAdInfo shown = ShownAt("default");
+    shown.impressionTrackingUrls = {server.Url("/imp/refused")};
+    server.Answer("/imp/refused", {.status = 500});
     const auto service = StartWithFakeSource();
     const std::string first = server.Url("/cr/1.mp4");
     const std::string second = server.Url("/cr/2.mp4");
@@ -213,12 +220,12 @@ TEST_F(CrossPromoServiceTest, AnImpressionAdvancesTheQueueEvenWhenNoTargetAnswer
     ASSERT_NE(queue, nullptr);
     TargetScript::Current().calls.clear();
 
-    service->ExecuteImpression(AdUnit::Banner, ShownAt("default"), true);
+    service->ExecuteImpression(AdUnit::Banner, shown, true);
     EXPECT_EQ(queue->CurrentAdIndex(), 1);
     EXPECT_EQ(TargetScript::Current().calls,
               (std::vector<std::string>{"impression4:default", "impression5:default"}));
     EXPECT_TRUE(log.Contains(LogType::Warning, "[cp] Error when processing impression.\ntarget 5 broke"));
-    EXPECT_TRUE(log.Contains(LogType::Warning, "[cp] Could not find suitable target for impression!"));
+    EXPECT_TRUE(PumpUntil([&] { return log.Contains(LogType::Warning, "[cp] Could not find suitable target for impression!"); }));
 
     service->ExecuteImpression(AdUnit::Banner, ShownAt("default"), false);
     EXPECT_EQ(queue->CurrentAdIndex(), 1);

@@ -64,13 +64,22 @@ protected:
         Registry().Class<FakeWaterfallsSource>(FakeWaterfallsSource::TypeName, "Tests").Implements<IWaterfallsSource>();
         packages.Reset();
     }
-    ~CrossPromoTest() override { packages.Reset(); }
+    ~CrossPromoTest() override
+    {
+        // A download still running holds itself until it ends; ended here, none outlives its test.
+        if (const auto service = Core::GetService<CrossPromoService>()) {
+            PumpUntil([&] { return service->AssetsDownloadManager().ActiveDownloads() == 0; });
+        }
+        packages.Reset();
+    }
 
-    // The configuration document with this "CrossPromo" node (and an empty "CoreAssets" one), loaded afresh.
+    // The configuration document with this "CrossPromo" node (and an empty "CoreAssets" one), loaded afresh. The
+    // ad server's node points at the loopback server, so the shipped targets never reach the network.
     void ConfigureCrossPromo(const std::string& crossPromoNode)
     {
         directory.Write(Platform::Application::ResourcesPath() / ConfigTools::RelativeConfigPath,
-                        R"({"CoreAssets":{},"CrossPromo":)" + crossPromoNode + "}");
+                        R"({"CoreAssets":{},"CrossPromo.Qarn":{"serviceUrl":")" + server.Url("/") +
+                            R"("},"CrossPromo":)" + crossPromoNode + "}");
         config = FreshConfig();
     }
     // Started with the fake source; the service Core made.

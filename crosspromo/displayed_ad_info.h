@@ -4,6 +4,9 @@
 //   // given: std::shared_ptr<Mirvalen::CrossPromo::AdData> ad;
 //   auto info = Mirvalen::CrossPromo::DisplayedAdInfo::FromAdData(*ad, "default");
 //   info.alreadyClicked = true;   // the ad's own copy, after a handled click
+//   Use(info.ToString());          // "placementIdentifier: default, creationId: ..., alreadyClicked: False, "
+//
+// Its JSON form (the field names below, in order) is registered with the module's types.
 #pragma once
 
 #include <string>
@@ -33,6 +36,10 @@ struct DisplayedAdInfo {
     bool alreadyClicked = false;
 
     static DisplayedAdInfo FromAdData(const AdData& adData, std::string placement);
+
+    // The log form: "name: value, " per field in order, an empty text as "(null)", a bool as True or False, a list
+    // as "name [ a, b], ".
+    std::string ToString() const;
 };
 
 } // namespace Mirvalen::CrossPromo

@@ -32,7 +32,8 @@ struct HttpTestServer::Impl {
     httplib::Server server;
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
-    std::map<std::string, HttpTestAnswer> answers;
+    // Per path, the answers still to give; the last one stays.
+    std::map<std::string, std::vector<HttpTestAnswer>> answers;
     std::vector<HttpTestRequest> requests;
     bool stopping = false;
     std::atomic<bool> listening{false};
@@ -54,18 +55,20 @@ struct HttpTestServer::Impl {
         changed.notify_all();
     }
 
-    std::optional<HttpTestAnswer> Find(const std::string& path) const
+    std::optional<HttpTestAnswer> Take(const std::string& path)
     {
         std::lock_guard lock(mutex);
         auto it = answers.find(path);
-        if (it == answers.end()) return std::nullopt;
-        return it->second;
+        if (it == answers.end() || it->second.empty()) return std::nullopt;
+        HttpTestAnswer answer = it->second.front();
+        if (it->second.size() > 1) it->second.erase(it->second.begin());
+        return answer;
     }
 
     void Handle(const httplib::Request& request, httplib::Response& response)
     {
         Record(request);
-        auto answer = Find(request.path);
+        auto answer = Take(request.path);
         if (!answer) {
             response.status = 404;
             response.set_content("not scripted", "text/plain");
@@ -158,7 +161,13 @@ void HttpTestServer::Stop()
 void HttpTestServer::Answer(const std::string& path, HttpTestAnswer answer)
 {
     std::lock_guard lock(impl->mutex);
-    impl->answers.insert_or_assign(path, std::move(answer));
+    impl->answers.insert_or_assign(path, std::vector<HttpTestAnswer>{std::move(answer)});
+}
+
+void HttpTestServer::AnswerInTurn(const std::string& path, std::vector<HttpTestAnswer> answers)
+{
+    std::lock_guard lock(impl->mutex);
+    impl->answers.insert_or_assign(path, std::move(answers));
 }
 
 std::string HttpTestServer::Url(std::string_view path) const

@@ -68,6 +68,8 @@ public:
 
     // Scripts the answer to every method on `path` (without query); a later call replaces it.
     void Answer(const std::string& path, HttpTestAnswer answer);
+    // Scripts answers given in turn, one per request; the last one answers every request after it.
+    void AnswerInTurn(const std::string& path, std::vector<HttpTestAnswer> answers);
 
     int Port() const { return port; }
     // "http://127.0.0.1:<port>" followed by `path`.

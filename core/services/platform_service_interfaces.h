@@ -15,7 +15,15 @@
 namespace Mirvalen {
 
 namespace Application {
-class IApplicationMetadataService : public virtual ICoreService {};
+// The application as the stores know it: its package identifier and its localized policy pages.
+class IApplicationMetadataService : public virtual ICoreService {
+public:
+    // The application's package identifier as the engine reports it when the service starts.
+    virtual std::string StoreApplicationIdentifier() const = 0;
+    // The page for the device language, with "?layout=mobile" appended when `shouldGetMobileView`.
+    virtual std::string GetPrivacyPolicyUrl(bool shouldGetMobileView = false) const = 0;
+    virtual std::string GetTermsOfServiceUrl(bool shouldGetMobileView = false) const = 0;
+};
 } // namespace Application
 
 namespace Firebase {

@@ -81,6 +81,7 @@ void WebRequest::Send(SendCallback callback)
     options.method = method;
     options.totalTimeout = std::chrono::milliseconds(std::max(timeout, 0));
     options.acceptCompressed = automaticDecompression;
+    options.followRedirects = followRedirects;
     options.maxBodyBytes = ResponseLimits::MaxTextBytes();
     if (!contentType.empty()) options.headers.Set("Content-Type", contentType);
     for (const auto& [name, value] : customHeaders.Fields()) {

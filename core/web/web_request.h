@@ -71,6 +71,9 @@ public:
     void SetTimeout(int milliseconds) { timeout = milliseconds; }
     const std::string& Authorization() const { return authorization; }
     void SetAuthorization(std::string value) { authorization = std::move(value); }
+    // Whether redirects are followed (the default); without, a 3xx answer is the response, with its Location header.
+    bool FollowRedirects() const { return followRedirects; }
+    void SetFollowRedirects(bool value) { followRedirects = value; }
     bool AutomaticDecompression() const { return automaticDecompression; }
     void SetAutomaticDecompression(bool value) { automaticDecompression = value; }
     bool DispatchEventsInMainThread() const { return dispatchToMain.load(std::memory_order_relaxed); }
@@ -119,6 +122,7 @@ private:
     int timeout = DefaultTimeout;
     std::string authorization;
     bool automaticDecompression = false;
+    bool followRedirects = true;
     std::atomic<bool> dispatchToMain;
     HttpHeaders customHeaders;
     std::atomic<bool> sent{false};

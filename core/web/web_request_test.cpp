@@ -145,6 +145,24 @@ TEST_F(WebRequestThreadTest, ServerErrorFailsWithItsCodeAndBody)
     EXPECT_EQ(request->Response()->code, 500);
 }
 
+TEST_F(WebRequestThreadTest, ARedirectIsFollowedUnlessTheRequestSaysNot)
+{
+    server.Answer("/click", {.status = 302, .redirectTo = "/landing"});
+    server.Answer("/landing", {.body = "landed"});
+    for (const bool follow : {true, false}) {
+        SCOPED_TRACE(follow);
+        auto request = WebRequest::Create(server.Url("/click"));
+        request->SetFollowRedirects(follow);
+        Outcome outcome(*request);
+        request->Send(outcome.Callback());
+        const auto response = outcome.Wait();
+        EXPECT_EQ(response.code, follow ? 200 : 302);
+        EXPECT_EQ(response.headers.Find("Location").has_value(), !follow);
+    }
+    EXPECT_EQ(server.RequestCount("/click"), 2U);
+    EXPECT_EQ(server.RequestCount("/landing"), 1U);
+}
+
 TEST_F(WebRequestThreadTest, CompressedAnswerIsDecoded)
 {
     std::string text;

@@ -6,21 +6,11 @@
 #include <utility>
 
 #include "core/logging/log.h"
+#include "crosspromo/internal/error_text.h"
 
 namespace Mirvalen::CrossPromo::Internal {
 
 namespace {
-
-std::string Describe(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& caught) {
-        return caught.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
 
 struct Run {
     std::vector<ChainStep> steps;
@@ -40,13 +30,13 @@ void OnAnswer(const std::shared_ptr<Run>& run, bool handled, const std::exceptio
 {
     try {
         if (error) {
-            Log::WarningFormat(run->messages.targetFailed, Describe(error));
+            Log::WarningFormat(run->messages.targetFailed, ErrorText(error));
         } else if (handled) {
             Finish(*run, true);
             return;
         }
     } catch (...) {
-        Log::ErrorFormat(run->messages.unexpected, Describe(std::current_exception()));
+        Log::ErrorFormat(run->messages.unexpected, ErrorText(std::current_exception()));
         Finish(*run, false);
         return;
     }
@@ -69,7 +59,7 @@ void Continue(const std::shared_ptr<Run>& run)
             reply.Fail(std::current_exception());
         }
     } catch (...) {
-        Log::ErrorFormat(run->messages.unexpected, Describe(std::current_exception()));
+        Log::ErrorFormat(run->messages.unexpected, ErrorText(std::current_exception()));
         Finish(*run, false);
     }
 }

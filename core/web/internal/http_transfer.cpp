@@ -168,7 +168,7 @@ HttpTransferResult HttpTransfer::Run(const BodySink& body, const ProgressSink& p
     // Redirects never downgrade an https exchange and never leave http(s).
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR,
                      StartsWithIgnoringCase(options.url, "https://") ? "https" : "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, options.followRedirects ? 1L : 0L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);

@@ -5,7 +5,7 @@
 //   // another thread: transfer.Cancel();
 //
 // Every transfer speaks only http and https (redirects from https stay on https), verifies TLS peers and host names,
-// and follows at most a few redirects. The body and progress sinks run on the thread that calls Run, in the order the
+// and follows at most a few redirects unless told not to (then a redirect is the answer, with its Location). The body and progress sinks run on the thread that calls Run, in the order the
 // bytes arrive; a body sink that answers false ends the transfer with WriteFailed.
 #pragma once
 
@@ -35,6 +35,8 @@ struct HttpTransferOptions {
     std::chrono::milliseconds totalTimeout{0};
     // Asks for gzip or deflate and hands the body on decoded.
     bool acceptCompressed = false;
+    // False: a 3xx answer ends the exchange as it is.
+    bool followRedirects = true;
     // The most body bytes an answer may announce or bring (0: no limit); see ResponseLimits.
     std::int64_t maxBodyBytes = 0;
 };
