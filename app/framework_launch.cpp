@@ -25,6 +25,7 @@
 #include "game/levels/register_rule_types.h"
 #include "game/vehicle/register_vehicle_types.h"
 #include "presentation/effects/register_effects_types.h"
+#include "presentation/localization/register_localization_types.h"
 #include "presentation/states/register_states.h"
 
 namespace Rovanta {
@@ -55,6 +56,8 @@ void RegisterTypes()
     Mirvalen::States::RegisterStatesTypes(registry);
     // Effects build on the content's interface types; window content will hold effects.
     Mirvalen::Effects::RegisterEffectsTypes(registry);
+    // Localization starts after the logger configurator and the data service; its labels are interface content.
+    Mirvalen::Localization::RegisterLocalizationTypes(registry);
     // Cross-promotion sits above the SDK layer (whose services it starts after) and below the game.
     Mirvalen::CrossPromo::RegisterCrossPromoTypes(registry);
     // The game last: its states and components build on everything above. Within it, input before the vehicle
