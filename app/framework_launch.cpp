@@ -27,6 +27,7 @@
 #include "game/vehicle/register_vehicle_types.h"
 #include "platform/resources/application.h"
 #include "presentation/effects/register_effects_types.h"
+#include "presentation/localization/register_localization_types.h"
 #include "presentation/states/register_states.h"
 #include "sdk/register_sdk_types.h"
 #include "sdk/services/simulated_vendors_file.h"
@@ -59,6 +60,8 @@ void RegisterTypes()
     Mirvalen::States::RegisterStatesTypes(registry);
     // Effects build on the content's interface types; window content will hold effects.
     Mirvalen::Effects::RegisterEffectsTypes(registry);
+    // Localization starts after the logger configurator and the data service; its labels are interface content.
+    Mirvalen::Localization::RegisterLocalizationTypes(registry);
     // The SDK layer's services (consent, advertising identifier) implement the core's interfaces.
     Mirvalen::Sdk::RegisterSdkTypes(registry);
     // Cross-promotion sits above the SDK layer (whose services it starts after) and below the game.

@@ -1,9 +1,12 @@
 // rovanta: runs the game headless on the real clock.
-//   rovanta [--assets DIR] [--scene NAME] [--frames N] [--input FILE]
+//   rovanta [--assets DIR] [--scene NAME] [--frames N] [--input FILE] [--language CODE]
 // DIR is the game's content folder (default "assets", relative to the working directory).
 // Loads NAME (default: the first scene the installed source lists), runs frames at up to 60 per second until the
 // game quits, N frames have run, or SIGINT/SIGTERM arrives; then delivers Quit and exits with 0.
 // FILE is an input script (JSON timeline of touches and keys) played from the first frame, so a drive is repeatable.
+// CODE is a language code ("tr", "ar", "he", "de", "en"): the device reports that language and, once the framework
+// has started, it becomes the game's language (as a choice in the settings would, so it is also kept); the first
+// texts the interface shows are logged.
 #include <atomic>
 #include <charconv>
 #include <chrono>
@@ -21,6 +24,7 @@
 
 #include "app/framework_launch.h"
 #include "core/content/content_scene_source.h"
+#include "core/services/core.h"
 #include "game/input/input_script_reader.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input_system.h"
@@ -28,6 +32,8 @@
 #include "platform/physics/physics_system.h"
 #include "platform/resources/application.h"
 #include "platform/settings/stored_settings_saver.h"
+#include "platform/text/system_language.h"
+#include "platform/ui/canvas.h"
 
 namespace {
 
@@ -40,6 +46,7 @@ struct Options {
     std::string scene;
     std::optional<std::uint64_t> frames;
     std::string input;
+    std::optional<Platform::Text::SystemLanguage> language;
 };
 
 std::optional<Options> Parse(int argc, char** argv)
@@ -54,6 +61,9 @@ std::optional<Options> Parse(int argc, char** argv)
             options.scene = argv[++i];
         } else if (arg == "--input" && hasValue) {
             options.input = argv[++i];
+        } else if (arg == "--language" && hasValue) {
+            options.language = Platform::Text::SystemLanguageFromCode(argv[++i]);
+            if (!options.language) return std::nullopt;
         } else if (arg == "--frames" && hasValue) {
             const std::string_view value = argv[++i];
             std::uint64_t frames = 0;
@@ -76,13 +86,41 @@ std::filesystem::path PackedResourcesFolder(const char* invokedAs)
     return executable.parent_path() / ROVANTA_PACKED_RESOURCES_FROM_EXE;
 }
 
+// Logs the texts of the first frame whose canvases show any, in draw order.
+class FirstTextsLog {
+public:
+    void AfterFrame()
+    {
+        if (done) return;
+        std::string texts;
+        for (const Platform::Canvas* canvas : Platform::Canvas::InDrawOrder()) {
+            for (const Platform::DrawCommand& command : canvas->GetDrawList()) {
+                if (command.kind != Platform::DrawCommand::Kind::Text || command.text.empty()) continue;
+                texts += texts.empty() ? "" : ", ";
+                texts += "'" + command.text + "' (" + command.object + ", size " + std::to_string(command.fontSize) +
+                         ")";
+            }
+        }
+        if (texts.empty()) return;
+        done = true;
+        const auto localization = Mirvalen::Core::Localization();
+        const auto language = localization ? localization->ActiveLanguage() : nullptr;
+        Platform::EngineLog::Info("Rovanta: first texts shown in " + (language ? language->Name() : "no language") +
+                                  ": " + texts);
+    }
+
+private:
+    bool done = false;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const auto options = Parse(argc, argv);
     if (!options) {
-        std::fprintf(stderr, "usage: rovanta [--assets DIR] [--scene NAME] [--frames N] [--input FILE]\n");
+        std::fprintf(stderr,
+                     "usage: rovanta [--assets DIR] [--scene NAME] [--frames N] [--input FILE] [--language CODE]\n");
         return 2;
     }
     std::signal(SIGINT, OnSignal);
@@ -109,6 +147,19 @@ int main(int argc, char** argv)
         }
         input.Play(std::move(script.script));
     }
+    if (options->language) {
+        Platform::Text::SetDeviceLanguage(*options->language);
+        // A language chosen earlier would win over the device's: the command line chooses again once started.
+        Mirvalen::Core::InitializationSucceeded().Add([language = *options->language] {
+            const auto localization = Mirvalen::Core::Localization();
+            if (!localization) return;
+            const auto name = Platform::Text::ToString(language);
+            for (const auto& configured : localization->GetAllLanguages()) {
+                if (configured->Name() == name) return localization->SetActiveLanguage(configured);
+            }
+            Platform::EngineLog::Warning("Rovanta: the language '" + std::string(name) + "' is not configured");
+        });
+    }
     Rovanta::FrameworkLaunch framework(engine);
     auto& saver = Platform::GameObject::Create("StoredSettingsSaver");
     Platform::DontDestroyOnLoad(saver);
@@ -130,11 +181,13 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    FirstTextsLog firstTexts;
     constexpr auto frameBudget = std::chrono::microseconds(16667);
     for (std::uint64_t frame = 0; !engine.IsQuitRequested() && !stopRequested.load(); ++frame) {
         if (options->frames && frame >= *options->frames) break;
         const auto frameStart = std::chrono::steady_clock::now();
         engine.Tick();
+        if (options->language) firstTexts.AfterFrame();
         std::this_thread::sleep_until(frameStart + frameBudget);
     }
     engine.Quit();

@@ -84,9 +84,11 @@ void RegisterServiceTypes(Reflection::TypeRegistry& registry)
     Keyed<Logging::ILoggerConfiguratorService>(registry, "Mirvalen.Logging.ILoggerConfiguratorService",
                                                "loggerConfiguratorServiceType",
                                                "Mirvalen.FilteredLoggerConfigurator.LoggerConfiguratorService", true);
-    Keyed<Localization::ILocalizationService>(registry, "Mirvalen.Localization.ILocalizationService",
-                                              "localizationServiceType", "Mirvalen.Localization.LocalizationService",
-                                              true);
+    registry.Interface<Localization::ILocalizationService>("Mirvalen.Localization.ILocalizationService", Module)
+        .Implements<IAsyncCoreService>()
+        .Attribute(ServiceTypeKeyAttribute{"servicesFacade/servicesConfig/localizationServiceType",
+                                           "Mirvalen.Localization.LocalizationService"})
+        .Attribute(ServiceInitializationConfigurationAttribute{true});
     Keyed<Input::IInputService>(registry, "Mirvalen.Input.IInputService", "inputServiceType",
                                 "Mirvalen.Input.InputService", true);
     Keyed<Audio::IAudioService>(registry, "Mirvalen.Audio.IAudioService", "audioServiceType",

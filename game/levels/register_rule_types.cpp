@@ -1,6 +1,7 @@
 #include "game/levels/register_rule_types.h"
 
 #include "core/content/content_types.h"
+#include "game/economy/coins_counter.h"
 #include "game/economy/coins_counter_on_bonus_lvl.h"
 #include "game/economy/store_fast.h"
 #include "game/levels/ball_behaviour.h"
@@ -41,6 +42,8 @@ void RegisterRuleTypes(Mirvalen::Reflection::TypeRegistry& registry)
     RegisterComponent<StoreFast>(registry, "Rovanta.StoreFast", "Rovanta");
     RegisterComponent<CoinsCounterOnBonusLvl>(registry, "Rovanta.CoinsCounterOnBonusLvl", "Rovanta")
         .Field<&CoinsCounterOnBonusLvl::coinsTxt>("coinsTxt");
+    RegisterComponent<CoinsCounter>(registry, "Rovanta.CoinsCounter", "Rovanta")
+        .Field<&CoinsCounter::coinsCounter>("coinsCounter");
 }
 
 } // namespace Rovanta
