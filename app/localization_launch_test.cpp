@@ -5,6 +5,7 @@
 
 #include "app/launch_test_fixture.h"
 #include "game/economy/store_fast.h"
+#include "presentation/localization/localization_commands.h"
 #include "platform/engine/game_object.h"
 #include "platform/text/system_language.h"
 #include "platform/ui/canvas.h"
@@ -76,6 +77,27 @@ TEST_F(LocalizationLaunchTest, EveryShippedTableHasEveryKeyAndTheShippedFontDraw
         EXPECT_TRUE(localization->FontSupportsLanguage(font, language));
     }
     EXPECT_FALSE(log.Contains(Platform::LogType::Warning, "Incorrect curly brackets"));
+}
+
+TEST_F(LocalizationLaunchTest, LanguageCommandsSwitchTheLanguageAndTheObsoleteFormWarns)
+{
+    Launch();
+    ASSERT_TRUE(RunUntil([] { return Mirvalen::Core::IsInitialized(); }, 5.0));
+    const auto localization = Mirvalen::Core::Localization();
+    ASSERT_NE(localization, nullptr);
+    auto& holder = Platform::GameObject::Create("LanguageCommand");
+    auto& param = holder.AddComponent<Mirvalen::Localization::LanguageParam>();
+    const std::string obsolete = "LocaleCommands is obsolete and will be removed in the future.";
+
+    param.language = "German";
+    Mirvalen::Localization::LocalizationCommands::SetActiveLanguage(param);
+    EXPECT_EQ(localization->ActiveLanguage()->Name(), "German");
+    EXPECT_FALSE(log.Contains(Platform::LogType::Warning, obsolete));
+
+    param.language = "Turkish";
+    Mirvalen::Localization::LocaleCommands::SetActiveLanguage(param);
+    EXPECT_EQ(localization->ActiveLanguage()->Name(), "Turkish");
+    EXPECT_TRUE(log.Contains(Platform::LogType::Warning, obsolete));
 }
 
 } // namespace

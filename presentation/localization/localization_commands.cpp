@@ -13,4 +13,10 @@ void LocalizationCommands::SetActiveLanguage(LanguageParam& param)
         Log::Error("There is no localization service to set the language '" + param.language + "'.");
 }
 
+void LocaleCommands::SetActiveLanguage(LanguageParam& param)
+{
+    Log::Warning("LocaleCommands is obsolete and will be removed in the future. Use LocalizationCommands instead.");
+    LocalizationCommands::SetActiveLanguage(param);
+}
+
 } // namespace Mirvalen::Localization

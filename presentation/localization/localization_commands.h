@@ -1,5 +1,6 @@
 // LocalizationCommands: the localization command for content-bound events, with its parameter component —
-// LanguageParam names the language to switch to.
+// LanguageParam names the language to switch to. LocaleCommands is its obsolete former form: it warns on every call
+// and still switches.
 //
 //   {"type": "Mirvalen.Localization.LanguageParam", "language": "German"}
 //   // given: Mirvalen::Localization::LanguageParam param;
@@ -20,6 +21,12 @@ public:
 };
 
 class LocalizationCommands {
+public:
+    static void SetActiveLanguage(LanguageParam& param);
+};
+
+// Obsolete: kept for content that still names it.
+class LocaleCommands {
 public:
     static void SetActiveLanguage(LanguageParam& param);
 };

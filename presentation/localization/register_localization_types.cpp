@@ -133,6 +133,8 @@ void RegisterLocalizationTypes(Reflection::TypeRegistry& registry)
         Events::RegisterEventMethods<LocalizationCommands>(registry, "Mirvalen.Localization.LocalizationCommands",
                                                            Module)
             .Method<&LocalizationCommands::SetActiveLanguage>("SetActiveLanguage");
+        Events::RegisterEventMethods<LocaleCommands>(registry, "Mirvalen.Localization.LocaleCommands", Module)
+            .Method<&LocaleCommands::SetActiveLanguage>("SetActiveLanguage");
     }
 }
 
