@@ -15,13 +15,16 @@ namespace {
 using Firebase::FirebaseRemoteConfigHandler;
 using Firebase::RemoteConfigValues;
 
-class FakeRemoteConfig : public virtual Firebase::IFirebaseRemoteConfigService {
+// A backend that has started already; a fetch answers at once, or never.
+class FakeRemoteConfig : public virtual Firebase::IFirebaseRemoteConfig {
 public:
     bool IsInitialized() const override { return true; }
     void Initialize() override {}
     void Deinitialize() override {}
-    bool TryGetValue(std::string_view, std::string&) const override { return false; }
-    bool IsLoaded() const override { return loaded; }
+    Platform::Event<>& FirebaseRemoteConfigInitializedSuccessful() override { return initialized; }
+    bool IsRemoteConfigInitialized() const override { return true; }
+    bool IsRemoteConfigLoaded() const override { return loaded; }
+    const RemoteConfigValues& RemoteConfig() const override { return values; }
     void FetchRemoteConfig() override
     {
         ++fetches;
@@ -40,6 +43,7 @@ public:
     RemoteConfigValues values;
     int fetches = 0;
     bool loaded = false;
+    Platform::Event<> initialized;
     Platform::Event<const RemoteConfigValues&> succeeded;
     Platform::Event<> failed;
 };
@@ -49,7 +53,7 @@ protected:
     FirebaseRemoteConfigHandler Handler()
     {
         Core::Initializer().InitializeLocalConfig();
-        return FirebaseRemoteConfigHandler([this] { return remote; });
+        return FirebaseRemoteConfigHandler(nullptr, remote);
     }
 
     // The diff stored as the permanent patch; none when nothing was applied.

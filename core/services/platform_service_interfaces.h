@@ -8,19 +8,30 @@
 //   auto consent = Core::GetService<Consent::IConsentService>();
 #pragma once
 
+#include <string>
+
 #include "core/services/advertising_id_service_interface.h"
 #include "core/services/consent_service_interface.h"
 #include "core/services/core_service.h"
+#include "core/services/firebase_service_interface.h"
 
 namespace Mirvalen {
 
 namespace Application {
-class IApplicationMetadataService : public virtual ICoreService {};
+// The application's store identifier and its policy pages, chosen by the device language.
+class IApplicationMetadataService : public virtual ICoreService {
+public:
+    // The installed application's package identifier, as the device reported it when the service started.
+    virtual std::string StoreApplicationIdentifier() const = 0;
+    std::string GetPrivacyPolicyUrl() const { return GetPrivacyPolicyUrl(false); }
+    // With `shouldGetMobileView` the page's mobile layout is asked for.
+    virtual std::string GetPrivacyPolicyUrl(bool shouldGetMobileView) const = 0;
+    std::string GetTermsOfServiceUrl() const { return GetTermsOfServiceUrl(false); }
+    virtual std::string GetTermsOfServiceUrl(bool shouldGetMobileView) const = 0;
+};
 } // namespace Application
 
 namespace Firebase {
-class IFirebaseService : public virtual ICoreService {};
-class IFirebaseCrashlyticsService : public virtual ICoreService {};
 class IFirebaseMessagingService : public virtual ICoreService {};
 class IFirebaseInAppMessagingService : public virtual ICoreService {};
 } // namespace Firebase

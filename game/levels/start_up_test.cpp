@@ -43,20 +43,17 @@ constexpr const char* StatesConfig = R"({
 class SilentRemote final : public Mirvalen::CoreService, public virtual Mirvalen::Firebase::IFirebaseRemoteConfigService {
 public:
     // The values it answers with, set by a test.
-    static inline std::map<std::string, std::string, std::less<>> values;
-    bool TryGetValue(std::string_view key, std::string& value) const override
-    {
-        const auto found = values.find(key);
-        if (found == values.end()) return false;
-        value = found->second;
-        return true;
-    }
-    bool IsLoaded() const override { return false; }
+    static inline Mirvalen::Firebase::RemoteConfigValues values;
+    const Mirvalen::Firebase::RemoteConfigValues& RemoteConfig() const override { return values; }
+    bool IsRemoteConfigInitialized() const override { return true; }
+    bool IsRemoteConfigLoaded() const override { return false; }
+    Platform::Event<>& FirebaseRemoteConfigInitializedSuccessful() override { return initialized; }
     void FetchRemoteConfig() override {}
     Platform::Event<const Mirvalen::Firebase::RemoteConfigValues&>& RemoteConfigLoadingSucceeded() override { return succeeded; }
     Platform::Event<>& RemoteConfigLoadingFailed() override { return failed; }
     void OnInitialize() override {}
     void OnDeinitialize() override {}
+    Platform::Event<> initialized;
     Platform::Event<const Mirvalen::Firebase::RemoteConfigValues&> succeeded;
     Platform::Event<> failed;
 };
@@ -218,7 +215,7 @@ TEST_F(StartUpTest, TheRateUsScheduleIsReadFromTheRemoteValues)
     StartFramework();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.remote.size());
-        SilentRemote::values = c.remote;
+        SilentRemote::values = {c.remote.begin(), c.remote.end()};
         auto& rules = Make("Rules").AddComponent<GameManager>();
         AdvanceSeconds(1.4);
         EXPECT_FALSE(rules.rateUs.enabled) << "read before its time";
