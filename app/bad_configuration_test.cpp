@@ -107,7 +107,7 @@ TEST_P(StoredPatchNamingAWrongTypeTest, StartsWithTheDefaultAndClearsThePatch)
                R"("}}})");
     // This session's remote values carry no patch of their own, so what is stored afterwards is only the old one's.
     Platform::Vendors::RemoteConfigPlatform::getInstance().ScriptNextFetch(
-        {.entries = std::vector<Platform::Vendors::RemoteConfigEntry>{}});
+        {.replaceEntries = true, .entries = std::vector<Platform::Vendors::RemoteConfigEntry>{}});
 
     Launch();
     ASSERT_TRUE(RunUntil([] { return Core::IsInitialized(); }, 5.0)) << "the start goes on";

@@ -28,6 +28,7 @@
 #include "platform/physics/physics_system.h"
 #include "platform/resources/application.h"
 #include "platform/settings/stored_settings_saver.h"
+#include "platform/vendors/simulated_vendors.h"
 
 namespace {
 
@@ -138,5 +139,8 @@ int main(int argc, char** argv)
         std::this_thread::sleep_until(frameStart + frameBudget);
     }
     engine.Quit();
+    // The simulated device's answers still on their way run now, while the logger they write to still exists;
+    // left to the end of the process they could meet it already destroyed.
+    Platform::Vendors::ResetSimulatedVendors();
     return 0;
 }

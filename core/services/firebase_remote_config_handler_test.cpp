@@ -139,6 +139,36 @@ TEST_F(RemoteConfigHandlerTest, WithoutWaitingTheFetchStartsWhenTheFrameworkHasS
     EXPECT_EQ(remote->fetches, 1) << "one fetch per start";
 }
 
+TEST_F(RemoteConfigHandlerTest, WithoutWaitingAnEmptyKeyOnlyWarnsAndAnAbsentDiffIsNoPatch)
+{
+    struct Case {
+        const char* name;
+        const char* key;
+        int fetches;
+        const char* warning;
+    };
+    const std::vector<Case> cases = {
+        {"empty key", "", 0, "Core remote config key is empty"},
+        {"absent diff", "PATCH", 1, "No Core Config diff with key: PATCH"},
+    };
+    for (const Case& c : cases) {
+        log.Clear();
+        config = FreshConfig();
+        remote = std::make_shared<FakeRemoteConfig>();
+        remote->answer = true;
+        remote->values = {{"OTHER", "{}"}};
+        Set("core_firebaseRemoteConfig/coreDiffKey", c.key);
+        auto handler = Handler();
+        int calls = 0;
+        EXPECT_NO_THROW(handler.Initialize([&] { ++calls; })) << c.name;
+        Core::InitializationSucceeded().Invoke();
+        EXPECT_EQ(remote->fetches, c.fetches) << c.name;
+        EXPECT_EQ(calls, 1) << c.name;
+        EXPECT_EQ(StoredPatch(), std::nullopt) << c.name;
+        EXPECT_TRUE(log.Contains(Platform::LogType::Warning, c.warning)) << c.name;
+    }
+}
+
 TEST_F(RemoteConfigHandlerTest, DeinitializeDropsPendingSubscriptions)
 {
     auto handler = Handler();

@@ -46,7 +46,7 @@ void RemoteConfigPlatform::fetch()
     if (auto scripted = fetchScript.Take()) answer = std::move(*scripted);
     auto target = Listener();
     if (!target) return;
-    std::vector<RemoteConfigEntry> entries = answer.entries ? std::move(*answer.entries) : current.entries;
+    std::vector<RemoteConfigEntry> entries = answer.replaceEntries ? std::move(answer.entries) : current.entries;
     const FetchOutcome outcome = answer.outcome;
     bridge.Deliver(answer.delivery, [this, target, outcome, entries] {
         if (outcome == FetchOutcome::Failed) {

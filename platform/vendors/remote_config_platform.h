@@ -57,8 +57,9 @@ enum class FetchOutcome { Succeeded, Failed, ReadError };
 
 struct RemoteConfigFetchAnswer {
     FetchOutcome outcome = FetchOutcome::Succeeded;
-    // Unset: the configured entries.
-    std::optional<std::vector<RemoteConfigEntry>> entries{};
+    // With replaceEntries the fetch activates `entries` (also none); otherwise the configured entries.
+    bool replaceEntries = false;
+    std::vector<RemoteConfigEntry> entries{};
     Delivery delivery{};
 };
 

@@ -115,14 +115,14 @@ TEST_F(FirebaseServicesTest, StartingRaisesInitializedAndAFetchRefillsTheSameDic
     EXPECT_EQ(value, "2");
 
     // A second fetch refills in place: one key gone, one new, a key listed twice keeps its last value.
-    Backend().ScriptNextFetch({.entries = std::vector<RemoteConfigEntry>{{"C", "x"}, {"C", "3"}}});
+    Backend().ScriptNextFetch({.replaceEntries = true, .entries = {{"C", "x"}, {"C", "3"}}});
     remote->FetchRemoteConfig();
     ASSERT_TRUE(Outcomes(3));
     EXPECT_EQ(&remote->RemoteConfig(), live);
     EXPECT_EQ(remote->RemoteConfig(), (RemoteConfigValues{{"C", "3"}}));
 
     // An empty list succeeds with an empty dictionary, which is not "loaded".
-    Backend().ScriptNextFetch({.entries = std::vector<RemoteConfigEntry>{}});
+    Backend().ScriptNextFetch({.replaceEntries = true, .entries = {}});
     remote->FetchRemoteConfig();
     ASSERT_TRUE(Outcomes(4));
     EXPECT_EQ(outcomes.back(), "succeeded:0");
