@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/launch_test_fixture.h"
+#include "platform/vendors/remote_config_platform.h"
 #include "core/config/config_tools.h"
 #include "core/services/core_initializer.h"
 #include "platform/settings/stored_settings.h"
@@ -104,6 +105,9 @@ TEST_P(StoredPatchNamingAWrongTypeTest, StartsWithTheDefaultAndClearsThePatch)
     const std::string key = std::string("servicesFacade/servicesConfig/") + name.key;
     StorePatch(std::string(R"({"servicesFacade":{"servicesConfig":{")") + name.key + R"(":")" + name.value +
                R"("}}})");
+    // This session's remote values carry no patch of their own, so what is stored afterwards is only the old one's.
+    Platform::Vendors::RemoteConfigPlatform::getInstance().ScriptNextFetch(
+        {.replaceEntries = true, .entries = std::vector<Platform::Vendors::RemoteConfigEntry>{}});
 
     Launch();
     ASSERT_TRUE(RunUntil([] { return Core::IsInitialized(); }, 5.0)) << "the start goes on";

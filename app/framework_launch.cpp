@@ -30,6 +30,7 @@
 #include "presentation/localization/register_localization_types.h"
 #include "presentation/states/register_states.h"
 #include "sdk/register_sdk_types.h"
+#include "sdk/services/application_metadata_service.h"
 #include "sdk/services/simulated_vendors_file.h"
 
 namespace Rovanta {
@@ -87,6 +88,11 @@ void LogStartOrder(bool succeeded)
     Mirvalen::Log::Info(std::string("Configuration digest: ") +
                         (Mirvalen::ConfigTools::IsConfigFileUnchanged() ? "matches the build" : "differs from the build"));
     Mirvalen::Log::Info("Service start order: " + (order.empty() ? std::string("(none)") : order));
+    // A configuration value that the remote patch of the simulated device changes, so a run shows the patch arrived.
+    if (const auto config = Mirvalen::Core::Config()) {
+        const auto timeout = config->GetProperty("CoreAssets/timeout");
+        Mirvalen::Log::Info("Assets request timeout: " + (timeout ? timeout->Value() : std::string("(unset)")) + " ms");
+    }
     if (!succeeded) Mirvalen::Log::Error("The framework did not start.");
 }
 
@@ -100,6 +106,8 @@ FrameworkLaunch::FrameworkLaunch(Platform::Engine& engine) : hooks(engine)
     Mirvalen::Vantle::Application::CacheRuntimeValues();
     // What the simulated device's vendor SDKs answer, before any service asks them.
     Mirvalen::Simulation::LoadSimulatedVendors(Platform::Application::DataPath() / "Simulation" / "vendors.json");
+    // The device's culture, once the code is loaded and before any scene: the metadata service picks its pages by it.
+    Mirvalen::Application::SystemLocaleProvider::Initialize();
 }
 
 bool FrameworkLaunch::AfterFirstSceneLoaded()

@@ -20,6 +20,7 @@
 #include "platform/input/input_system.h"
 #include "platform/physics/physics_system.h"
 #include "platform/resources/application.h"
+#include "platform/vendors/remote_config_platform.h"
 #include "platform/vendors/simulated_vendors.h"
 #include "testing/framework/clean_framework.h"
 #include "testing/log_capture.h"
@@ -69,6 +70,12 @@ protected:
         ASSERT_FALSE(scenes.empty());
         ASSERT_TRUE(pump.Engine().Scenes().LoadScene(scenes.front()));
         started = launch->AfterFirstSceneLoaded();
+        // The shipped start-up waits for the simulated device's remote values, which come on the device's own thread
+        // in real time: each answer is let in (and handed over by a frame) before the test's frames count game time.
+        for (int hop = 0; hop < 3 && !Mirvalen::Core::IsInitialized(); ++hop) {
+            Platform::Vendors::RemoteConfigPlatform::getInstance().Bridge().Flush();
+            pump.Frame();
+        }
     }
 
     // Runs frames until `done` holds or `seconds` of game time have passed; whether it held.

@@ -34,6 +34,7 @@
 #include "platform/settings/stored_settings_saver.h"
 #include "platform/text/system_language.h"
 #include "platform/ui/canvas.h"
+#include "platform/vendors/simulated_vendors.h"
 
 namespace {
 
@@ -191,5 +192,8 @@ int main(int argc, char** argv)
         std::this_thread::sleep_until(frameStart + frameBudget);
     }
     engine.Quit();
+    // The simulated device's answers still on their way run now, while the logger they write to still exists;
+    // left to the end of the process they could meet it already destroyed.
+    Platform::Vendors::ResetSimulatedVendors();
     return 0;
 }

@@ -12,6 +12,9 @@
 #include "sdk/services/advertisements_service.h"
 #include "sdk/services/advertising_id_config_node.h"
 #include "sdk/services/advertising_id_service.h"
+#include "sdk/services/application_metadata_service.h"
+#include "sdk/services/firebase_remote_config_service.h"
+#include "sdk/services/firebase_service.h"
 
 namespace Mirvalen::Sdk {
 
@@ -124,6 +127,66 @@ void RegisterAdvertisingIdentifierTypes(Reflection::TypeRegistry& registry)
         .Implements<IAdvertisementsService>();
 }
 
+// Analytics first: remote configuration and crash reporting require it, and it requires consent.
+void RegisterFirebaseTypes(Reflection::TypeRegistry& registry)
+{
+    using namespace Firebase;
+    const std::string firebaseService = "Mirvalen.Firebase.IFirebaseService";
+    registry.Class<AndroidFirebase>("Mirvalen.Firebase.AndroidFirebase", Module).Implements<IFirebase>();
+    registry.Class<FirebaseService>("Mirvalen.Firebase.FirebaseService", Module)
+        .Base<CoreService>()
+        .Implements<IFirebaseService>()
+        .Attribute(RequiredServicesAttribute{{"Mirvalen.Consent.IConsentService"}});
+
+    registry.Enum<RemoteConfigEditorMode>("Mirvalen.Firebase.RemoteConfigEditorMode", Module)
+        .Member("Disabled", RemoteConfigEditorMode::Disabled)
+        .Member("UseAndroidConfiguration", RemoteConfigEditorMode::UseAndroidConfiguration)
+        .Member("UseWebglConfiguration", RemoteConfigEditorMode::UseWebglConfiguration);
+    registry.Class<FirebaseRemoteConfigConfigNode>("Mirvalen.Firebase.FirebaseRemoteConfigConfigNode", Module)
+        .Base<ConfigNode>()
+        .Field<&FirebaseRemoteConfigConfigNode::remoteConfigEditorMode>("remoteConfigEditorMode")
+        .Field<&FirebaseRemoteConfigConfigNode::appId>("appId")
+        .Field<&FirebaseRemoteConfigConfigNode::apiKey>("apiKey")
+        .Field<&FirebaseRemoteConfigConfigNode::projectId>("projectId")
+        .Field<&FirebaseRemoteConfigConfigNode::coreDiffKey>("coreDiffKey");
+    registry.Class<AndroidFirebaseRemoteConfig>("Mirvalen.Firebase.AndroidFirebaseRemoteConfig", Module)
+        .Implements<IFirebaseRemoteConfig>();
+    registry.Class<FirebaseRemoteConfigService>("Mirvalen.Firebase.FirebaseRemoteConfigService", Module)
+        .Base<CoreService>()
+        .Implements<IFirebaseRemoteConfigService>()
+        .Attribute(RequiredServicesAttribute{{firebaseService}});
+
+    registry.Class<AndroidFirebaseCrashlyticsService>("Mirvalen.Firebase.AndroidFirebaseCrashlyticsService", Module)
+        .Base<CoreService>()
+        .Implements<IFirebaseCrashlyticsService>()
+        .Attribute(RequiredServicesAttribute{{firebaseService}});
+}
+
+void RegisterApplicationMetadataTypes(Reflection::TypeRegistry& registry)
+{
+    using namespace Application;
+    registry.Class<LocalizedPrivacyPolicyUrls>("Mirvalen.Application.LocalizedPrivacyPolicyUrls", Module)
+        .Field<&LocalizedPrivacyPolicyUrls::isoLanguageCode>("isoLanguageCode")
+        .Field<&LocalizedPrivacyPolicyUrls::privacyPolicyUrl>("privacyPolicyUrl")
+        .Field<&LocalizedPrivacyPolicyUrls::termsOfServiceUrl>("termsOfServiceUrl");
+    // Only the URLs are stored in the configuration; the rest is set where the node is made.
+    using Serialization::Json::DontSerializeToJsonAttribute;
+    registry.Class<ApplicationMetadataConfigNode>("Mirvalen.Application.ApplicationMetadataConfigNode", Module)
+        .Base<ConfigNode>()
+        .Implements<IVersionedConfigNode>()
+        .Field<&ApplicationMetadataConfigNode::companyIndex>("companyIndex", DontSerializeToJsonAttribute{})
+        .Field<&ApplicationMetadataConfigNode::termsOfServiceUrl>("termsOfServiceUrl")
+        .Field<&ApplicationMetadataConfigNode::privacyPolicyUrl>("privacyPolicyUrl")
+        .Field<&ApplicationMetadataConfigNode::localizedUrls>("localizedUrls")
+        .Field<&ApplicationMetadataConfigNode::advertisingAttributionReportEndpoint>(
+            "advertisingAttributionReportEndpoint", DontSerializeToJsonAttribute{})
+        .Field<&ApplicationMetadataConfigNode::appStoreId>("appStoreId", DontSerializeToJsonAttribute{});
+    registry.Class<ApplicationMetadataService>("Mirvalen.Application.ApplicationMetadataService", Module)
+        .Base<CoreService>()
+        .Implements<IApplicationMetadataService>()
+        .Attribute(RequiredServicesAttribute{{}});
+}
+
 } // namespace
 
 void RegisterSdkTypes(Reflection::TypeRegistry& registry)
@@ -132,6 +195,8 @@ void RegisterSdkTypes(Reflection::TypeRegistry& registry)
     // The identifier's services before the consent service, which reads its status and whose view asks it.
     RegisterAdvertisingIdentifierTypes(registry);
     RegisterConsentTypes(registry);
+    RegisterFirebaseTypes(registry);
+    RegisterApplicationMetadataTypes(registry);
 }
 
 } // namespace Mirvalen::Sdk

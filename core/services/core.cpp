@@ -5,6 +5,8 @@
 #include "core/config/config_tools.h"
 #include "core/reflection/type_registry.h"
 #include "core/services/assets_service_interface.h"
+#include "core/services/firebase_service_interface.h"
+#include "core/services/remote_config_service_interface.h"
 #include "platform/engine/engine.h"
 
 namespace Mirvalen {
@@ -254,6 +256,9 @@ void Core::Reset()
     if (old->initializer) old->initializer->ReleaseRetiredInstances();
     old.reset();
     ConfigTools::ResetConfigCache();
+    // The platform objects live for the process; a clean start makes them anew from the registry it meets.
+    Firebase::FirebaseRemoteConfigWrapper::Reset();
+    Firebase::FirebaseWrapper::Reset();
 }
 
 } // namespace Mirvalen

@@ -28,11 +28,15 @@ std::string CoreDiffKey(const std::shared_ptr<PropertyTree>& config)
 } // namespace
 
 FirebaseRemoteConfigHandler::FirebaseRemoteConfigHandler()
-    : FirebaseRemoteConfigHandler([] { return Core::GetService<IFirebaseRemoteConfigService>(); })
+    : FirebaseRemoteConfigHandler(FirebaseWrapper::Firebase(), FirebaseRemoteConfigWrapper::FirebaseRemoteConfig())
 {
 }
 
-FirebaseRemoteConfigHandler::FirebaseRemoteConfigHandler(ServiceProvider provider) : provider(std::move(provider)) {}
+FirebaseRemoteConfigHandler::FirebaseRemoteConfigHandler(std::shared_ptr<IFirebase> firebase,
+                                                         std::shared_ptr<IFirebaseRemoteConfig> remote)
+    : firebase(std::move(firebase)), firebaseRemoteConfig(std::move(remote))
+{
+}
 
 void FirebaseRemoteConfigHandler::Initialize(std::function<void()> configDownloadedCallback)
 {
@@ -50,14 +54,23 @@ void FirebaseRemoteConfigHandler::Initialize(std::function<void()> configDownloa
     }
     if (wait) {
         Log::Info("Waiting for config.");
-        Fetch();
+        if (!firebaseRemoteConfig) {
+            Fetch();
+            return;
+        }
+        if (firebase) firebase->Initialize();
+        // A backend that started in an earlier run of the framework does not report its start again.
+        if (firebaseRemoteConfig->IsRemoteConfigInitialized()) {
+            Fetch();
+            return;
+        }
+        backendStarted = Platform::ScopedSubscription(firebaseRemoteConfig->FirebaseRemoteConfigInitializedSuccessful(),
+                                                      [this] { Fetch(); });
+        firebaseRemoteConfig->Initialize();
     } else if (Core::IsInitialized()) {
         Fetch();
     } else {
-        coreStarted = Platform::ScopedSubscription(Core::InitializationSucceeded(), [this] {
-            coreStarted.Reset();
-            Fetch();
-        });
+        coreStarted = Platform::ScopedSubscription(Core::InitializationSucceeded(), [this] { Fetch(); });
     }
 }
 
@@ -69,7 +82,9 @@ void FirebaseRemoteConfigHandler::Deinitialize(std::function<void()> done)
 
 void FirebaseRemoteConfigHandler::Fetch()
 {
-    const auto remote = provider ? provider() : nullptr;
+    coreStarted.Reset();
+    backendStarted.Reset();
+    const auto& remote = firebaseRemoteConfig;
     if (!remote) {
         OnFetched(false, nullptr);
         return;
@@ -99,6 +114,7 @@ void FirebaseRemoteConfigHandler::OnFetched(bool succeeded, const RemoteConfigVa
 void FirebaseRemoteConfigHandler::Unsubscribe()
 {
     coreStarted.Reset();
+    backendStarted.Reset();
     fetchSucceeded.Reset();
     fetchFailed.Reset();
 }

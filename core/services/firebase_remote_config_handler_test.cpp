@@ -15,13 +15,16 @@ namespace {
 using Firebase::FirebaseRemoteConfigHandler;
 using Firebase::RemoteConfigValues;
 
-class FakeRemoteConfig : public virtual Firebase::IFirebaseRemoteConfigService {
+// A backend that has started already; a fetch answers at once, or never.
+class FakeRemoteConfig : public virtual Firebase::IFirebaseRemoteConfig {
 public:
     bool IsInitialized() const override { return true; }
     void Initialize() override {}
     void Deinitialize() override {}
-    bool TryGetValue(std::string_view, std::string&) const override { return false; }
-    bool IsLoaded() const override { return loaded; }
+    Platform::Event<>& FirebaseRemoteConfigInitializedSuccessful() override { return initialized; }
+    bool IsRemoteConfigInitialized() const override { return true; }
+    bool IsRemoteConfigLoaded() const override { return loaded; }
+    const RemoteConfigValues& RemoteConfig() const override { return values; }
     void FetchRemoteConfig() override
     {
         ++fetches;
@@ -40,6 +43,7 @@ public:
     RemoteConfigValues values;
     int fetches = 0;
     bool loaded = false;
+    Platform::Event<> initialized;
     Platform::Event<const RemoteConfigValues&> succeeded;
     Platform::Event<> failed;
 };
@@ -49,7 +53,7 @@ protected:
     FirebaseRemoteConfigHandler Handler()
     {
         Core::Initializer().InitializeLocalConfig();
-        return FirebaseRemoteConfigHandler([this] { return remote; });
+        return FirebaseRemoteConfigHandler(nullptr, remote);
     }
 
     // The diff stored as the permanent patch; none when nothing was applied.
@@ -133,6 +137,36 @@ TEST_F(RemoteConfigHandlerTest, WithoutWaitingTheFetchStartsWhenTheFrameworkHasS
     EXPECT_EQ(calls, 1);
     Core::InitializationSucceeded().Invoke();
     EXPECT_EQ(remote->fetches, 1) << "one fetch per start";
+}
+
+TEST_F(RemoteConfigHandlerTest, WithoutWaitingAnEmptyKeyOnlyWarnsAndAnAbsentDiffIsNoPatch)
+{
+    struct Case {
+        const char* name;
+        const char* key;
+        int fetches;
+        const char* warning;
+    };
+    const std::vector<Case> cases = {
+        {"empty key", "", 0, "Core remote config key is empty"},
+        {"absent diff", "PATCH", 1, "No Core Config diff with key: PATCH"},
+    };
+    for (const Case& c : cases) {
+        log.Clear();
+        config = FreshConfig();
+        remote = std::make_shared<FakeRemoteConfig>();
+        remote->answer = true;
+        remote->values = {{"OTHER", "{}"}};
+        Set("core_firebaseRemoteConfig/coreDiffKey", c.key);
+        auto handler = Handler();
+        int calls = 0;
+        EXPECT_NO_THROW(handler.Initialize([&] { ++calls; })) << c.name;
+        Core::InitializationSucceeded().Invoke();
+        EXPECT_EQ(remote->fetches, c.fetches) << c.name;
+        EXPECT_EQ(calls, 1) << c.name;
+        EXPECT_EQ(StoredPatch(), std::nullopt) << c.name;
+        EXPECT_TRUE(log.Contains(Platform::LogType::Warning, c.warning)) << c.name;
+    }
 }
 
 TEST_F(RemoteConfigHandlerTest, DeinitializeDropsPendingSubscriptions)

@@ -8,27 +8,30 @@
 //   auto consent = Core::GetService<Consent::IConsentService>();
 #pragma once
 
+#include <string>
+
 #include "core/services/advertising_id_service_interface.h"
 #include "core/services/consent_service_interface.h"
 #include "core/services/core_service.h"
+#include "core/services/firebase_service_interface.h"
 
 namespace Mirvalen {
 
 namespace Application {
-// The application as the stores know it: its package identifier and its localized policy pages.
+// The application's store identifier and its policy pages, chosen by the device language.
 class IApplicationMetadataService : public virtual ICoreService {
 public:
-    // The application's package identifier as the engine reports it when the service starts.
+    // The installed application's package identifier, as the device reported it when the service started.
     virtual std::string StoreApplicationIdentifier() const = 0;
-    // The page for the device language, with "?layout=mobile" appended when `shouldGetMobileView`.
-    virtual std::string GetPrivacyPolicyUrl(bool shouldGetMobileView = false) const = 0;
-    virtual std::string GetTermsOfServiceUrl(bool shouldGetMobileView = false) const = 0;
+    std::string GetPrivacyPolicyUrl() const { return GetPrivacyPolicyUrl(false); }
+    // With `shouldGetMobileView` the page's mobile layout is asked for.
+    virtual std::string GetPrivacyPolicyUrl(bool shouldGetMobileView) const = 0;
+    std::string GetTermsOfServiceUrl() const { return GetTermsOfServiceUrl(false); }
+    virtual std::string GetTermsOfServiceUrl(bool shouldGetMobileView) const = 0;
 };
 } // namespace Application
 
 namespace Firebase {
-class IFirebaseService : public virtual ICoreService {};
-class IFirebaseCrashlyticsService : public virtual ICoreService {};
 class IFirebaseMessagingService : public virtual ICoreService {};
 class IFirebaseInAppMessagingService : public virtual ICoreService {};
 } // namespace Firebase

@@ -67,6 +67,12 @@ void RegisterServiceTypes(Reflection::TypeRegistry& registry)
     registry.Class<AsyncCoreService>("Mirvalen.AsyncCoreService", Module).Implements<IAsyncCoreService>();
     registry.Class<Firebase::FirebaseRemoteConfigHandler>("Mirvalen.Firebase.FirebaseRemoteConfigHandler", Module)
         .Implements<Initialization::IRemoteConfigHandler>();
+    // The platform objects the wrappers find among the registered implementations.
+    registry.Interface<Firebase::IRemoteConfigValues>("Mirvalen.Firebase.IRemoteConfigValues", Module);
+    registry.Interface<Firebase::IFirebaseRemoteConfig>("Mirvalen.Firebase.IFirebaseRemoteConfig", Module)
+        .Implements<Firebase::IRemoteConfigValues>();
+    registry.Interface<Firebase::IAnalytics>("Mirvalen.Firebase.IAnalytics", Module);
+    registry.Interface<Firebase::IFirebase>("Mirvalen.Firebase.IFirebase", Module).Implements<Firebase::IAnalytics>();
 
     // The type-keyed services, in the order whose ties the start order keeps.
     registry.Interface<IActivityService>("Mirvalen.IActivityService", Module)

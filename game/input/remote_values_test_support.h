@@ -7,10 +7,6 @@
 //   Mirvalen::Core::Initialize();
 #pragma once
 
-#include <map>
-#include <string>
-#include <string_view>
-
 #include "core/reflection/type_registry.h"
 #include "core/services/core_service.h"
 #include "core/services/remote_config_service_interface.h"
@@ -21,20 +17,17 @@ namespace Rovanta {
 class ScriptedRemote final : public Mirvalen::CoreService, public virtual Mirvalen::Firebase::IFirebaseRemoteConfigService {
 public:
     // The values it answers with, set by a test (cleared by RegisterScriptedRemote).
-    static inline std::map<std::string, std::string, std::less<>> values;
-    bool TryGetValue(std::string_view key, std::string& value) const override
-    {
-        const auto found = values.find(key);
-        if (found == values.end()) return false;
-        value = found->second;
-        return true;
-    }
-    bool IsLoaded() const override { return false; }
+    static inline Mirvalen::Firebase::RemoteConfigValues values;
+    const Mirvalen::Firebase::RemoteConfigValues& RemoteConfig() const override { return values; }
+    bool IsRemoteConfigInitialized() const override { return true; }
+    bool IsRemoteConfigLoaded() const override { return false; }
+    Platform::Event<>& FirebaseRemoteConfigInitializedSuccessful() override { return initialized; }
     void FetchRemoteConfig() override {}
     Platform::Event<const Mirvalen::Firebase::RemoteConfigValues&>& RemoteConfigLoadingSucceeded() override { return succeeded; }
     Platform::Event<>& RemoteConfigLoadingFailed() override { return failed; }
     void OnInitialize() override {}
     void OnDeinitialize() override {}
+    Platform::Event<> initialized;
     Platform::Event<const Mirvalen::Firebase::RemoteConfigValues&> succeeded;
     Platform::Event<> failed;
 };

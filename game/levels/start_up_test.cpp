@@ -196,7 +196,7 @@ TEST_F(StartUpTest, TheRateUsScheduleIsReadFromTheRemoteValues)
     StartFramework();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.remote.size());
-        SilentRemote::values = c.remote;
+        SilentRemote::values = {c.remote.begin(), c.remote.end()};
         auto& rules = Make("Rules").AddComponent<GameManager>();
         AdvanceSeconds(1.4);
         EXPECT_FALSE(rules.rateUs.enabled) << "read before its time";

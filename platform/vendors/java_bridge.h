@@ -12,6 +12,7 @@
 // dropped. Record, Calls and Deliver are safe from any thread; callbacks never run on the caller's thread.
 #pragma once
 
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -24,6 +25,15 @@
 #include <vector>
 
 namespace Platform::Vendors {
+
+// A number as a recorded call argument: the shortest text that reads back as the same value.
+template <typename T>
+std::string ArgumentText(T value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
 
 struct JavaCall {
     std::string className{};

@@ -11,7 +11,10 @@
 #include "core/json/json_property.h"
 #include "core/logging/log.h"
 #include "platform/vendors/advertising_id_provider.h"
+#include "platform/vendors/analytics_platform.h"
 #include "platform/vendors/consent_platform.h"
+#include "platform/vendors/device_information.h"
+#include "platform/vendors/remote_config_platform.h"
 #include "sdk/services/complete_json.h"
 
 namespace Mirvalen::Simulation {
@@ -123,9 +126,42 @@ void AdvertisingIdSection(SectionReader& reader, const std::function<bool()>& cl
     if (clean()) Platform::Vendors::AdvertisingIdProvider::getInstance().Configure(std::move(settings));
 }
 
+void RemoteConfigSection(SectionReader& reader, const std::function<bool()>& clean)
+{
+    Platform::Vendors::RemoteConfigSettings settings;
+    reader.Objects("entries", [&](SectionReader& entry) {
+        Platform::Vendors::RemoteConfigEntry value;
+        entry.String("key", value.key);
+        entry.String("value", value.value);
+        settings.entries.push_back(std::move(value));
+    });
+    reader.Bool("fetchFails", settings.fetchFails);
+    reader.Milliseconds("initializeDelayMilliseconds", settings.initializeDelayMilliseconds);
+    reader.Milliseconds("fetchDelayMilliseconds", settings.fetchDelayMilliseconds);
+    if (clean()) Platform::Vendors::RemoteConfigPlatform::getInstance().Configure(std::move(settings));
+}
+
+void AnalyticsSection(SectionReader& reader, const std::function<bool()>& clean)
+{
+    Platform::Vendors::AnalyticsSettings settings;
+    reader.String("appInstanceId", settings.appInstanceId);
+    reader.Milliseconds("delayMilliseconds", settings.delayMilliseconds);
+    if (clean()) Platform::Vendors::AnalyticsPlatform::getInstance().Configure(std::move(settings));
+}
+
+void DeviceInformationSection(SectionReader& reader, const std::function<bool()>& clean)
+{
+    Platform::Vendors::DeviceInformationSettings settings;
+    reader.String("isoCountry", settings.isoCountry);
+    if (clean()) Platform::Vendors::DeviceInformation::instance().Configure(std::move(settings));
+}
+
 const Section Sections[] = {
     {"consentPlatform", ConsentPlatformSection},
     {"advertisingId", AdvertisingIdSection},
+    {"remoteConfig", RemoteConfigSection},
+    {"analytics", AnalyticsSection},
+    {"deviceInformation", DeviceInformationSection},
 };
 
 std::vector<std::string> Report(std::vector<std::string> errors)

@@ -8,6 +8,7 @@
 #include "core/services/core_test_fixture.h"
 #include "platform/vendors/advertising_id_provider.h"
 #include "platform/vendors/consent_platform.h"
+#include "platform/vendors/remote_config_platform.h"
 #include "platform/vendors/simulated_vendors.h"
 
 namespace Mirvalen::Simulation {
@@ -25,6 +26,8 @@ TEST_F(SimulatedVendorsFileTest, EachSectionConfiguresItsVendor)
         "consentPlatform": {"decisions": [{"templateId": "a\"b", "status": true}, {"templateId": "c"}],
                             "delayMilliseconds": 400},
         "advertisingId": {"id": "device", "limitAdTracking": true},
+        "remoteConfig": {"entries": [{"key": "CORE_CONFIG_DIFF", "value": "{\"a\":1}"}, {"key": "B"}],
+                         "fetchDelayMilliseconds": 120},
         "someLaterVendor": {"fill": true}})",
                                               "vendors.json");
     EXPECT_TRUE(errors.empty());
@@ -37,6 +40,10 @@ TEST_F(SimulatedVendorsFileTest, EachSectionConfiguresItsVendor)
     const auto identifier = Platform::Vendors::AdvertisingIdProvider::getInstance().Settings();
     EXPECT_EQ(identifier.id, "device");
     EXPECT_TRUE(identifier.limitAdTracking);
+    const auto remote = Platform::Vendors::RemoteConfigPlatform::getInstance().Settings();
+    EXPECT_EQ(remote.entries, (std::vector<Platform::Vendors::RemoteConfigEntry>{{"CORE_CONFIG_DIFF", R"({"a":1})"},
+                                                                                  {"B", ""}}));
+    EXPECT_EQ(remote.fetchDelayMilliseconds, 120);
     EXPECT_EQ(Platform::Vendors::ConsentPlatform::AnswerJson(consent.decisions, false),
               R"({"consents":[{"templateId":"a\"b","status":true},{"templateId":"c","status":false}],)"
               R"("shouldCollectConsent":false})");
