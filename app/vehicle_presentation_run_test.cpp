@@ -113,8 +113,9 @@ TEST_F(VehiclePresentationRunTest, TheShippedCarSoundsAndTheGameSceneHoldsItsSou
     ASSERT_NE(siren, nullptr);
     EXPECT_FALSE(siren->GetGameObject().ActiveSelf()) << "no emergency vehicle in play";
 
-    // The run has no remote-configuration service yet: the remote switches keep the scene's state.
-    EXPECT_EQ(Mirvalen::Core::GetService<Mirvalen::Firebase::IFirebaseRemoteConfigService>(), nullptr);
+    // The remote switches read the remote-configuration service; the shipped simulated device answers none of their
+    // keys, so they keep the scene's state above.
+    EXPECT_NE(Mirvalen::Core::GetService<Mirvalen::Firebase::IFirebaseRemoteConfigService>(), nullptr);
 }
 
 // A hit on an obstacle is heard and felt: the level rules reach the scene's sounds and the vibration setting.

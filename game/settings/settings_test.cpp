@@ -29,7 +29,7 @@
 namespace Rovanta {
 namespace {
 
-using Remote = std::map<std::string, std::string, std::less<>>;
+using Remote = Mirvalen::Firebase::RemoteConfigValues;
 
 class SettingsTest : public ::Testing::FrameworkTest {
 protected:
