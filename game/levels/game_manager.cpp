@@ -1,12 +1,8 @@
 #include "game/levels/game_manager.h"
 
-#include <cctype>
 #include <cstdint>
 #include <limits>
-#include <optional>
-#include <type_traits>
 
-#include "core/utility/number_parse.h"
 #include "game/input/remote_value.h"
 #include "game/levels/level_loader.h"
 #include "game/levels/level_manager.h"
@@ -38,29 +34,6 @@ Platform::Routine ReadRateUsLater(Platform::Ref<GameManager> manager)
     if (manager) manager->rateUs.ReadRemoteValues();
 }
 
-// "true"/"false" in any letter case, blanks around allowed.
-std::optional<bool> ParseRemoteBool(std::string_view text)
-{
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-    std::string lower(text);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (lower == "true") return true;
-    if (lower == "false") return false;
-    return std::nullopt;
-}
-
-template <typename T>
-void ReadRemote(std::string_view key, T& value, T fallback)
-{
-    std::string text;
-    if (!TryGetRemoteValue(key, text)) return;
-    std::optional<T> parsed;
-    if constexpr (std::is_same_v<T, bool>) parsed = ParseRemoteBool(text);
-    else parsed = Mirvalen::Utility::ParseNumber<T>(text);
-    value = parsed ? *parsed : fallback;
-}
-
 Platform::Routine WaitAndShowQarn(Platform::Ref<GameManager> manager)
 {
     co_await Platform::WaitForSecondsRealtime{1.0f};
@@ -72,10 +45,10 @@ Platform::Routine WaitAndShowQarn(Platform::Ref<GameManager> manager)
 
 void RateUsSchedule::ReadRemoteValues()
 {
-    ReadRemote("RATEME_ENABLED", enabled, true);
-    ReadRemote("RATEME_FIRST_SHOW", firstShow, 4);
-    ReadRemote("RATEME_INTERVAL", interval, 5);
-    ReadRemote("REVIEW_MODE", reviewMode, true);
+    ReadRemoteValue("RATEME_ENABLED", enabled, true);
+    ReadRemoteValue("RATEME_FIRST_SHOW", firstShow, 4);
+    ReadRemoteValue("RATEME_INTERVAL", interval, 5);
+    ReadRemoteValue("REVIEW_MODE", reviewMode, true);
     if (reviewMode) enabled = false;
 }
 

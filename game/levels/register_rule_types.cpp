@@ -1,6 +1,7 @@
 #include "game/levels/register_rule_types.h"
 
 #include "core/content/content_types.h"
+#include "game/economy/banners.h"
 #include "game/economy/coins_counter_on_bonus_lvl.h"
 #include "game/economy/store_fast.h"
 #include "game/levels/ball_behaviour.h"
@@ -41,6 +42,18 @@ void RegisterRuleTypes(Mirvalen::Reflection::TypeRegistry& registry)
     RegisterComponent<StoreFast>(registry, "Rovanta.StoreFast", "Rovanta");
     RegisterComponent<CoinsCounterOnBonusLvl>(registry, "Rovanta.CoinsCounterOnBonusLvl", "Rovanta")
         .Field<&CoinsCounterOnBonusLvl::coinsTxt>("coinsTxt");
+    RegisterComponent<Banners>(registry, "Rovanta.Banners", "Rovanta")
+        .Field<&Banners::Interstitial_ad_time_interval>("Interstitial_ad_time_interval")
+        .Field<&Banners::Interstitial_first_lvl_show>("Interstitial_first_lvl_show")
+        .Field<&Banners::RATEME_FIRST_SHOW>("RATEME_FIRST_SHOW")
+        .Field<&Banners::RATEME_INTERVAL>("RATEME_INTERVAL")
+        .Field<&Banners::INTERSTITIALS_ACTIVE>("INTERSTITIALS_ACTIVE")
+        .Field<&Banners::RV_RESET_INT_QUEUE>("RV_RESET_INT_QUEUE")
+        .Field<&Banners::RATEME_ENABLED>("RATEME_ENABLED")
+        .Field<&Banners::REVIEW_MODE>("REVIEW_MODE")
+        .Field<&Banners::INTERSTITIAL_ON_FAILED>("INTERSTITIAL_ON_FAILED")
+        .Field<&Banners::BANNERS_ACTIVE>("BANNERS_ACTIVE")
+        .Field<&Banners::interval>("interval");
 }
 
 } // namespace Rovanta
