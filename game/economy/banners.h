@@ -35,7 +35,7 @@ public:
     int RATEME_INTERVAL = 5;
     bool INTERSTITIALS_ACTIVE = true;
     bool RV_RESET_INT_QUEUE = true;
-    bool RATEME_ENABLED = true;
+    bool RATEME_ENABLED = false; // the scene asks for no rating until the remote values allow it
     bool REVIEW_MODE = false;
     bool INTERSTITIAL_ON_FAILED = true;
     bool BANNERS_ACTIVE = true;

@@ -117,13 +117,15 @@ TEST_F(BannersTest, RemoteSwitchesAreReadOnceThroughTheOneParser)
         bool rateMe;
     };
     const Case cases[] = {
-        {"absent keeps the scene values", {}, 45, false, true, true, true},
+        {"absent keeps the scene values", {}, 45, false, true, true, false},
         {"an unparsable interval gives the fallback", {{"INTERSTITIAL_AD_TIME_INTERVAL", "abc"}}, 60, false, true,
-         true, true},
-        {"a signed interval with blanks", {{"INTERSTITIAL_AD_TIME_INTERVAL", " +30 "}}, 30, false, true, true, true},
-        {"an unparsable review mode turns it on", {{"REVIEW_MODE", "yes"}}, 45, true, false, false, false},
-        {"review mode off in any letter case", {{"REVIEW_MODE", "False"}, {"BANNERS_ACTIVE", " FALSE "}}, 45, false,
-         true, false, true},
+         true, false},
+        {"a signed interval with blanks", {{"INTERSTITIAL_AD_TIME_INTERVAL", " +30 "}}, 30, false, true, true, false},
+        {"an unparsable review mode turns it on", {{"REVIEW_MODE", "yes"}, {"RATEME_ENABLED", "true"}}, 45, true,
+         false, false, false},
+        {"review mode off in any letter case",
+         {{"REVIEW_MODE", "False"}, {"BANNERS_ACTIVE", " FALSE "}, {"RATEME_ENABLED", "maybe"}}, 45, false, true,
+         false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "game/input/remote_value.h"
+#include "game/economy/banners.h"
 #include "game/levels/level_loader.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/rules_seams.h"
@@ -28,12 +28,6 @@ int SaturatingMultiply(int value, int factor)
     return static_cast<int>(product);
 }
 
-Platform::Routine ReadRateUsLater(Platform::Ref<GameManager> manager)
-{
-    co_await Platform::WaitForSecondsRealtime{RateUsSchedule::ReadDelay};
-    if (manager) manager->rateUs.ReadRemoteValues();
-}
-
 Platform::Routine WaitAndShowQarn(Platform::Ref<GameManager> manager)
 {
     co_await Platform::WaitForSecondsRealtime{1.0f};
@@ -42,15 +36,6 @@ Platform::Routine WaitAndShowQarn(Platform::Ref<GameManager> manager)
 }
 
 } // namespace
-
-void RateUsSchedule::ReadRemoteValues()
-{
-    ReadRemoteValue("RATEME_ENABLED", enabled, true);
-    ReadRemoteValue("RATEME_FIRST_SHOW", firstShow, 4);
-    ReadRemoteValue("RATEME_INTERVAL", interval, 5);
-    ReadRemoteValue("REVIEW_MODE", reviewMode, true);
-    if (reviewMode) enabled = false;
-}
 
 std::string_view FailedTypeName(FailedType failedType)
 {
@@ -100,7 +85,6 @@ void GameManager::Start()
 {
     if (auto* menu = FindSeam<IMenuPanels>()) menu->ShowPanelBasedOnName("LOADING_PANEL");
     SetLives(StartingLives);
-    StartRoutine(ReadRateUsLater(this));
 }
 
 std::string GameManager::StoryStart() const
@@ -218,7 +202,9 @@ void GameManager::FinishGameWithSuccess(bool b, FailedType failedType)
 
 bool GameManager::RateUsPromptDue() const
 {
-    return IsRateUsDue(lvlIndex, rateUs.firstShow, rateUs.interval) && rateUs.enabled && !rateUsPopupShowed;
+    const auto ads = Banners::instance;
+    return ads && IsRateUsDue(lvlIndex, ads->RATEME_FIRST_SHOW, ads->RATEME_INTERVAL) && ads->RATEME_ENABLED &&
+           !rateUsPopupShowed;
 }
 
 void GameManager::ShowSuccessOrRating()
