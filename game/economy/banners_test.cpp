@@ -12,6 +12,7 @@
 #include "core/services/register_service_types.h"
 #include "game/economy/ad_facade.h"
 #include "game/economy/banners.h"
+#include "game/economy/check_video_available.h"
 #include "game/input/remote_values_test_support.h"
 #include "game/levels/game_manager.h"
 #include "game/levels/level_loader.h"
@@ -296,6 +297,36 @@ TEST(AdPlacementNames, AreTheSdkStrings)
     EXPECT_EQ(PlacementName(RewardedVideo_Placement::VIDEO_FOR_VEHICLE), "VIDEO_FOR_VEHICLE");
     EXPECT_EQ(PlacementName(RewardedVideo_Placement::VIDEO_FOR_BONUSLVL), "VIDEO_FOR_BONUSLVL");
     EXPECT_EQ(PlacementName(RewardedVideo_Placement::VIDEO_FOR_DAILY_REWARD), "VIDEO_FOR_DAILY_REWARD");
+}
+
+} // namespace
+} // namespace Rovanta
+
+namespace Rovanta {
+namespace {
+
+TEST_F(BannersTest, TheVideoBlockerFollowsReadinessFromItsFirstCheckOn)
+{
+    auto& button = Make("Offer");
+    auto& cover = Make("Blocker");
+    auto& check = button.AddComponent<CheckVideoAvailable>();
+    check.blocker = &cover;
+    check.placement = RewardedVideo_Placement::VIDEO_FOR_BONUSLVL;
+    ads.ready = false;
+    banners->interval = 100.0f;
+    Frame();
+    EXPECT_TRUE(cover.ActiveSelf()) << "the scene state holds until the first check";
+    ads.ready = true;
+    TWSDK::VideoCancelEvent()();
+    EXPECT_FALSE(cover.ActiveSelf());
+    ads.ready = false;
+    banners->OnIntervalDone();
+    EXPECT_TRUE(cover.ActiveSelf());
+    Platform::Destroy(button);
+    Frame();
+    ads.ready = true;
+    TWSDK::InterstitialCloseEvent()();
+    EXPECT_TRUE(cover.ActiveSelf()) << "a destroyed check is unsubscribed";
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "game/levels/register_rule_types.h"
 
+#include <string>
+
 #include "core/content/content_types.h"
 #include "game/economy/banners.h"
+#include "game/economy/check_video_available.h"
 #include "game/economy/coins_counter_on_bonus_lvl.h"
 #include "game/economy/store_fast.h"
 #include "game/levels/ball_behaviour.h"
@@ -54,6 +57,14 @@ void RegisterRuleTypes(Mirvalen::Reflection::TypeRegistry& registry)
         .Field<&Banners::INTERSTITIAL_ON_FAILED>("INTERSTITIAL_ON_FAILED")
         .Field<&Banners::BANNERS_ACTIVE>("BANNERS_ACTIVE")
         .Field<&Banners::interval>("interval");
+    auto placements = registry.Enum<RewardedVideo_Placement>("Rovanta.RewardedVideo_Placement", "Rovanta");
+    for (int value = 0; value <= static_cast<int>(RewardedVideo_Placement::VIDEO_FOR_DAILY_REWARD); ++value) {
+        const auto placement = static_cast<RewardedVideo_Placement>(value);
+        placements.Member(std::string(PlacementName(placement)), placement);
+    }
+    RegisterComponent<CheckVideoAvailable>(registry, "Rovanta.CheckVideoAvailable", "Rovanta")
+        .Field<&CheckVideoAvailable::blocker>("blocker")
+        .Field<&CheckVideoAvailable::placement>("placement");
 }
 
 } // namespace Rovanta
