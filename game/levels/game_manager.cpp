@@ -1,13 +1,9 @@
 #include "game/levels/game_manager.h"
 
-#include <cctype>
 #include <cstdint>
 #include <limits>
-#include <optional>
-#include <type_traits>
 
-#include "core/utility/number_parse.h"
-#include "game/input/remote_value.h"
+#include "game/economy/banners.h"
 #include "game/levels/level_loader.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/rules_seams.h"
@@ -32,35 +28,6 @@ int SaturatingMultiply(int value, int factor)
     return static_cast<int>(product);
 }
 
-Platform::Routine ReadRateUsLater(Platform::Ref<GameManager> manager)
-{
-    co_await Platform::WaitForSecondsRealtime{RateUsSchedule::ReadDelay};
-    if (manager) manager->rateUs.ReadRemoteValues();
-}
-
-// "true"/"false" in any letter case, blanks around allowed.
-std::optional<bool> ParseRemoteBool(std::string_view text)
-{
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-    std::string lower(text);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (lower == "true") return true;
-    if (lower == "false") return false;
-    return std::nullopt;
-}
-
-template <typename T>
-void ReadRemote(std::string_view key, T& value, T fallback)
-{
-    std::string text;
-    if (!TryGetRemoteValue(key, text)) return;
-    std::optional<T> parsed;
-    if constexpr (std::is_same_v<T, bool>) parsed = ParseRemoteBool(text);
-    else parsed = Mirvalen::Utility::ParseNumber<T>(text);
-    value = parsed ? *parsed : fallback;
-}
-
 Platform::Routine WaitAndShowQarn(Platform::Ref<GameManager> manager)
 {
     co_await Platform::WaitForSecondsRealtime{1.0f};
@@ -69,15 +36,6 @@ Platform::Routine WaitAndShowQarn(Platform::Ref<GameManager> manager)
 }
 
 } // namespace
-
-void RateUsSchedule::ReadRemoteValues()
-{
-    ReadRemote("RATEME_ENABLED", enabled, true);
-    ReadRemote("RATEME_FIRST_SHOW", firstShow, 4);
-    ReadRemote("RATEME_INTERVAL", interval, 5);
-    ReadRemote("REVIEW_MODE", reviewMode, true);
-    if (reviewMode) enabled = false;
-}
 
 std::string_view FailedTypeName(FailedType failedType)
 {
@@ -127,7 +85,6 @@ void GameManager::Start()
 {
     if (auto* menu = FindSeam<IMenuPanels>()) menu->ShowPanelBasedOnName("LOADING_PANEL");
     SetLives(StartingLives);
-    StartRoutine(ReadRateUsLater(this));
 }
 
 std::string GameManager::StoryStart() const
@@ -245,7 +202,9 @@ void GameManager::FinishGameWithSuccess(bool b, FailedType failedType)
 
 bool GameManager::RateUsPromptDue() const
 {
-    return IsRateUsDue(lvlIndex, rateUs.firstShow, rateUs.interval) && rateUs.enabled && !rateUsPopupShowed;
+    const auto ads = Banners::instance;
+    return ads && IsRateUsDue(lvlIndex, ads->RATEME_FIRST_SHOW, ads->RATEME_INTERVAL) && ads->RATEME_ENABLED &&
+           !rateUsPopupShowed;
 }
 
 void GameManager::ShowSuccessOrRating()

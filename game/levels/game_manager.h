@@ -1,5 +1,6 @@
 // GameManager: the rules of a running level — the optional countdown, three lives, the reward, the one end of a
 // level with success or a failure kind, the unlocking of the next level, the rate-us decision and the end panel.
+// The rate-us schedule (first show, interval, allowed) is the ads glue's (Banners); without it no rating is asked.
 // A scene component of the game scene; the last one created is `instance`.
 //
 //   auto rules = Rovanta::GameManager::instance;
@@ -40,18 +41,6 @@ enum class FailedType {
     ballLose = 8,
 };
 
-// When the store-rating prompt replaces the success panel; read from the remote values 1.5 s of real time after
-// the rules start ("RATEME_ENABLED", "RATEME_FIRST_SHOW", "RATEME_INTERVAL", and "REVIEW_MODE", which turns the
-// prompt off): an absent key keeps the value here, one that does not parse gives the fallback (true, 4, 5, true).
-struct RateUsSchedule {
-    static constexpr float ReadDelay = 1.5f; // s of real time
-    bool enabled = false;
-    int firstShow = 4;
-    int interval = 5;
-    bool reviewMode = false;
-    void ReadRemoteValues();
-};
-
 // The end panels, by the result.
 std::string_view EndPanelName(bool won, FailedType failedType);
 std::string_view FailedTypeName(FailedType failedType);
@@ -75,7 +64,6 @@ public:
     int coinsReward = 0;
     int coinsMultiplier = 0;
     bool isLevelIncincible = false;
-    RateUsSchedule rateUs;
 
     Platform::Event<bool> LevelCanBeStarted;
     Platform::Event<bool> LevelEnd;

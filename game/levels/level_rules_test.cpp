@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/economy/banners.h"
 #include "game/levels/ball_behaviour.h"
 #include "game/levels/balls_manager.h"
 #include "game/levels/collider_detection.h"
@@ -151,7 +152,10 @@ TEST(RateUsScheduleTest, DueAtTheFirstShowAndEveryIntervalAfter)
 
 TEST_F(LevelRulesTest, RatingPanelReplacesTheSuccessPanelUntilThePlayerRated)
 {
-    rules->rateUs = {.enabled = true, .firstShow = 1, .interval = 1};
+    auto& ads = Make("Ads").AddComponent<Banners>();
+    ads.RATEME_ENABLED = true;
+    ads.RATEME_FIRST_SHOW = 1;
+    ads.RATEME_INTERVAL = 1;
     rules->FinishGameWithSuccess(true, FailedType::animalKilled);
     EXPECT_EQ(screens->ActivePanelName(), "RATE_US_PANEL");
     rules->ChangeRateUs(true);

@@ -1,6 +1,10 @@
 #include "game/levels/register_rule_types.h"
 
+#include <string>
+
 #include "core/content/content_types.h"
+#include "game/economy/banners.h"
+#include "game/economy/check_video_available.h"
 #include "game/economy/coins_counter.h"
 #include "game/economy/coins_counter_on_bonus_lvl.h"
 #include "game/economy/store_fast.h"
@@ -44,6 +48,26 @@ void RegisterRuleTypes(Mirvalen::Reflection::TypeRegistry& registry)
         .Field<&CoinsCounterOnBonusLvl::coinsTxt>("coinsTxt");
     RegisterComponent<CoinsCounter>(registry, "Rovanta.CoinsCounter", "Rovanta")
         .Field<&CoinsCounter::coinsCounter>("coinsCounter");
+    RegisterComponent<Banners>(registry, "Rovanta.Banners", "Rovanta")
+        .Field<&Banners::Interstitial_ad_time_interval>("Interstitial_ad_time_interval")
+        .Field<&Banners::Interstitial_first_lvl_show>("Interstitial_first_lvl_show")
+        .Field<&Banners::RATEME_FIRST_SHOW>("RATEME_FIRST_SHOW")
+        .Field<&Banners::RATEME_INTERVAL>("RATEME_INTERVAL")
+        .Field<&Banners::INTERSTITIALS_ACTIVE>("INTERSTITIALS_ACTIVE")
+        .Field<&Banners::RV_RESET_INT_QUEUE>("RV_RESET_INT_QUEUE")
+        .Field<&Banners::RATEME_ENABLED>("RATEME_ENABLED")
+        .Field<&Banners::REVIEW_MODE>("REVIEW_MODE")
+        .Field<&Banners::INTERSTITIAL_ON_FAILED>("INTERSTITIAL_ON_FAILED")
+        .Field<&Banners::BANNERS_ACTIVE>("BANNERS_ACTIVE")
+        .Field<&Banners::interval>("interval");
+    auto placements = registry.Enum<RewardedVideo_Placement>("Rovanta.RewardedVideo_Placement", "Rovanta");
+    for (int value = 0; value <= static_cast<int>(RewardedVideo_Placement::VIDEO_FOR_DAILY_REWARD); ++value) {
+        const auto placement = static_cast<RewardedVideo_Placement>(value);
+        placements.Member(std::string(PlacementName(placement)), placement);
+    }
+    RegisterComponent<CheckVideoAvailable>(registry, "Rovanta.CheckVideoAvailable", "Rovanta")
+        .Field<&CheckVideoAvailable::blocker>("blocker")
+        .Field<&CheckVideoAvailable::placement>("placement");
 }
 
 } // namespace Rovanta

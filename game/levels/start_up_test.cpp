@@ -9,6 +9,7 @@
 #include "core/services/register_service_types.h"
 #include "core/services/remote_config_service_interface.h"
 #include "core/services/service_attributes.h"
+#include "game/economy/banners.h"
 #include "game/input/remote_values_test_support.h"
 #include "game/levels/change_state.h"
 #include "game/levels/game_manager.h"
@@ -176,8 +177,9 @@ TEST_F(StartUpTest, CopyOfAChangerWithARequestWaitingLeavesTheRequestToTheOrigin
     EXPECT_EQ(changes, (std::vector<std::string>{"onLevel", "menu"})) << "one request, from the original";
 }
 
-// The rate-us schedule of the level rules is read from the remote values 1.5 s of real time after they start: an
-// absent key keeps the scene's value, one that does not parse gives the fallback, and review mode turns it off.
+// The rate-us schedule the level rules follow is the ads glue's, read from the remote values 1.5 s of real time after
+// it starts: an absent key keeps the scene's value, one that does not parse gives the fallback, and review mode turns
+// it off.
 TEST_F(StartUpTest, TheRateUsScheduleIsReadFromTheRemoteValues)
 {
     struct Case {
@@ -197,14 +199,14 @@ TEST_F(StartUpTest, TheRateUsScheduleIsReadFromTheRemoteValues)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.remote.size());
         SilentRemote::values = {c.remote.begin(), c.remote.end()};
-        auto& rules = Make("Rules").AddComponent<GameManager>();
+        auto& ads = Make("Ads").AddComponent<Banners>();
         AdvanceSeconds(1.4);
-        EXPECT_FALSE(rules.rateUs.enabled) << "read before its time";
+        EXPECT_FALSE(ads.RATEME_ENABLED) << "read before its time";
         AdvanceSeconds(0.2);
-        EXPECT_EQ(rules.rateUs.enabled, c.enabled);
-        EXPECT_EQ(rules.rateUs.firstShow, c.firstShow);
-        EXPECT_EQ(rules.rateUs.interval, c.interval);
-        Platform::Destroy(rules.GetGameObject());
+        EXPECT_EQ(ads.RATEME_ENABLED, c.enabled);
+        EXPECT_EQ(ads.RATEME_FIRST_SHOW, c.firstShow);
+        EXPECT_EQ(ads.RATEME_INTERVAL, c.interval);
+        Platform::Destroy(ads.GetGameObject());
     }
 }
 

@@ -1,0 +1,42 @@
+// The advertisement glue in the shipped game, started as rovanta starts it: the game scene carries the single door
+// to advertisements, and with the SDK facade as it ships (no mechanism yet) a rewarded request is refused at the end
+// of the frame without muting the game or stopping its countdown.
+#include <gtest/gtest.h>
+
+#include "app/course_test_session.h"
+#include "game/economy/banners.h"
+#include "game/levels/game_manager.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/engine/time.h"
+#include "sdk/twsdk.h"
+
+namespace {
+
+using namespace Rovanta;
+using Quorvex::Tidewell::TWSDK;
+
+class AdsRunTest : public Rovanta::Testing::CourseSession {};
+
+TEST_F(AdsRunTest, ARewardedRequestWithNoVideoFailsAtTheEndOfTheFrameAndLeavesTheGameAsItWas)
+{
+    ASSERT_TRUE(StartCourse(0));
+    const auto banners = Banners::instance;
+    ASSERT_TRUE(banners) << "the game scene carries the ads glue";
+    auto rules = GameManager::instance;
+    ASSERT_TRUE(rules);
+    const bool countdown = rules->lvlsOnTime;
+    const float scale = Platform::Time::TimeScale();
+
+    int failures = 0;
+    Platform::ScopedSubscription failed(TWSDK::VideoFailEvent(), [&failures] { ++failures; });
+    banners->ShowRewardedVideo(RewardedVideo_Placement::VIDEO_FOR_BONUSLVL);
+    banners->ShowInterstitial(Interstitial_Placement::LEVEL_RESTART);
+    pump.Frame();
+    EXPECT_EQ(failures, 1);
+    EXPECT_FALSE(banners->IsAdShowing());
+    EXPECT_EQ(Platform::AudioListener::Volume(), 1.0f);
+    EXPECT_EQ(rules->lvlsOnTime, countdown);
+    EXPECT_EQ(Platform::Time::TimeScale(), scale);
+}
+
+} // namespace
