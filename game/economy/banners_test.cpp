@@ -130,7 +130,7 @@ TEST_F(BannersTest, RemoteSwitchesAreReadOnceThroughTheOneParser)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptedRemote::values = c.remote;
+        ScriptedRemote::values = {c.remote.begin(), c.remote.end()};
         auto& fresh = Make("Ads").AddComponent<Banners>();
         fresh.Interstitial_ad_time_interval = 45;
         AdvanceSeconds(1.0);
