@@ -28,6 +28,7 @@
 #include "platform/resources/application.h"
 #include "presentation/effects/register_effects_types.h"
 #include "presentation/states/register_states.h"
+#include "presentation/ui/register_ui_types.h"
 #include "sdk/register_sdk_types.h"
 #include "sdk/services/simulated_vendors_file.h"
 
@@ -59,6 +60,8 @@ void RegisterTypes()
     Mirvalen::States::RegisterStatesTypes(registry);
     // Effects build on the content's interface types; window content will hold effects.
     Mirvalen::Effects::RegisterEffectsTypes(registry);
+    // The "UI" node names the content's canvas enumerations.
+    Mirvalen::UI::RegisterUITypes(registry);
     // The SDK layer's services (consent, advertising identifier) implement the core's interfaces.
     Mirvalen::Sdk::RegisterSdkTypes(registry);
     // Cross-promotion sits above the SDK layer (whose services it starts after) and below the game.

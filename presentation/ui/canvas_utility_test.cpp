@@ -5,8 +5,15 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "core/config/config.h"
+#include "core/config/register_config_types.h"
+#include "core/content/content_types.h"
+#include "core/json/json.h"
+#include "core/json/serializer/register_json_types.h"
 #include "platform/ui/screen.h"
+#include "presentation/ui/register_ui_types.h"
 #include "testing/framework/clean_framework.h"
 #include "testing/log_capture.h"
 
@@ -168,6 +175,38 @@ TEST(UIConfigNodeTest, UpgradeMovesLegacyWindowPathsOnce)
     EXPECT_TRUE(node.Validate());
     EXPECT_EQ(node.mainCanvas.name, "main");
     EXPECT_FALSE(node.Validate());
+}
+
+} // namespace
+} // namespace Mirvalen::UI
+
+namespace Mirvalen::UI {
+namespace {
+
+// The safe area of a canvas named by key comes from the "UI" node of the running configuration, read and upgraded
+// as the configuration tree reads every node.
+TEST(UIConfigNodeReadTest, CanvasKeyReadsTheConfiguredNode)
+{
+    Testing::CleanFramework framework;
+    Serialization::Json::RegisterJsonTypes(framework.Registry());
+    RegisterConfigTypes(framework.Registry());
+    Content::RegisterContentTypes(framework.Registry());
+    RegisterUITypes(framework.Registry());
+    const auto tree = Serialization::Json::GetPropertyTreeFromJson(R"({"UI": {"safeAreaMode": "Disabled",
+        "predefinedWindowsConfiguration": {"preloadedWindowsKitformsPaths": [],
+            "loadingWindow": {"windowKitformPath": "UI/Loading"}},
+        "alternativeCanvases": [{"name": "overlay", "referenceResolutionWidth": 800, "renderMode": "WorldSpace"}]}})");
+    Config config(std::move(*tree));
+    const auto node = config.GetConfigNode<Configuration::UIConfigNode>(Configuration::UIConfigNode::ConfigKey);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->safeAreaMode, Configuration::SafeAreaMode::Disabled);
+    EXPECT_EQ(node->version, 2);
+    EXPECT_EQ(node->predefinedWindowsConfiguration.preloadedWindowsKitformsPaths,
+              std::vector<std::string>{"UI/Loading"});
+    const auto& overlay = CanvasUtility::FindCanvas(*node, "overlay");
+    EXPECT_FLOAT_EQ(overlay.referenceResolutionWidth, 800.0f);
+    EXPECT_EQ(overlay.renderMode, Platform::RenderMode::WorldSpace);
+    EXPECT_EQ(node->mainCanvas.name, "main");
 }
 
 } // namespace

@@ -32,11 +32,15 @@ struct CanvasConfiguration {
     float referencePixelsPerUnit = 100.0f;
     bool graphicRaycaster = true;
     int planeDistance = 0;
+
+    friend bool operator==(const CanvasConfiguration&, const CanvasConfiguration&) = default;
 };
 
 struct PredefinedWindowConfiguration {
     std::string windowType;
     std::string windowKitformPath;
+
+    friend bool operator==(const PredefinedWindowConfiguration&, const PredefinedWindowConfiguration&) = default;
 };
 
 struct PredefinedWindowsConfiguration {
@@ -47,6 +51,8 @@ struct PredefinedWindowsConfiguration {
     std::vector<std::string> preloadedWindowsKitformsPaths{"UI/PredefinedWindows/ActivityWindow",
                                                            "UI/PredefinedWindows/LoadingWindow",
                                                            "UI/PredefinedWindows/MessageDialog"};
+
+    friend bool operator==(const PredefinedWindowsConfiguration&, const PredefinedWindowsConfiguration&) = default;
 };
 
 class UIConfigNode : public ConfigNode, public IVersionedConfigNode {
