@@ -29,6 +29,7 @@
 #include "presentation/effects/register_effects_types.h"
 #include "presentation/localization/register_localization_types.h"
 #include "presentation/states/register_states.h"
+#include "presentation/ui/register_ui_types.h"
 #include "sdk/register_sdk_types.h"
 #include "sdk/services/application_metadata_service.h"
 #include "sdk/services/simulated_vendors_file.h"
@@ -63,6 +64,8 @@ void RegisterTypes()
     Mirvalen::Effects::RegisterEffectsTypes(registry);
     // Localization starts after the logger configurator and the data service; its labels are interface content.
     Mirvalen::Localization::RegisterLocalizationTypes(registry);
+    // The "UI" node names the content's canvas enumerations.
+    Mirvalen::UI::RegisterUITypes(registry);
     // The SDK layer's services (consent, advertising identifier) implement the core's interfaces.
     Mirvalen::Sdk::RegisterSdkTypes(registry);
     // Cross-promotion sits above the SDK layer (whose services it starts after) and below the game.
