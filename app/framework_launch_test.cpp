@@ -121,8 +121,10 @@ TEST_F(FrameworkLaunchTest, TheCrossPromotionServiceStartsAfterTheAssetsServiceW
     ASSERT_NE(square, nullptr);
     EXPECT_EQ(square->adsDownloadedInAdvance, 2);
     EXPECT_EQ(square->defaultPlacementIdentifier, "default");
-    // No application-metadata service runs yet, so the source has no application id to ask the server for.
-    RunUntil([] { return false; }, 0.5);
+    // The shipped configuration names no ad server, so nothing of the device is sent anywhere.
+    EXPECT_TRUE(pump.FramesUntil([&] {
+        return log.Contains(Platform::LogType::Warning, "[qarn] The service URL is not set in Qarn Config Node.");
+    }));
     EXPECT_FALSE(log.Contains(Platform::LogType::Info, "Querying https://"));
     EXPECT_FALSE(service->IsAdAvailable(AdUnit::EmbeddedSquare));
     EXPECT_EQ(service->GetAd(AdUnit::Banner), nullptr);

@@ -20,10 +20,12 @@ namespace Mirvalen::CrossPromo::Qarn {
 class QarnConfigNode : public ConfigNode, public IVersionedConfigNode {
 public:
     static constexpr std::string_view ConfigKey = "CrossPromo.Qarn";
-    static constexpr std::string_view DefaultServiceUrl = "https://qarn.mirvalen.com/";
+    // No ad server of ours exists yet: the defaults use a reserved name that resolves nowhere, so nothing of the
+    // device reaches a host nobody chose. A deployment sets its server in the configuration.
+    static constexpr std::string_view DefaultServiceUrl = "https://qarn.invalid/";
     // The plain-HTTP form older documents carry.
-    static constexpr std::string_view LegacyServiceUrl = "http://qarn.mirvalen.com/";
-    static constexpr std::string_view DefaultBannerHtmlContainer = "https://cdn.mirvalen.com/test/banner.html";
+    static constexpr std::string_view LegacyServiceUrl = "http://qarn.invalid/";
+    static constexpr std::string_view DefaultBannerHtmlContainer = "https://cdn.invalid/test/banner.html";
 
     std::string serviceUrl{DefaultServiceUrl};
     // No longer used: the application metadata gives the application's identifier.

@@ -155,6 +155,11 @@ void QarnWaterfallSource::QueryServiceForAds()
         Log::Warning("[qarn] App Id is not set in Qarn Config Node. Won't query service for ads.");
         return;
     }
+    // No ad server is configured: the device's identifiers go nowhere.
+    if (configNode->serviceUrl.empty()) {
+        Log::Warning("[qarn] The service URL is not set in Qarn Config Node. Won't query service for ads.");
+        return;
+    }
     QueuePayload payload;
     if (configNode->queryForBanners) payload.adUnits.emplace_back("banner");
     if (configNode->queryForEmbeddedSquare) payload.adUnits.emplace_back("video");

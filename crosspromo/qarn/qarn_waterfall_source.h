@@ -3,7 +3,7 @@
 // "Mirvalen.CrossPromo.Qarn.QarnWaterfallSource"; the service creates and starts it.
 //
 //   {"CrossPromo":{"waterfallsSource":"Mirvalen.CrossPromo.Qarn.QarnWaterfallSource"}}
-//   {"CrossPromo.Qarn":{"serviceUrl":"https://qarn.mirvalen.com/"}}
+//   {"CrossPromo.Qarn":{"serviceUrl":"https://ads.example.com/"}}
 //
 // Once the advertising-identifier consent is known (at start, or at the first ConsentChanged of that type), it posts
 // one queue request ("api/queue") per start: the device's identifier only when the consent is Granted (without a
