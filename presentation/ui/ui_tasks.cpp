@@ -46,18 +46,24 @@ UIElement::Action UITask::FailAction()
     };
 }
 
+UIElement* UITask::AttachToTarget()
+{
+    UIElement* target = targetElement.Get();
+    Internal::ShowHideCallArgs& arguments = Arguments();
+    if (!target) {
+        Fail();
+        arguments.Terminate();
+        return nullptr;
+    }
+    arguments.AddSuccessCallback(SuccessAction());
+    arguments.AddFailCallback(FailAction());
+    return target;
+}
+
 void UIShowElementTask::Execute()
 {
     UITask::Execute();
-    UIElement* target = targetElement.Get();
-    if (!target) {
-        Fail();
-        args->Terminate();
-        return;
-    }
-    args->AddSuccessCallback(SuccessAction());
-    args->AddFailCallback(FailAction());
-    target->InvokeShow(args);
+    if (UIElement* target = AttachToTarget()) target->InvokeShow(args);
 }
 
 bool UIShowElementTask::WouldCancel(const WorkerTask& other) const
@@ -69,15 +75,7 @@ bool UIShowElementTask::WouldCancel(const WorkerTask& other) const
 void UIHideElementTask::Execute()
 {
     UITask::Execute();
-    UIElement* target = targetElement.Get();
-    if (!target) {
-        Fail();
-        args->Terminate();
-        return;
-    }
-    args->AddSuccessCallback(SuccessAction());
-    args->AddFailCallback(FailAction());
-    target->InvokeHide(args);
+    if (UIElement* target = AttachToTarget()) target->InvokeHide(args);
 }
 
 bool UIHideElementTask::WouldCancel(const WorkerTask& other) const

@@ -42,6 +42,9 @@ protected:
     // The task's own completions, safe to call after the worker has let go of it.
     UIElement::Action SuccessAction();
     UIElement::Action FailAction();
+    // The start that showing and hiding share: the target with the task's completions attached to its arguments, or
+    // null (the task failed and its arguments terminated) when the target is gone.
+    UIElement* AttachToTarget();
 
     Platform::Ref<UIElement> targetElement;
 
