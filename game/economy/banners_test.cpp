@@ -13,6 +13,7 @@
 #include "core/services/register_service_types.h"
 #include "game/economy/ad_facade.h"
 #include "game/economy/ad_pause_flag.h"
+#include "game/economy/scripted_ads_test_support.h"
 #include "game/economy/banners.h"
 #include "game/economy/check_video_available.h"
 #include "game/input/remote_values_test_support.h"
@@ -31,38 +32,6 @@ namespace {
 using Quorvex::Tidewell::TWSDK;
 
 enum class Outcome { closed, interstitialFailed, rewarded, cancelled, videoFailed, refusedAtEndOfFrame };
-
-Platform::Routine RaiseAtEndOfFrame(Platform::Event<>* event)
-{
-    co_await Platform::WaitForEndOfFrame{};
-    (*event)();
-}
-
-// A device whose SDK answers as scripted: ready or not, and on a show it pauses the game as a mechanism does.
-class ScriptedAds final : public IAdFacade {
-public:
-    bool ready = true;
-    bool refuseAtEndOfFrame = false;
-    Platform::Ref<Banners> routineOwner;
-    std::vector<std::string> shown;
-    int bannersShown = 0;
-    int bannersHidden = 0;
-
-    bool IsInterstitialReady(std::string_view) override { return ready; }
-    bool IsRewardedReady(std::string_view) override { return ready; }
-    void ShowInterstitial(std::string_view placement) override { Show(placement, TWSDK::InterstitialFailEvent()); }
-    void ShowRewarded(std::string_view placement) override { Show(placement, TWSDK::VideoFailEvent()); }
-    void ShowBanner() override { ++bannersShown; }
-    void HideBanner() override { ++bannersHidden; }
-
-private:
-    void Show(std::string_view placement, Platform::Event<>& fail)
-    {
-        shown.emplace_back(placement);
-        Platform::Time::SetTimeScale(0.0f);
-        if (refuseAtEndOfFrame) routineOwner->StartRoutine(RaiseAtEndOfFrame(&fail));
-    }
-};
 
 // The daily-reward notifications' side: only the flag the ads glue sets.
 class NotificationsProbe final : public Platform::Component, public AdPauseFlag {};
@@ -105,7 +74,7 @@ protected:
         return banners->tmpTime == 0.0f && banners->canCountTime && !banners->interstitialCanBeShown;
     }
 
-    ScriptedAds ads;
+    Testing::ScriptedAds ads;
     Platform::Ref<LevelLoader> loader;
     Platform::Ref<GameManager> rules;
     Platform::Ref<SoundManager> sounds;

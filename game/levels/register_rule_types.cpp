@@ -7,6 +7,7 @@
 #include "game/economy/check_video_available.h"
 #include "game/economy/coins_counter.h"
 #include "game/economy/coins_counter_on_bonus_lvl.h"
+#include "game/economy/hide_based_on_qarn_available.h"
 #include "game/economy/store_fast.h"
 #include "game/levels/ball_behaviour.h"
 #include "game/levels/balls_manager.h"
@@ -68,6 +69,9 @@ void RegisterRuleTypes(Mirvalen::Reflection::TypeRegistry& registry)
     RegisterComponent<CheckVideoAvailable>(registry, "Rovanta.CheckVideoAvailable", "Rovanta")
         .Field<&CheckVideoAvailable::blocker>("blocker")
         .Field<&CheckVideoAvailable::placement>("placement");
+    RegisterComponent<HideBasedOnQarnAvailable>(registry, "Rovanta.HideBasedOnQarnAvailable", "Rovanta")
+        .Field<&HideBasedOnQarnAvailable::objectsToHide>("objectsToHide")
+        .Field<&HideBasedOnQarnAvailable::embeddedAdPlayer>("embeddedAdPlayer");
 }
 
 } // namespace Rovanta
