@@ -30,7 +30,7 @@ JsonDocument::JsonDocument(std::size_t textSize)
     // A document's texts take at most its length unless bytes that are not UTF-8 grow into U+FFFD. Room that is
     // reserved and never written costs address space, not memory.
     texts.Reserve(textSize + 16);
-    records.Reserve(textSize / 8 + 16);
+    records.Reserve(textSize / 6 + 16);
 }
 
 std::uint32_t JsonDocument::AppendRecords(const Record* first, std::size_t count)
@@ -50,7 +50,7 @@ std::shared_ptr<PropertyTree> PendingTree::Make(std::shared_ptr<const JsonDocume
 {
     auto tree = std::make_shared<PropertyTree>();
     tree->SetHasSequentialLayout(record.Kind() == RecordKind::Array);
-    if (record.count != 0) tree->pending = PropertyTree::Pending{std::move(document), record.value, record.count};
+    if (record.Count() != 0) tree->pending = PropertyTree::Pending{std::move(document), record.value, record.Count()};
     return tree;
 }
 

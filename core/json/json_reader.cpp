@@ -42,6 +42,35 @@ constexpr auto PlainTokenBytes = [] {
 
 bool IsPlainTokenByte(unsigned char c) { return PlainTokenBytes[c]; }
 
+// An ASCII byte that ends an unquoted token's plain run.
+bool IsTokenEnd(unsigned char c) { return c < 0x80 && !PlainTokenBytes[c]; }
+
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Where the JSON number starting at `p` ends, or None when no whole number starts there. A number that runs on into
+// other token bytes is no number: the caller checks what follows.
+std::size_t NumberEnd(std::string_view json, std::size_t p)
+{
+    const std::size_t n = json.size();
+    if (json[p] == '-') ++p;
+    if (p >= n || !IsDigit(json[p])) return None;
+    if (json[p] == '0') {
+        ++p;
+    } else {
+        while (p < n && IsDigit(json[p])) ++p;
+    }
+    if (p < n && json[p] == '.') {
+        if (++p >= n || !IsDigit(json[p])) return None;
+        while (p < n && IsDigit(json[p])) ++p;
+    }
+    if (p < n && (json[p] == 'e' || json[p] == 'E')) {
+        if (++p < n && (json[p] == '+' || json[p] == '-')) ++p;
+        if (p >= n || !IsDigit(json[p])) return None;
+        while (p < n && IsDigit(json[p])) ++p;
+    }
+    return p;
+}
+
 // ASCII bytes other than a quote and a backslash: what a quoted text's plain run is made of.
 constexpr auto PlainQuotedBytes = [] {
     std::array<bool, 256> table{};
@@ -134,7 +163,7 @@ private:
 
     bool CanCollect(Node& node);
     bool KeyTaken(Node& node, std::string_view key);
-    void Collect(Node& node, Internal::Record member);
+    void Collect(Node& node, Internal::RecordKind kind, std::uint32_t value, std::uint32_t count);
     void AddChild(Node& node, NodeResult child);
     void Spill(Node& node);
     void Discard(const Node& node);
@@ -163,8 +192,8 @@ struct Reader::Node {
     std::shared_ptr<PropertyTree> tree;
     std::size_t membersStart; // where this node's gathered members start
     bool isArray = false;
-    // The key of the member being read: its text in the document, or an array index the node made itself. An empty
-    // key is no key.
+    // The key of the member being read: where the document holds it (see JsonDocument::AppendKey), or an array index
+    // the node made itself. An empty key is no key.
     std::uint32_t keyOffset = 0;
     std::uint32_t keyLength = 0;
     bool keyIsIndex = false;
@@ -179,6 +208,7 @@ struct Reader::Node {
     std::size_t tokenStart = None;
     std::size_t valueEnd = None;
     bool hasBuffer = false; // made at the first escape of a token; otherwise the token is cut out by position
+    bool tokenIsNumber = false; // the token was read as a whole number up to a byte that ends it
     std::string buffer;
     // Positions (from membersStart, plus one) of the members by key hash, once the node is too big to search
     // linearly for a taken key.
@@ -203,6 +233,7 @@ struct Reader::Node {
         tokenStart = None;
         valueEnd = None;
         hasBuffer = false;
+        tokenIsNumber = false;
         buffer.clear();
     }
 };
@@ -304,8 +335,7 @@ Reader::NodeResult Reader::ReadNode(std::size_t start, std::size_t& end, int dep
             } else if (node.keyMode) {
                 const std::string_view key =
                     node.hasBuffer ? std::string_view(node.buffer) : json.substr(node.tokenStart, p - node.tokenStart);
-                if (key.size() > Internal::Record::LengthMask) Fail(p, "The key is too long.");
-                node.keyOffset = document->AppendText(key);
+                node.keyOffset = document->AppendKey(key);
                 node.keyLength = static_cast<std::uint32_t>(key.size());
                 node.keyIsIndex = false;
                 node.ClearToken();
@@ -355,7 +385,16 @@ Reader::NodeResult Reader::ReadNode(std::size_t start, std::size_t& end, int dep
                             "' character, but because currently not parsing neither key, nor value, this is not "
                             "allowed.");
             }
-            if (node.tokenStart == None) node.tokenStart = p;
+            if (node.tokenStart == None) {
+                node.tokenStart = p;
+                // Most unquoted values are numbers: one read at once needs no second look when its value ends.
+                const std::size_t numberEnd = NumberEnd(json, p);
+                if (numberEnd != None && (numberEnd == n || IsTokenEnd(static_cast<unsigned char>(json[numberEnd])))) {
+                    node.tokenIsNumber = true;
+                    p = numberEnd - 1;
+                    break;
+                }
+            }
             if (c >= 0x80) {
                 char32_t decoded;
                 if (Internal::DecodeUtf8(json, p, decoded) == 0) {
@@ -386,7 +425,7 @@ bool Reader::CanCollect(Node& node)
     if (node.tree) return false;
     if (node.keyIsIndex) return !node.hasTextKeys;
     if (node.hasIndexKeys) return false;
-    const std::string_view key = document->Text(node.keyOffset, node.keyLength);
+    const std::string_view key = document->KeyAt(node.keyOffset);
     for (const char c : key) {
         if (c == PropertyTree::ConfigTreeSeparatorChar) return false;
     }
@@ -418,28 +457,26 @@ bool Reader::KeyTaken(Node& node, std::string_view key)
     return false;
 }
 
-void Reader::Collect(Node& node, Internal::Record member)
+void Reader::Collect(Node& node, Internal::RecordKind kind, std::uint32_t value, std::uint32_t count)
 {
-    if (node.keyIsIndex) {
-        member.key = node.keyIndex;
-        member.keyInfo |= Internal::Record::IndexKeyBit;
-        node.hasIndexKeys = true;
-    } else {
-        member.key = node.keyOffset;
-        member.keyInfo |= node.keyLength;
-        node.hasTextKeys = true;
-        if (!node.keyTable.empty()) {
-            PlaceKey(node.keyTable, document->Text(node.keyOffset, node.keyLength), members.size() - node.membersStart);
-        }
+    if (!node.keyIsIndex && !node.keyTable.empty()) {
+        PlaceKey(node.keyTable, document->KeyAt(node.keyOffset), members.size() - node.membersStart);
     }
-    members.push_back(member);
+    // Made in place, field by field: a record handed over whole is slow to reread.
+    Internal::Record& member = members.emplace_back();
+    member.key = node.keyIsIndex ? node.keyIndex : node.keyOffset;
+    member.value = value;
+    member.info = (static_cast<std::uint32_t>(kind) << Internal::Record::KindShift) |
+                  (node.keyIsIndex ? Internal::Record::IndexKeyBit : 0) | count;
+    node.hasIndexKeys = node.hasIndexKeys || node.keyIsIndex;
+    node.hasTextKeys = node.hasTextKeys || !node.keyIsIndex;
 }
 
 void Reader::AddChild(Node& node, NodeResult child)
 {
     // A node that became a tree makes its parent one too: a tree is owned by its parent tree, never by records.
     if (!child.tree && CanCollect(node)) {
-        Collect(node, child.record);
+        Collect(node, child.record.Kind(), child.record.value, child.record.Count());
         return;
     }
     if (!node.tree) Spill(node);
@@ -466,7 +503,7 @@ Reader::NodeResult Reader::Finish(Node& node, bool sequential)
     const std::size_t count = members.size() - node.membersStart;
     result.record.SetKind(sequential ? Internal::RecordKind::Array : Internal::RecordKind::Object);
     result.record.value = document->AppendRecords(members.data() + node.membersStart, count);
-    result.record.count = static_cast<std::uint32_t>(count);
+    result.record.SetCount(static_cast<std::uint32_t>(count));
     members.resize(node.membersStart);
     return result;
 }
@@ -476,7 +513,7 @@ void Reader::Discard(const Node& node) { members.resize(node.membersStart); }
 
 std::string Reader::KeyString(const Node& node) const
 {
-    return node.keyIsIndex ? std::to_string(node.keyIndex) : std::string(document->Text(node.keyOffset, node.keyLength));
+    return node.keyIsIndex ? std::to_string(node.keyIndex) : std::string(document->KeyAt(node.keyOffset));
 }
 
 void Reader::EndValue(Node& node, std::size_t p)
@@ -493,7 +530,9 @@ void Reader::EndValue(Node& node, std::size_t p)
         text = json.substr(node.tokenStart, stop - node.tokenStart);
     }
     JsonObjectType kind = JsonObjectType::String;
-    if (!node.valueQuoted) {
+    if (node.tokenIsNumber && !node.hasBuffer) {
+        kind = JsonObjectType::Number;
+    } else if (!node.valueQuoted) {
         if (text == "true" || text == "false") {
             kind = JsonObjectType::Boolean;
         } else if (text == "null") {
@@ -508,11 +547,9 @@ void Reader::EndValue(Node& node, std::size_t p)
         }
     }
     if (CanCollect(node)) {
-        Internal::Record leaf;
-        leaf.SetKind(RecordKindOf(kind));
-        leaf.value = document->AppendText(text);
-        leaf.count = static_cast<std::uint32_t>(text.size());
-        Collect(node, leaf);
+        // Only bytes that are not UTF-8 make a text longer than its place in the document.
+        if (text.size() > Internal::Record::CountMask) Fail(p, "The value is too long.");
+        Collect(node, RecordKindOf(kind), document->AppendText(text), static_cast<std::uint32_t>(text.size()));
     } else {
         if (!node.tree) Spill(node);
         node.tree->AddProperty(KeyString(node), std::make_shared<JsonProperty>(std::string(text), kind));

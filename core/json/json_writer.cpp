@@ -131,7 +131,7 @@ void WriteRecords(std::string& out, const Internal::JsonDocument& document, cons
         const Internal::Record& member = members[i];
         if (!member.IsNode()) continue;
         separate(member);
-        WriteRecords(out, document, document.Records(member.value), member.count,
+        WriteRecords(out, document, document.Records(member.value), member.Count(),
                      member.Kind() == Internal::RecordKind::Array);
     }
     out.push_back(sequential ? ']' : '}');

@@ -1,5 +1,5 @@
-// JsonDocument: what the reader makes of one text before anyone looks at its nodes. Every value is a 16-byte record
-// and every key and scalar text sits in one byte buffer, so a document costs a few allocations however many values
+// JsonDocument: what the reader makes of one text before anyone looks at its nodes. Every value is a 12-byte record
+// and every key and scalar text sits in one byte buffer (a key after its length, a scalar's length in its record), so a document costs a few allocations however many values
 // it holds, and freeing it is releasing them. A node's members are consecutive records (in document order); a
 // PropertyTree made from a node keeps the document and its members' range, and makes its observable leaves and
 // subtrees from them on the first use of its maps (see PendingTree). The writer writes such a node straight from the
@@ -27,29 +27,29 @@ namespace Mirvalen::Serialization::Json::Internal {
 enum class RecordKind : std::uint8_t { String, Number, Boolean, Null, Object, Array };
 
 struct Record {
-    static constexpr std::uint32_t LengthMask = (1u << 28) - 1;
+    static constexpr std::uint32_t CountMask = (1u << 28) - 1;
     static constexpr std::uint32_t IndexKeyBit = 1u << 28;
     static constexpr unsigned KindShift = 29;
 
-    // The key's text offset, or the element's index when the key is an array index (written as a number).
+    // Where the key's length and text are, or the element's index when the key is an array index (written as a
+    // number): most members of most documents are array elements, and they keep no key text at all.
     std::uint32_t key = 0;
-    // Kind in the top three bits, the index-key flag, then the key's length.
-    std::uint32_t keyInfo = 0;
     // A scalar's text offset, or a node's first member record.
     std::uint32_t value = 0;
-    // A scalar's text length, or a node's member count.
-    std::uint32_t count = 0;
+    // Kind in the top three bits, the index-key flag, then a scalar's text length or a node's member count.
+    std::uint32_t info = 0;
 
-    RecordKind Kind() const { return static_cast<RecordKind>(keyInfo >> KindShift); }
+    RecordKind Kind() const { return static_cast<RecordKind>(info >> KindShift); }
     bool IsNode() const { return Kind() == RecordKind::Object || Kind() == RecordKind::Array; }
-    bool HasIndexKey() const { return (keyInfo & IndexKeyBit) != 0; }
-    std::uint32_t KeyLength() const { return keyInfo & LengthMask; }
+    bool HasIndexKey() const { return (info & IndexKeyBit) != 0; }
+    std::uint32_t Count() const { return info & CountMask; }
     void SetKind(RecordKind kind)
     {
-        keyInfo = (keyInfo & ~(7u << KindShift)) | (static_cast<std::uint32_t>(kind) << KindShift);
+        info = (info & ~(7u << KindShift)) | (static_cast<std::uint32_t>(kind) << KindShift);
     }
+    void SetCount(std::uint32_t count) { info = (info & ~CountMask) | count; }
 };
-static_assert(sizeof(Record) == 16 && std::is_trivially_copyable_v<Record>);
+static_assert(sizeof(Record) == 12 && std::is_trivially_copyable_v<Record>);
 
 // A buffer of trivially copyable items that grows in place where it can: large blocks are remapped rather than
 // copied, so a growing document never holds two copies of its records at once.
@@ -99,8 +99,8 @@ private:
 
 class JsonDocument {
 public:
-    // Texts longer than this cannot be read: a record holds offsets and lengths in 32 bits.
-    static constexpr std::size_t MaxTextSize = Record::LengthMask;
+    // Texts longer than this cannot be read: a record holds offsets in 32 bits and lengths in 28.
+    static constexpr std::size_t MaxTextSize = Record::CountMask;
 
     explicit JsonDocument(std::size_t textSize);
 
@@ -110,12 +110,33 @@ public:
         if (!text.empty()) text.copy(texts.Extend(text.size()), text.size());
         return offset;
     }
-    std::string_view Text(std::uint32_t offset, std::uint32_t length) const
+    // Stores a key after its length (seven bits a byte, low bits first); answers where the length starts.
+    std::uint32_t AppendKey(std::string_view key)
     {
-        return {texts.Data() + offset, length};
+        const auto offset = static_cast<std::uint32_t>(texts.Size());
+        std::size_t length = key.size();
+        do {
+            const auto low = static_cast<unsigned char>(length & 0x7F);
+            length >>= 7;
+            *texts.Extend(1) = static_cast<char>(length != 0 ? (low | 0x80) : low);
+        } while (length != 0);
+        AppendText(key);
+        return offset;
     }
-    std::string_view KeyText(const Record& record) const { return Text(record.key, record.KeyLength()); }
-    std::string_view ValueText(const Record& record) const { return Text(record.value, record.count); }
+    // The key stored at `offset` by AppendKey.
+    std::string_view KeyAt(std::uint32_t offset) const
+    {
+        const char* at = texts.Data() + offset;
+        std::size_t length = 0;
+        for (unsigned shift = 0;; shift += 7) {
+            const auto byte = static_cast<unsigned char>(*at++);
+            length |= static_cast<std::size_t>(byte & 0x7F) << shift;
+            if ((byte & 0x80) == 0) break;
+        }
+        return {at, length};
+    }
+    std::string_view KeyText(const Record& record) const { return KeyAt(record.key); }
+    std::string_view ValueText(const Record& record) const { return {texts.Data() + record.value, record.Count()}; }
 
     // Stores a node's members; answers the first one's index.
     std::uint32_t AppendRecords(const Record* first, std::size_t count);
