@@ -1,6 +1,7 @@
 // The eight normal levels as shipped, each played from a fresh install through the real launch: its own recorded
-// script steers it to the goal with three lives; a wheel held centred runs into the first obstacle; driving into
-// that obstacle three times costs the three lives and ends the level as crashed; standing still runs the clock out.
+// script steers it to the goal with three lives, through its objects, taking every coin on the way (each paid into
+// the wallet once); a wheel held centred runs into the first obstacle; driving into that obstacle three times costs
+// the three lives and ends the level as crashed; standing still runs the clock out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "app/course_test_session.h"
 #include "game/economy/coins_counter_on_bonus_lvl.h"
 #include "game/economy/store_fast.h"
+#include "game/levels/bonus_coin.h"
 #include "game/levels/bonus_level_winning_condition.h"
 #include "game/levels/finish_game_with_crash.h"
 #include "game/levels/light_loader.h"
@@ -31,12 +33,19 @@ protected:
     float TimeToEnd() const { return LevelLoader::instance->LevelInPlay()->timeToEnd; }
 };
 
+// The coins on each course as its template places them: coins, coin packs (three coins each, as many packs as the
+// level's spawner places) and chests (six tenths of the previous level's reward).
+constexpr int CoinsOnTheCourse[Rovanta::Testing::ShippedNormalLevels] = {2, 4, 4, 1 + 3 * 3, 4, 3 + 90, 5, 2 + 3 * 3};
+
 TEST_P(CoursesTest, ItsShippedScriptSteersItToTheGoalWithThreeLives)
 {
     const int level = GetParam();
     ASSERT_TRUE(StartCourse(level));
     auto script = ReadInputScript(ReadText(CourseScriptPath(level)));
     ASSERT_EQ(script.error, "");
+    int collected = 0;
+    Platform::ScopedSubscription coins(BonusCoin::BonusCoinCollected(), [&](int value) { collected += value; });
+    const int walletBefore = StoreFast::instance->coins;
     PlayScript(std::move(script.script));
     PressDrive();
 
@@ -45,6 +54,12 @@ TEST_P(CoursesTest, ItsShippedScriptSteersItToTheGoalWithThreeLives)
     EXPECT_TRUE(rules->levelPassed) << Story();
     EXPECT_EQ(rules->playerLives, 3) << Story();
     EXPECT_NE(Story().find("won: END_WITH_SUCCESS, 3 lives left"), std::string::npos) << Story();
+    for (const BonusCoin* coin : Platform::FindObjectsOfType<BonusCoin>()) {
+        EXPECT_TRUE(coin->IsTaken()) << "a coin left at " << coin->GetTransform().Position().x << ", "
+                                     << coin->GetTransform().Position().z;
+    }
+    EXPECT_EQ(collected, CoinsOnTheCourse[level]);
+    EXPECT_EQ(StoreFast::instance->coins - walletBefore, CoinsOnTheCourse[level]) << "the wallet was paid otherwise";
 }
 
 TEST_P(CoursesTest, AWheelHeldCentredRunsIntoTheFirstObstacle)
