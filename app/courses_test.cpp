@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,11 +17,14 @@
 #include "game/levels/bonus_coin.h"
 #include "game/levels/bonus_level_winning_condition.h"
 #include "game/levels/finish_game_with_crash.h"
+#include "game/levels/level_texts.h"
 #include "game/levels/light_loader.h"
 #include "game/vehicle/car_ai_control.h"
 #include "game/vehicle/car_controller.h"
 #include "game/vehicle/car_steering_ai.h"
+#include "core/reflection/type_registry.h"
 #include "platform/engine/engine.h"
+#include "platform/graphics/text_mesh.h"
 
 namespace {
 
@@ -167,6 +171,35 @@ TEST_F(ShippedCoursesTest, EightDistinctCoursesOverAtLeastFourSceneries)
         const auto scenes = Platform::Engine::Current().Scenes().GetSceneSource()->SceneNames();
         EXPECT_NE(std::find(scenes.begin(), scenes.end(), name), scenes.end()) << name << " has no scene";
     }
+}
+
+// The goal texts as content names them: each name of the goal enumeration shows its own text, and the first
+// level's sign, written when its template wakes, tells its goal.
+TEST_F(ShippedCoursesTest, EachGoalNameShowsItsOwnText)
+{
+    ASSERT_TRUE(StartCourse(0));
+    const auto* sign = Platform::FindObjectOfType<TextToShowOnTrigger>();
+    ASSERT_NE(sign, nullptr);
+    ASSERT_TRUE(sign->textMesh);
+    EXPECT_EQ(sign->textMesh->text, "Reach the Parking");
+
+    const auto* intros = Mirvalen::Reflection::TypeRegistry::Current().Find("Rovanta.textIntros");
+    ASSERT_NE(intros, nullptr);
+    const std::map<std::string, std::string> expected = {
+        {"reachParking", "Reach the Parking"}, {"findWayOut", "Find a Way Out"}, {"climbTower", "Climb the Tower"},
+        {"jumpGaps", "Jump the Gaps"}, {"raceToFinish", "Race to the Finish"}, {"scoreGoal", "Score a Goal"},
+        {"scoreGoal_2", "Score 2 Goals"}, {"scoreGoal_3", "Score 3 Goals"},
+        {"push2Balls", "Push 2 Balls into Any Goal"}, {"push3Balls", "Push 3 Balls into Any Goal"},
+        {"pushBallFlag", "Push Ball to Flag"}, {"pushAllBallsFlag", "Push All Balls to Flag"},
+        {"scoreGolfHole", "Score in the Golf Hole"}, {"pushBallsIntoWater", "Push All Balls into Water"},
+        {"pushCarsIntoWater", "Push All Cars into Water"}, {"pushCarsOff", "Push All Cars Off"}};
+    TextToShowOnTrigger goal;
+    std::map<std::string, std::string> shown;
+    for (const auto& member : intros->EnumMembers()) {
+        goal.txtIntro = static_cast<textIntros>(member.value);
+        shown[member.name] = goal.Text();
+    }
+    EXPECT_EQ(shown, expected);
 }
 
 // The stored index is read when the level manager wakes, which in the shipped game scene is before the level loader
