@@ -28,7 +28,7 @@ Platform::Routine ShowText(Platform::Ref<Platform::TextMesh> text, Platform::Ref
 {
     if (!text) co_return;
     Platform::Transform& at = text->GetTransform();
-    if (camera) at.SetRotation(Platform::Quaternion::LookRotation(at.Position() - camera->Position()));
+    if (camera) at.SetRotation(Platform::Quaternion::LookRotation(camera->Position() - at.Position()));
     text->GetGameObject().SetActive(true);
     co_await Platform::WaitForSecondsRealtime{BonusCoin::TextSeconds};
     if (text) text->GetGameObject().SetActive(false);
