@@ -20,17 +20,7 @@ namespace {
 using Platform::Vendors::ConsentTemplateDecision;
 using Strings = std::vector<std::string>;
 
-// Each recorded call as "method(arg, arg)".
-Strings Log(Platform::Vendors::JavaBridge& bridge)
-{
-    Strings calls;
-    for (const auto& call : bridge.Calls()) {
-        std::string text = call.method + "(";
-        for (std::size_t i = 0; i < call.arguments.size(); ++i) text += (i ? ", " : "") + call.arguments[i];
-        calls.push_back(text + ")");
-    }
-    return calls;
-}
+using Mirvalen::Consent::Testing::CallLog;
 
 class SdkConsentHandlerTest : public Mirvalen::Consent::Testing::ConsentTest {
 protected:
@@ -79,8 +69,8 @@ TEST_F(SdkConsentHandlerTest, EachNetworkReceivesTheDecisionOfItsTemplate)
     for (const Row& row : rows) {
         Decide(row.moloco, row.audienceNetwork);
         SdkConsentHandler::SetConsent();
-        EXPECT_EQ(Log(Moloco().Bridge()), row.molocoCalls) << row.name;
-        EXPECT_EQ(Log(AudienceNetwork().Bridge()), row.audienceNetworkCalls) << row.name;
+        EXPECT_EQ(CallLog(Moloco().Bridge()), row.molocoCalls) << row.name;
+        EXPECT_EQ(CallLog(AudienceNetwork().Bridge()), row.audienceNetworkCalls) << row.name;
     }
 }
 
@@ -89,11 +79,11 @@ TEST_F(SdkConsentHandlerTest, AWithdrawalReachesMolocoAndLeavesTheAudienceNetwor
     Start();
     Decide(true, true);
     SdkConsentHandler::SetConsent();
-    EXPECT_EQ(Log(AudienceNetwork().Bridge()), Strings{EmptyOptions});
+    EXPECT_EQ(CallLog(AudienceNetwork().Bridge()), Strings{EmptyOptions});
 
     Decide(false, false);
     SdkConsentHandler::SetConsent();
-    EXPECT_EQ(Log(Moloco().Bridge()), Strings{NotGranted});
+    EXPECT_EQ(CallLog(Moloco().Bridge()), Strings{NotGranted});
     EXPECT_TRUE(AudienceNetwork().Bridge().Calls().empty());
 }
 
@@ -102,13 +92,13 @@ TEST_F(SdkConsentHandlerTest, BridgeFailuresAndAMissingConsentServiceAreAbsorbed
     Moloco().SetFailing(true);
     AudienceNetwork().SetFailing(true);
     EXPECT_NO_THROW(SdkConsentHandler::SetConsent()) << "no consent service: nothing is granted";
-    EXPECT_EQ(Log(Moloco().Bridge()), Strings{NotGranted});
+    EXPECT_EQ(CallLog(Moloco().Bridge()), Strings{NotGranted});
     EXPECT_FALSE(SdkConsentHandler::HasConsent(SdkConsentTemplates::Attribution));
 
     Start();
     Decide(true, true);
     EXPECT_NO_THROW(SdkConsentHandler::SetConsent());
-    EXPECT_EQ(Log(AudienceNetwork().Bridge()), Strings{EmptyOptions});
+    EXPECT_EQ(CallLog(AudienceNetwork().Bridge()), Strings{EmptyOptions});
 }
 
 TEST_F(SdkConsentHandlerTest, AdQualityStartsWithTheKeyAndPassesFailuresOn)
@@ -116,7 +106,7 @@ TEST_F(SdkConsentHandlerTest, AdQualityStartsWithTheKeyAndPassesFailuresOn)
     auto& quality = Platform::Vendors::AdQualityPlatform::Simulated();
     IronSourceAdQuality::Start("key-1");
     IronSourceAdQuality::SetUserConsent(false);
-    EXPECT_EQ(Log(quality.Bridge()), (Strings{"getInstance()", "initialize(currentActivity, key-1)", "getInstance()",
+    EXPECT_EQ(CallLog(quality.Bridge()), (Strings{"getInstance()", "initialize(currentActivity, key-1)", "getInstance()",
                                               "setUserConsent(false)"}));
     quality.SetFailing(true);
     EXPECT_THROW(IronSourceAdQuality::SetUserConsent(true), Platform::Vendors::BridgeCallFailed);
