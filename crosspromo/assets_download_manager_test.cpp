@@ -121,11 +121,12 @@ TEST_F(AssetsDownloadManagerTest, CachedCreativesCompleteInsideTheCallAlsoFromAQ
     EXPECT_FALSE(ad->localContentAssetUrl.empty()) << "done within the call";
     EXPECT_EQ(downloads.ActiveDownloads(), 0);
 
-    // Through the service: a whole inventory of cached creatives is ready the moment it arrives.
+    // Through the service: a whole inventory of cached creatives is ready the moment it arrives (images: the
+    // banner unit takes no videos).
     const auto service = Core::GetService<CrossPromoService>();
     std::vector<WaterfallEntry> entries;
     for (int i = 0; i < 4; ++i) {
-        const std::string url = server.Url("/c" + std::to_string(i) + ".mp4");
+        const std::string url = server.Url("/c" + std::to_string(i) + ".png");
         StoreCreative(url);
         entries.push_back(Entry("app" + std::to_string(i), url));
     }

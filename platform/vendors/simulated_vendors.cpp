@@ -8,6 +8,7 @@
 #include "platform/vendors/native_advertisements.h"
 #include "platform/vendors/package_manager.h"
 #include "platform/vendors/remote_config_platform.h"
+#include "platform/vendors/web_view_ads.h"
 
 namespace Platform::Vendors {
 
@@ -21,6 +22,7 @@ void ResetSimulatedVendors()
     AnalyticsPlatform::getInstance().Reset();
     CrashReportingPlatform::getInstance().Reset();
     DeviceInformation::instance().Reset();
+    WebViewAds::getInstance().Reset();
 }
 
 } // namespace Platform::Vendors
