@@ -135,5 +135,29 @@ TEST_F(AssetsDownloadManagerTest, CachedCreativesCompleteInsideTheCallAlsoFromAQ
     EXPECT_TRUE(server.Requests().empty());
 }
 
+TEST_F(AssetsDownloadManagerTest, AddressesOutsideHttpsAreRefusedOnceAndTheirAdsNeverBecomeReady)
+{
+    const std::string refused[] = {"http://example.org/page.html", "file:///etc/passwd", "javascript:alert(1)",
+                                   "ftp://127.0.0.1/page.html", "/cr/relative.html", ""};
+    for (const std::string& url : refused) {
+        SCOPED_TRACE(url);
+        log.Clear();
+        auto ad = Ad(), again = Ad();
+        EXPECT_FALSE(downloads.QueueAssetDownload(url, false, ad, 2));
+        EXPECT_FALSE(downloads.QueueAssetDownload(url, false, again, 2));
+        EXPECT_FALSE(downloads.IsQueued(url));
+        EXPECT_EQ(downloads.ActiveDownloads(), 0);
+        EXPECT_EQ(log.Count(LogType::Error), 1u);
+        EXPECT_TRUE(log.Contains(LogType::Error, "[CP] Refused to download asset " + url));
+        EXPECT_TRUE(ad->localHostAssetUrl.empty());
+    }
+    // Plain http reaches the loopback interface only.
+    ServeCreative("/cr/page.html");
+    auto local = Ad();
+    EXPECT_TRUE(downloads.QueueAssetDownload(server.Url("/cr/page.html"), false, local, 2));
+    EXPECT_TRUE(PumpUntil([&] { return !local->localHostAssetUrl.empty(); }));
+    EXPECT_EQ(server.Requests().size(), 1u);
+}
+
 } // namespace
 } // namespace Mirvalen::CrossPromo::Testing

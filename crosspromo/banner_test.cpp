@@ -9,6 +9,7 @@
 #include "core/exception_types.h"
 #include "crosspromo/web_view_bridge.h"
 #include "crosspromo/web_view_test_support.h"
+#include "platform/vendors/package_manager.h"
 
 namespace Mirvalen::CrossPromo::Testing {
 namespace {
@@ -151,6 +152,23 @@ TEST_F(BannerTest, EachEventOfTheVocabularyReachesItsStepAndTheRestIsLogged)
     Send(WebViewClass::Banner, id, "shown", "true");
     EXPECT_TRUE(log.Contains(LogType::Error, "[CP] Banner event received, but the controller is not set!"));
     EXPECT_FALSE(log.Contains(LogType::Info, "[CP] Native callback from banner ad."));
+}
+
+TEST_F(BannerTest, ACallThatFailsOnTheDevicePropagatesOutOfTheBannersOperations)
+{
+    const auto service = StartWithBanners({"com.example.one"});
+    const auto banner = service->GetAd<Banner>();
+    ASSERT_NE(banner, nullptr);
+    Recorder recorder;
+    recorder.Watch(*banner);
+    for (const char* method : {"ShowBanner", "HideBanner", "UnloadBanner"}) webView.FailNext(WebViewClass::Banner, method);
+    EXPECT_THROW(banner->Show(), Platform::Vendors::BridgeCallFailed);
+    EXPECT_THROW(banner->Hide(), Platform::Vendors::BridgeCallFailed);
+    EXPECT_FALSE(banner->IsDestroyed());
+    EXPECT_THROW(banner->Destroy(), Platform::Vendors::BridgeCallFailed);
+    EXPECT_TRUE(banner->IsDestroyed()) << "marked before the call";
+    LetEventsIn();
+    EXPECT_TRUE(recorder.events.empty()) << "Hidden is not raised after a failed hide";
 }
 
 TEST_F(BannerTest, VideoCreativesNeverReachTheBannerQueuesAndABannerNeedsItsHostPage)
