@@ -13,6 +13,7 @@
 #include "platform/vendors/package_manager.h"
 #include "platform/vendors/remote_config_platform.h"
 #include "platform/vendors/social_network_platform.h"
+#include "platform/vendors/web_view_ads.h"
 
 namespace Platform::Vendors {
 
@@ -31,6 +32,7 @@ void ResetSimulatedVendors()
     AudienceNetworkSettings::Class().Reset();
     AdQualityPlatform::Simulated().Reset();
     SocialNetworkPlatform::getInstance().Reset();
+    WebViewAds::getInstance().Reset();
 }
 
 } // namespace Platform::Vendors
