@@ -2,6 +2,8 @@
 
 #include "core/content/internal/interface_types.h"
 
+#include "platform/graphics/camera.h"
+#include "platform/graphics/mesh_renderer.h"
 #include "platform/math/vector3.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_settings.h"
@@ -83,6 +85,17 @@ void RegisterContentTypes(Reflection::TypeRegistry& registry)
     RegisterObjectReference<Rigidbody>(registry);
 
     Internal::RegisterInterfaceTypes(registry);
+
+    // What the scene is drawn from and in (after the interface types, which hold the colour).
+    RegisterComponent<Camera>(registry, "Platform.Camera", "Platform")
+        .Field<&Camera::fieldOfView>("fieldOfView")
+        .Field<&Camera::nearClipPlane>("nearClipPlane")
+        .Field<&Camera::farClipPlane>("farClipPlane")
+        .Field<&Camera::depth>("depth")
+        .Field<&Camera::backgroundColor>("backgroundColor");
+    RegisterObjectReference<Camera>(registry);
+    RegisterComponent<MeshRenderer>(registry, "Platform.MeshRenderer", "Platform").Field<&MeshRenderer::color>("color");
+    RegisterObjectReference<MeshRenderer>(registry);
 }
 
 } // namespace Mirvalen::Content

@@ -1,0 +1,194 @@
+#include "platform/view/internal/scene_shapes.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/engine.h"
+#include "platform/graphics/camera.h"
+#include "platform/graphics/mesh_renderer.h"
+#include "platform/lights/light.h"
+#include "platform/lights/render_settings.h"
+#include "platform/math/mathf.h"
+#include "platform/physics/collider.h"
+
+namespace Platform::View::Internal {
+
+namespace {
+
+constexpr Color Neutral{0.45f, 0.45f, 0.44f, 1.0f};
+
+// One object's placement, read once per shape: world = position + rotation * (scale * local).
+struct Placement {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+
+    Vector3 Point(Vector3 local) const { return position + rotation * Vector3::Scale(scale, local); }
+    Vector3 Direction(Vector3 local) const { return rotation * local; }
+};
+
+void Emit(std::vector<ShapeVertex>& out, Vector3 p, Vector3 n, const Color& c)
+{
+    out.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}, {c.r, c.g, c.b, c.a}});
+}
+
+void AddBox(std::vector<ShapeVertex>& out, const Placement& at, Vector3 center, Vector3 size, const Color& c)
+{
+    const Vector3 h = size * 0.5f;
+    // Each face: its normal and two in-plane axes, so the corners are center + n*h + (±u ±v)*h.
+    static constexpr float faces[6][3][3] = {
+        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
+        {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}}};
+    for (const auto& face : faces) {
+        const Vector3 n{face[0][0], face[0][1], face[0][2]};
+        const Vector3 u{face[1][0], face[1][1], face[1][2]};
+        const Vector3 v{face[2][0], face[2][1], face[2][2]};
+        auto corner = [&](float su, float sv) {
+            return at.Point(center + Vector3::Scale(n + u * su + v * sv, h));
+        };
+        const Vector3 wn = at.Direction(n);
+        const Vector3 a = corner(-1, -1), b = corner(1, -1), d = corner(1, 1), e = corner(-1, 1);
+        for (const Vector3& p : {a, b, d, a, d, e}) Emit(out, p, wn, c);
+    }
+}
+
+// A sphere of `radius` around `center`; with `stretch` > 0 its halves move apart by that much along `axis`, which
+// makes a capsule (the normals stay the sphere's).
+void AddRound(std::vector<ShapeVertex>& out, const Placement& at, Vector3 center, float radius, float stretch,
+              int axis, const Color& c)
+{
+    constexpr int rings = 10;
+    constexpr int segments = 16;
+    auto point = [&](int ring, int segment, Vector3& normal) {
+        const float theta = Mathf::PI * static_cast<float>(ring) / rings;
+        const float phi = 2.0f * Mathf::PI * static_cast<float>(segment) / segments;
+        // y is the pole axis; permuted onto `axis` below.
+        Vector3 n{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
+        Vector3 p = n * radius;
+        p.y += n.y > 0.0f ? stretch : n.y < 0.0f ? -stretch : 0.0f;
+        if (axis == 0) {
+            n = {n.y, n.x, n.z};
+            p = {p.y, p.x, p.z};
+        } else if (axis == 2) {
+            n = {n.x, n.z, n.y};
+            p = {p.x, p.z, p.y};
+        }
+        normal = at.Direction(n);
+        return at.Point(center + p);
+    };
+    for (int ring = 0; ring < rings; ++ring) {
+        for (int segment = 0; segment < segments; ++segment) {
+            Vector3 n00, n10, n11, n01;
+            const Vector3 p00 = point(ring, segment, n00), p10 = point(ring + 1, segment, n10);
+            const Vector3 p11 = point(ring + 1, segment + 1, n11), p01 = point(ring, segment + 1, n01);
+            Emit(out, p00, n00, c), Emit(out, p10, n10, c), Emit(out, p11, n11, c);
+            Emit(out, p00, n00, c), Emit(out, p11, n11, c), Emit(out, p01, n01, c);
+        }
+    }
+}
+
+void AddMesh(std::vector<ShapeVertex>& out, const Placement& at, const Physics::TriangleMesh& mesh, const Color& c)
+{
+    const std::size_t vertices = mesh.positions.size() / 3;
+    auto vertex = [&](std::int32_t i) {
+        const auto k = static_cast<std::size_t>(i) * 3;
+        return at.Point({mesh.positions[k], mesh.positions[k + 1], mesh.positions[k + 2]});
+    };
+    for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        const std::int32_t i0 = mesh.indices[t], i1 = mesh.indices[t + 1], i2 = mesh.indices[t + 2];
+        const auto bad = [&](std::int32_t i) { return i < 0 || static_cast<std::size_t>(i) >= vertices; };
+        if (bad(i0) || bad(i1) || bad(i2)) continue;
+        const Vector3 a = vertex(i0), b = vertex(i1), d = vertex(i2);
+        const Vector3 n = Vector3::Cross(b - a, d - a).Normalized();
+        Emit(out, a, n, c), Emit(out, b, n, c), Emit(out, d, n, c);
+    }
+}
+
+float MaxAbs(Vector3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
+
+void AddCollider(std::vector<ShapeVertex>& out, const Collider& collider)
+{
+    const GameObject& object = collider.GetGameObject();
+    const MeshRenderer* renderer = object.GetComponent<MeshRenderer>();
+    if (renderer && !renderer->IsEnabled()) return;
+    if (!renderer && collider.IsTrigger()) return; // an invisible volume
+    const Color color = renderer ? renderer->color : Neutral;
+    const Transform& t = object.GetTransform();
+    const Placement at{t.Position(), t.Rotation(), t.LossyScale()};
+    if (const auto* box = dynamic_cast<const BoxCollider*>(&collider)) {
+        AddBox(out, at, box->Center(), box->Size(), color);
+    } else if (const auto* sphere = dynamic_cast<const SphereCollider*>(&collider)) {
+        // A sphere stays round under a non-uniform scale, as the collider does.
+        const Placement round{at.position, at.rotation, Vector3::One() * MaxAbs(at.scale)};
+        AddRound(out, round, sphere->Center(), sphere->Radius(), 0.0f, 1, color);
+    } else if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(&collider)) {
+        const Placement round{at.position, at.rotation, Vector3::One() * MaxAbs(at.scale)};
+        const float stretch = std::max(0.0f, capsule->Height() * 0.5f - capsule->Radius());
+        AddRound(out, round, capsule->Center(), capsule->Radius(), stretch, std::clamp(capsule->Direction(), 0, 2),
+                 color);
+    } else if (const auto* mesh = dynamic_cast<const MeshCollider*>(&collider); mesh && mesh->Mesh()) {
+        AddMesh(out, at, *mesh->Mesh(), color);
+    }
+}
+
+Color Scaled(const Color& c, float s) { return {c.r * s, c.g * s, c.b * s, 1.0f}; }
+
+} // namespace
+
+void DescribeScene(ScenePicture& picture)
+{
+    picture.triangles.clear();
+    picture.hasEye = false;
+    Engine* engine = Engine::TryCurrent();
+    if (!engine) return;
+    if (const Camera* camera = Camera::Main()) {
+        const Transform& t = camera->GetTransform();
+        picture.hasEye = true;
+        picture.eye = {t.Position(), t.Rotation(), camera->fieldOfView, camera->nearClipPlane, camera->farClipPlane,
+                       camera->backgroundColor};
+    }
+    Lighting& light = picture.lighting;
+    light.sky = RenderSettings::ambientSkyColor;
+    light.equator = RenderSettings::ambientEquatorColor;
+    light.ground = RenderSettings::ambientGroundColor;
+    light.sun = Color::Black();
+    for (const DirectionalLight* sun : engine->FindObjectsOfType<DirectionalLight>()) {
+        if (!sun->IsActiveAndEnabled()) continue;
+        light.sun = Scaled(sun->color, std::max(0.0f, sun->intensity));
+        light.towardSun = -sun->GetTransform().Forward().Normalized();
+        break;
+    }
+    if (!picture.hasEye) return;
+    for (const Collider* collider : engine->FindObjectsOfType<Collider>()) {
+        if (collider->IsActiveAndEnabled()) AddCollider(picture.triangles, *collider);
+    }
+}
+
+void ViewProjection(const Eye& eye, float aspect, float out[16])
+{
+    // View: the inverse of the eye's placement, as a rotation matrix and a translation.
+    const Quaternion inverse = Quaternion::Inverse(eye.rotation);
+    const Vector3 x = inverse * Vector3::Right();
+    const Vector3 y = inverse * Vector3::Up();
+    const Vector3 z = inverse * Vector3::Forward();
+    const Vector3 t = inverse * (-eye.position);
+    // Rows of the view matrix: view = R^-1 (p - eye); column k of R^-1 is R^-1 applied to unit axis k.
+    const float view[4][4] = {{x.x, y.x, z.x, t.x}, {x.y, y.y, z.y, t.y}, {x.z, y.z, z.z, t.z}, {0, 0, 0, 1}};
+    const float fov = std::clamp(eye.fieldOfView, 1.0f, 179.0f) * Mathf::Deg2Rad;
+    const float f = 1.0f / std::tan(fov * 0.5f);
+    const float n = std::max(eye.nearClip, 1e-4f);
+    const float fa = std::max(eye.farClip, n * 1.001f);
+    const float a = aspect > 0.0f ? aspect : 1.0f;
+    // The eye looks along +z: depth grows with z, and w is z.
+    const float projection[4][4] = {
+        {f / a, 0, 0, 0}, {0, f, 0, 0}, {0, 0, (fa + n) / (fa - n), -2.0f * fa * n / (fa - n)}, {0, 0, 1, 0}};
+    for (int column = 0; column < 4; ++column) {
+        for (int row = 0; row < 4; ++row) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k) sum += projection[row][k] * view[k][column];
+            out[column * 4 + row] = sum;
+        }
+    }
+}
+
+} // namespace Platform::View::Internal
