@@ -168,6 +168,8 @@ TEST_F(WindowTest, ShowsLevelOneWithTheCarBelowTheHorizonAndTheControlsWhereThei
         for (const Platform::DrawCommand& command : canvas->GetDrawList()) {
             if (command.kind == Platform::DrawCommand::Kind::Text || command.alpha * command.color.a < 1.0f) continue;
             const auto centre = command.bounds.Center();
+            // Panels wait outside the screen until they slide in.
+            if (centre.x < 0 || centre.y < 0 || centre.x >= Width || centre.y >= Height) continue;
             ++graphics;
             EXPECT_TRUE(Near(frame.At(static_cast<int>(centre.x), static_cast<int>(centre.y)), command.color, 0.02f))
                 << command.object << " at " << centre.x << ", " << centre.y;
