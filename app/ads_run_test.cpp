@@ -39,4 +39,26 @@ TEST_F(AdsRunTest, ARewardedRequestWithNoVideoFailsAtTheEndOfTheFrameAndLeavesTh
     EXPECT_EQ(Platform::Time::TimeScale(), scale);
 }
 
+// The shipped start-up: the game's start-up component starts the SDK; once the shipped device has decided the
+// attribution consent, the attribution adapter comes (once) and the advertisement start begins after the remote
+// values arrived, as the shipped local configuration asks.
+TEST_F(AdsRunTest, TheShippedStartUpCreatesTheAttributionAdapterOnceAndBeginsTheAdvertisementStart)
+{
+    int starts = 0;
+    Platform::ScopedSubscription started(TWSDK::InitializationStartEvent(), [&starts] { ++starts; });
+    ASSERT_TRUE(StartCourse(0));
+    ASSERT_TRUE(pump.FramesUntil([] { return TWSDK::InitializationComplete(); }));
+    pump.Frames(5);
+    EXPECT_EQ(starts, 1);
+    const auto* sdk = TWSDK::Instance();
+    ASSERT_NE(sdk, nullptr);
+    EXPECT_EQ(TWSDK::GetAppId(), "com.rovanta.app");
+    ASSERT_TRUE(sdk->AppsFlyer());
+    EXPECT_EQ(&sdk->AppsFlyer()->GetGameObject().GetTransform().Parent()->GetGameObject(), &sdk->GetGameObject());
+    EXPECT_EQ(Platform::FindObjectsOfType<Quorvex::Tidewell::AppsFlyerProvider>().size(), 1u);
+    EXPECT_TRUE(sdk->AppsFlyer()->SdkStarted()) << "the shipped device grants the attribution consent";
+    EXPECT_TRUE(sdk->Tracker());
+    EXPECT_FALSE(log.Contains(Platform::LogType::Error, "TWSDK"));
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/vendors/ad_quality_platform.h"
 #include "platform/vendors/advertising_id_provider.h"
 #include "platform/vendors/analytics_platform.h"
+#include "platform/vendors/attribution_platform.h"
 #include "platform/vendors/audience_network_settings.h"
 #include "platform/vendors/consent_platform.h"
 #include "platform/vendors/crash_reporting_platform.h"
@@ -31,6 +32,7 @@ void ResetSimulatedVendors()
     AudienceNetworkSettings::Class().Reset();
     AdQualityPlatform::Simulated().Reset();
     SocialNetworkPlatform::getInstance().Reset();
+    AttributionPlatform::getInstance().Reset();
 }
 
 } // namespace Platform::Vendors
