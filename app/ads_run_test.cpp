@@ -3,11 +3,16 @@
 // of the frame without muting the game or stopping its countdown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "app/course_test_session.h"
 #include "game/economy/banners.h"
 #include "game/levels/game_manager.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/engine/time.h"
+#include "platform/vendors/crash_reporting_platform.h"
 #include "sdk/twsdk.h"
 
 namespace {
@@ -44,12 +49,23 @@ TEST_F(AdsRunTest, ARewardedRequestWithNoVideoFailsAtTheEndOfTheFrameAndLeavesTh
 // values arrived, as the shipped local configuration asks.
 TEST_F(AdsRunTest, TheShippedStartUpCreatesTheAttributionAdapterOnceAndBeginsTheAdvertisementStart)
 {
-    int starts = 0;
+    int starts = 0, socialReady = 0;
     Platform::ScopedSubscription started(TWSDK::InitializationStartEvent(), [&starts] { ++starts; });
+    Platform::ScopedSubscription social(TWSDK::FbInitComplete(), [&socialReady] { ++socialReady; });
     ASSERT_TRUE(StartCourse(0));
-    ASSERT_TRUE(pump.FramesUntil([] { return TWSDK::InitializationComplete(); }));
+    ASSERT_TRUE(pump.FramesUntil([&] { return TWSDK::InitializationComplete() && socialReady > 0; }));
     pump.Frames(5);
     EXPECT_EQ(starts, 1);
+    EXPECT_EQ(socialReady, 1);
+    // The build's description reaches crash reports: the SDK's version first, then the module table in order.
+    const auto calls = Platform::Vendors::CrashReportingPlatform::getInstance().Bridge().Calls();
+    const auto version = std::find_if(calls.begin(), calls.end(), [](const auto& call) {
+        return call.method == "setCustomKey" && !call.arguments.empty() && call.arguments.front() == "TWSDK Version";
+    });
+    ASSERT_NE(version, calls.end());
+    EXPECT_EQ(version->arguments, (std::vector<std::string>{"TWSDK Version", "1.56", "String"}));
+    ASSERT_GE(std::distance(version, calls.end()), 51);
+    EXPECT_EQ((version + 50)->arguments, (std::vector<std::string>{"Application Identifier", "com.rovanta.app", "String"}));
     const auto* sdk = TWSDK::Instance();
     ASSERT_NE(sdk, nullptr);
     EXPECT_EQ(TWSDK::GetAppId(), "com.rovanta.app");

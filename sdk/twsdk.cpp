@@ -16,6 +16,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/log/engine_log.h"
 #include "platform/resources/resources.h"
+#include "platform/vendors/android_activity.h"
 #include "platform/settings/stored_settings.h"
 #include "sdk/consent/sdk_consent_handler.h"
 #include "sdk/services/device_region_mechanism.h"
@@ -221,11 +222,12 @@ void TWSDK::OnCoreInitialization()
         Log::Error("TWSDK :: OnCoreInitialization :: no consent service: the advertisements cannot start");
     }
     if (const auto remote = RemoteConfig()) {
-        auto fetch = [this, remote] {
+        // Weakly: the service's own event holds this handler.
+        auto fetch = [this, service = std::weak_ptr<IFirebaseRemoteConfigService>(remote)] {
             run->remoteInitialized.Reset();
             Log::Info("TWSDK :: OnFirebaseRemoteConfigInitializedSuccessfulEvent");
             Log::Info("TWSDK :: FetchRemoteConfig");
-            remote->FetchRemoteConfig();
+            if (const auto live = service.lock()) live->FetchRemoteConfig();
         };
         if (remote->IsRemoteConfigInitialized()) {
             Log::Info("TWSDK :: OnCoreInitialization :: IsRemoteConfigInitialized");
@@ -482,6 +484,15 @@ void TWSDK::TrackNoRewardedVideo(const std::string& placement)
 {
     const auto* sdk = HasInstance() ? instance.Get() : nullptr;
     if (sdk && sdk->run->analyticsTracker) sdk->run->analyticsTracker->TrackAdFail(AdType::rewarded, placement);
+}
+
+void TWSDK::ShowWifiSettings()
+{
+    try {
+        Platform::Vendors::AndroidActivity::currentActivity().startActivity("android.settings.WIFI_SETTINGS");
+    } catch (const std::exception& error) {
+        Log::ErrorFormat("TWSDK :: ShowWifiSettings :: {0}", error.what());
+    }
 }
 
 Platform::Event<>& TWSDK::VideoSuccessEvent() { return AllEvents().videoSuccess; }

@@ -90,8 +90,10 @@ public:
     // In review mode (once, unless "TWSDK_SHOW_IDFA_POPUP" is "FALSE") asks for the identifier consent.
     static void SetReviewMode(bool reviewMode);
     static void TrackNoRewardedVideo(const std::string& placement);
+    // Opens the device's Wi-Fi settings.
+    static void ShowWifiSettings();
 
-    // Outcomes of advertisements, in the order the Part of each mechanism gives.
+    // Outcomes of advertisements, raised by the mechanisms on the main thread, never inside the call that asked.
     static Platform::Event<>& VideoSuccessEvent();
     static Platform::Event<>& VideoFailEvent();
     static Platform::Event<>& VideoCancelEvent();

@@ -9,6 +9,7 @@
 
 #include "core/services/remote_config_service_interface.h"
 #include "platform/settings/stored_settings.h"
+#include "platform/vendors/android_activity.h"
 #include "platform/vendors/attribution_platform.h"
 #include "platform/vendors/remote_config_platform.h"
 #include "sdk/sdk_test_fixture.h"
@@ -124,6 +125,18 @@ TEST_F(TWSDKTest, NoAdsHoldsForTheRunOrPermanentlyAndTheFirstSessionIsRemembered
     TWSDK::Reset();
     TWSDK::StartTWSDK();
     EXPECT_TRUE(TWSDK::Instance()->NoAds());
+}
+
+TEST_F(TWSDKTest, TheWifiSettingsOpenThroughTheCurrentActivity)
+{
+    auto& activity = Platform::Vendors::AndroidActivity::currentActivity();
+    activity.Reset();
+    TWSDK::ShowWifiSettings();
+    EXPECT_EQ(Mirvalen::Consent::Testing::CallLog(activity.Bridge()),
+              (std::vector<std::string>{"Intent(android.settings.WIFI_SETTINGS)", "startActivity(intent)"}));
+    activity.SetFailing(true);
+    EXPECT_NO_THROW(TWSDK::ShowWifiSettings());
+    activity.Reset();
 }
 
 // The start-up with the framework and the simulated device.

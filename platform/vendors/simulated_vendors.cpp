@@ -2,6 +2,7 @@
 
 #include "platform/vendors/ad_quality_platform.h"
 #include "platform/vendors/advertising_id_provider.h"
+#include "platform/vendors/android_activity.h"
 #include "platform/vendors/analytics_platform.h"
 #include "platform/vendors/attribution_platform.h"
 #include "platform/vendors/audience_network_settings.h"
@@ -33,6 +34,7 @@ void ResetSimulatedVendors()
     AdQualityPlatform::Simulated().Reset();
     SocialNetworkPlatform::getInstance().Reset();
     AttributionPlatform::getInstance().Reset();
+    AndroidActivity::currentActivity().Reset();
 }
 
 } // namespace Platform::Vendors
