@@ -12,6 +12,7 @@
 #include "game/levels/game_manager.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/engine/time.h"
+#include "platform/settings/stored_settings.h"
 #include "platform/vendors/crash_reporting_platform.h"
 #include "sdk/twsdk.h"
 
@@ -74,6 +75,9 @@ TEST_F(AdsRunTest, TheShippedStartUpCreatesTheAttributionAdapterOnceAndBeginsThe
     EXPECT_EQ(Platform::FindObjectsOfType<Quorvex::Tidewell::AppsFlyerProvider>().size(), 1u);
     EXPECT_TRUE(sdk->AppsFlyer()->SdkStarted()) << "the shipped device grants the attribution consent";
     EXPECT_TRUE(sdk->Tracker());
+    // The shipped device reports an organic install.
+    ASSERT_TRUE(pump.FramesUntil([] { return TWSDK::HasConversionData(); }));
+    EXPECT_EQ(Platform::StoredSettings::Current()->GetString(Quorvex::Tidewell::AppsFlyerProvider::AdSourceKey), "organic");
     EXPECT_FALSE(log.Contains(Platform::LogType::Error, "TWSDK"));
 }
 

@@ -67,6 +67,12 @@ void AttributionPlatform::Configure(AttributionSettings value)
     settings = std::move(value);
 }
 
+AttributionSettings AttributionPlatform::Settings() const
+{
+    std::lock_guard lock(mutex);
+    return settings;
+}
+
 void AttributionPlatform::SimulatePurchaseValidation(std::string validationInfo)
 {
     std::lock_guard lock(mutex);

@@ -67,6 +67,7 @@ public:
     void adRevenueStart();
 
     void Configure(AttributionSettings settings);
+    AttributionSettings Settings() const;
     // Tests: the store validated a purchase (the validation callback, on the platform's thread).
     void SimulatePurchaseValidation(std::string validationInfo);
     void Reset();
