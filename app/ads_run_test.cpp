@@ -13,6 +13,7 @@
 #include "platform/audio/audio_listener.h"
 #include "platform/engine/time.h"
 #include "platform/settings/stored_settings.h"
+#include "platform/vendors/analytics_platform.h"
 #include "platform/vendors/crash_reporting_platform.h"
 #include "sdk/twsdk.h"
 
@@ -75,6 +76,14 @@ TEST_F(AdsRunTest, TheShippedStartUpCreatesTheAttributionAdapterOnceAndBeginsThe
     EXPECT_EQ(Platform::FindObjectsOfType<Quorvex::Tidewell::AppsFlyerProvider>().size(), 1u);
     EXPECT_TRUE(sdk->AppsFlyer()->SdkStarted()) << "the shipped device grants the attribution consent";
     EXPECT_TRUE(sdk->Tracker());
+    // The shipped device is a phone: it says so once, however often the providers are checked.
+    const auto events = Platform::Vendors::AnalyticsPlatform::getInstance().Bridge().Calls();
+    EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                            [](const auto& call) {
+                                return call.method == "logEvent" && call.arguments ==
+                                                                        std::vector<std::string>{"no_tablet"};
+                            }),
+              1);
     // The shipped device reports an organic install.
     ASSERT_TRUE(pump.FramesUntil([] { return TWSDK::HasConversionData(); }));
     EXPECT_EQ(Platform::StoredSettings::Current()->GetString(Quorvex::Tidewell::AppsFlyerProvider::AdSourceKey), "organic");
