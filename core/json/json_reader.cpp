@@ -395,14 +395,17 @@ Reader::NodeResult Reader::ReadNode(std::size_t start, std::size_t& end, int dep
                     break;
                 }
             }
+            std::size_t runEnd = p + 1;
             if (c >= 0x80) {
+                // A character of several bytes is taken whole: its later bytes alone would read as ill-formed.
                 char32_t decoded;
-                if (Internal::DecodeUtf8(json, p, decoded) == 0) {
+                const std::size_t length = Internal::DecodeUtf8(json, p, decoded);
+                if (length == 0) {
                     ReplaceIllFormed(node, p);
                     break;
                 }
+                runEnd = p + length;
             }
-            std::size_t runEnd = p + 1;
             while (runEnd < n && IsPlainTokenByte(static_cast<unsigned char>(json[runEnd]))) ++runEnd;
             if (node.hasBuffer) node.buffer.append(json, p, runEnd - p);
             p = runEnd - 1;

@@ -59,6 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"CutSequenceBecomesOneReplacementCharacter", "[\"\xE2\x82x\",\"y\xF0\x9F\x98\"]", R"(["\ufffdx","y\ufffd"])"},
         RoundTrip{"OverlongAndSurrogateFormsBecomeOneReplacementPerByte", "[\"\xC0\xAF\xED\xA0\x80\"]", R"(["\ufffd\ufffd\ufffd\ufffd\ufffd"])"},
         RoundTrip{"IllFormedBytesInKeyAfterEscapeAndUnquoted", "{\"k\xFF\":\"\\u0041\xFE\",\"n\":1\xFF}", R"({"k\ufffd":"A\ufffd","n":"1\ufffd"})"},
+        RoundTrip{"NonAsciiCharacterInUnquotedTokenIsKeptWhole", "[t\xDF\xA0,u\x8E\xE6\x97\xA5]",
+                  "[\"t\xDF\xA0\",\"u\\ufffd\xE6\x97\xA5\"]"},
         RoundTrip{"NonAsciiTextIsKept", "{\"\xD0\xBA\":\"\xE6\x97\xA5\"}", "{\"\xD0\xBA\":\"\xE6\x97\xA5\"}"},
         RoundTrip{"TrailingCommaInObjectIsAccepted", R"({"a":1,})", R"({"a":1})"},
         RoundTrip{"TruncatedObjectKeepsCompletedMembers", R"({"a":1,"b":"x","c":2)", R"({"a":1,"b":"x"})"},
