@@ -208,7 +208,9 @@ struct Reader::Node {
     std::size_t tokenStart = None;
     std::size_t valueEnd = None;
     bool hasBuffer = false; // made at the first escape of a token; otherwise the token is cut out by position
-    bool tokenIsNumber = false; // the token was read as a whole number up to a byte that ends it
+    // Where the number the token started with ends, when a byte ending a token follows it: the value is that number
+    // if its text stops there (it may go on, after a nested node for one).
+    std::size_t numberEnd = None;
     std::string buffer;
     // Positions (from membersStart, plus one) of the members by key hash, once the node is too big to search
     // linearly for a taken key.
@@ -233,7 +235,7 @@ struct Reader::Node {
         tokenStart = None;
         valueEnd = None;
         hasBuffer = false;
-        tokenIsNumber = false;
+        numberEnd = None;
         buffer.clear();
     }
 };
@@ -390,7 +392,7 @@ Reader::NodeResult Reader::ReadNode(std::size_t start, std::size_t& end, int dep
                 // Most unquoted values are numbers: one read at once needs no second look when its value ends.
                 const std::size_t numberEnd = NumberEnd(json, p);
                 if (numberEnd != None && (numberEnd == n || IsTokenEnd(static_cast<unsigned char>(json[numberEnd])))) {
-                    node.tokenIsNumber = true;
+                    node.numberEnd = numberEnd;
                     p = numberEnd - 1;
                     break;
                 }
@@ -526,14 +528,16 @@ void Reader::EndValue(Node& node, std::size_t p)
     }
     // The text is judged where it stands and copied once, into the leaf itself.
     std::string_view text;
+    bool readAsNumber = false;
     if (node.hasBuffer) {
         text = node.buffer;
     } else {
         const std::size_t stop = node.valueEnd != None ? node.valueEnd : p;
         text = json.substr(node.tokenStart, stop - node.tokenStart);
+        readAsNumber = stop == node.numberEnd;
     }
     JsonObjectType kind = JsonObjectType::String;
-    if (node.tokenIsNumber && !node.hasBuffer) {
+    if (readAsNumber) {
         kind = JsonObjectType::Number;
     } else if (!node.valueQuoted) {
         if (text == "true" || text == "false") {

@@ -36,6 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"NumbersKeepTheirText", R"({"a":1.50,"b":-0,"c":1E5,"d":-12.5e-3})", R"({"a":1.50,"b":-0,"c":1E5,"d":-12.5e-3})"},
         RoundTrip{"NonNumbersBecomeStrings", R"([01,1.,.5,1e+])", R"(["01","1.",".5","1e+"])"},
         RoundTrip{"NumberRunningIntoOtherBytesIsString", R"([-,1x,2 3,0.5e-3,-0,1e5])", R"(["-","1x",2,0.5e-3,-0,1e5])"},
+        RoundTrip{"NumberGoingOnAfterNestedNodeIsString", R"([3[4],5])", R"(["3[4],5",[4]])"},
         RoundTrip{"Literals", R"({"t":true,"f":false,"n":null})", R"({"t":true,"f":false,"n":null})"},
         RoundTrip{"QuotedLiteralStaysString", R"({"t":"true"})", R"({"t":"true"})"},
         RoundTrip{"TokenEndsAtWhiteSpace", R"({"a":tru e})", R"({"a":"tru"})"},
