@@ -535,6 +535,12 @@ void Reader::EndValue(Node& node, std::size_t p)
         const std::size_t stop = node.valueEnd != None ? node.valueEnd : p;
         text = json.substr(node.tokenStart, stop - node.tokenStart);
         readAsNumber = stop == node.numberEnd;
+        // An unquoted value whose text goes on past a nested node holds that node's bytes as they stand, not as the
+        // node read them: those must be UTF-8 too.
+        if (!readAsNumber && !node.valueQuoted && Internal::ReplaceIllFormedUtf8(text, node.buffer)) {
+            node.hasBuffer = true;
+            text = node.buffer;
+        }
     }
     JsonObjectType kind = JsonObjectType::String;
     if (readAsNumber) {

@@ -37,6 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"NonNumbersBecomeStrings", R"([01,1.,.5,1e+])", R"(["01","1.",".5","1e+"])"},
         RoundTrip{"NumberRunningIntoOtherBytesIsString", R"([-,1x,2 3,0.5e-3,-0,1e5])", R"(["-","1x",2,0.5e-3,-0,1e5])"},
         RoundTrip{"NumberGoingOnAfterNestedNodeIsString", R"([3[4],5])", R"(["3[4],5",[4]])"},
+        RoundTrip{"ValueGoingOnAfterNestedNodeIsUtf8", "[a[\xFF],1]", R"(["a[\ufffd],1",["\ufffd"]])"},
         RoundTrip{"Literals", R"({"t":true,"f":false,"n":null})", R"({"t":true,"f":false,"n":null})"},
         RoundTrip{"QuotedLiteralStaysString", R"({"t":"true"})", R"({"t":"true"})"},
         RoundTrip{"TokenEndsAtWhiteSpace", R"({"a":tru e})", R"({"a":"tru"})"},
