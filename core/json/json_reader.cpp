@@ -169,6 +169,7 @@ private:
     void Discard(const Node& node);
     std::string KeyString(const Node& node) const;
 
+    void StartBuffer(Node& node, std::size_t p);
     void ReplaceIllFormed(Node& node, std::size_t& p);
     void ReadEscape(Node& node, std::size_t& p);
     std::uint32_t ReadCodeUnit(std::size_t at);
@@ -294,10 +295,7 @@ Reader::NodeResult Reader::ReadNode(std::size_t start, std::size_t& end, int dep
         }
         if (c == '\\') {
             if (node.tokenStart == None) Fail(p, "Read a '\\' character outside of a key or value.");
-            if (!node.hasBuffer) {
-                node.buffer.assign(json.substr(node.tokenStart, p - node.tokenStart));
-                node.hasBuffer = true;
-            }
+            if (!node.hasBuffer) StartBuffer(node, p);
             node.escapePending = true;
             continue;
         }
@@ -535,8 +533,6 @@ void Reader::EndValue(Node& node, std::size_t p)
         const std::size_t stop = node.valueEnd != None ? node.valueEnd : p;
         text = json.substr(node.tokenStart, stop - node.tokenStart);
         readAsNumber = stop == node.numberEnd;
-        // An unquoted value whose text goes on past a nested node holds that node's bytes as they stand, not as the
-        // node read them: those must be UTF-8 too.
         if (!readAsNumber && !node.valueQuoted && Internal::ReplaceIllFormedUtf8(text, node.buffer)) {
             node.hasBuffer = true;
             text = node.buffer;
@@ -573,14 +569,20 @@ void Reader::EndValue(Node& node, std::size_t p)
     node.ClearKey();
 }
 
+// The token's text so far becomes its buffer. An unquoted value's text can go on past a nested node: it then holds that
+// node's bytes as they stand, not as the node read them, and those must become UTF-8 too.
+void Reader::StartBuffer(Node& node, std::size_t p)
+{
+    const std::string_view text = json.substr(node.tokenStart, p - node.tokenStart);
+    if (node.inQuotes || !Internal::ReplaceIllFormedUtf8(text, node.buffer)) node.buffer.assign(text);
+    node.hasBuffer = true;
+}
+
 // Bytes that are not UTF-8 would make the tree's texts, and every document written from them, invalid: like a lone
 // escaped surrogate, they are read as U+FFFD (one for each maximal ill-formed part). `p` moves to the part's last byte.
 void Reader::ReplaceIllFormed(Node& node, std::size_t& p)
 {
-    if (!node.hasBuffer) {
-        node.buffer.assign(json.substr(node.tokenStart, p - node.tokenStart));
-        node.hasBuffer = true;
-    }
+    if (!node.hasBuffer) StartBuffer(node, p);
     Internal::AppendUtf8(node.buffer, Internal::ReplacementCharacter);
     p += Internal::IllFormedUtf8Length(json, p) - 1;
 }
