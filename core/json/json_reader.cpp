@@ -105,15 +105,27 @@ std::size_t SkipPlainQuoted(std::string_view json, std::size_t p)
 // Nodes with fewer members than this are searched linearly for a taken key; bigger ones through a hash table.
 constexpr std::size_t LinearKeySearch = 12;
 
-// Keys are short and mostly differ in their first or last bytes: those and the length make the hash.
+// Mixes the key eight bytes at a time: every byte counts (keys that differ only inside must not all collide), and the
+// short keys of documents take one or two rounds.
 std::size_t HashKey(std::string_view key)
 {
-    std::uint64_t head = 0;
-    std::uint64_t tail = 0;
-    const std::size_t size = key.size();
-    std::memcpy(&head, key.data(), std::min<std::size_t>(size, 8));
-    if (size > 8) std::memcpy(&tail, key.data() + size - 8, 8);
-    std::uint64_t hash = (head ^ (tail * 0x9E3779B97F4A7C15ull) ^ size) * 0xFF51AFD7ED558CCDull;
+    constexpr std::uint64_t Multiplier = 0xFF51AFD7ED558CCDull;
+    std::uint64_t hash = key.size() * 0x9E3779B97F4A7C15ull;
+    std::size_t at = 0;
+    const auto mix = [&](std::uint64_t word) {
+        hash = (hash ^ word) * Multiplier;
+        hash ^= hash >> 32;
+    };
+    for (; at + 8 <= key.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, key.data() + at, 8);
+        mix(word);
+    }
+    if (at < key.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, key.data() + at, key.size() - at);
+        mix(word);
+    }
     return static_cast<std::size_t>(hash ^ (hash >> 29));
 }
 

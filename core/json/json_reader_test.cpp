@@ -197,6 +197,16 @@ std::string Numbers(int count)
     return text;
 }
 
+// Keys that share their first and last bytes and differ only inside.
+std::string LongKey(int i) { return "shared-start-" + std::to_string(i) + "-shared-end"; }
+
+std::string LongKeyMembers(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) text += (i ? ",\"" : "\"") + LongKey(i) + "\":" + std::to_string(i);
+    return text;
+}
+
 class JsonConflictTest : public testing::TestWithParam<Conflict> {};
 
 TEST_P(JsonConflictTest, RefusesTakenKeysLikeTheTree)
@@ -223,6 +233,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"leaf a", "leaf b", "leaf a"}},
         Conflict{"RepeatPastTheLinearSearch", "{" + Members(0, 12) + ",\"k3\":{},\"k11\":0," + Members(12, 14) + "}",
                  "{" + Members(0, 14) + "}", {"tree k3", "leaf k11"}},
+        Conflict{"RepeatAmongLongKeysDifferingInside", "{" + LongKeyMembers(20) + ",\"" + LongKey(7) + "\":0}",
+                 "{" + LongKeyMembers(20) + "}", {"leaf " + LongKey(7)}},
         Conflict{"RepeatAfterPathKey", R"({"a":1,"x/y":2,"a":3,"x/y":4})", R"({"a":1,"x/y":2})", {"leaf a", "leaf x/y"}},
         Conflict{"PathKeyReachingALeafRefusesSubtree", R"({"a":{"b":1},"a/b":{}})", R"({"a":{"b":1}})", {"tree a/b"}},
         Conflict{"PathKeyReachingASubtreeRefusesLeaf", R"({"a":{"b":{}},"a/b":1})", R"({"a":{"b":{}}})", {"leaf a/b"}},
