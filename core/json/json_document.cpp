@@ -1,3 +1,4 @@
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,7 +37,14 @@ JsonDocument::JsonDocument(std::size_t textSize)
 std::uint32_t JsonDocument::AppendRecords(const Record* first, std::size_t count)
 {
     const auto at = static_cast<std::uint32_t>(records.Size());
-    if (count != 0) std::copy(first, first + count, records.Extend(count));
+    // Most nodes hold one or two members: those are copied without a call.
+    Record* to = records.Extend(count);
+    if (count > 2) {
+        std::memcpy(to, first, count * sizeof(Record));
+    } else if (count != 0) {
+        to[0] = first[0];
+        to[count - 1] = first[count - 1];
+    }
     return at;
 }
 

@@ -105,15 +105,27 @@ std::size_t SkipPlainQuoted(std::string_view json, std::size_t p)
 // Nodes with fewer members than this are searched linearly for a taken key; bigger ones through a hash table.
 constexpr std::size_t LinearKeySearch = 12;
 
-// Keys are short and mostly differ in their first or last bytes: those and the length make the hash.
+// Mixes the key eight bytes at a time: every byte counts (keys that differ only inside must not all collide), and the
+// short keys of documents take one or two rounds.
 std::size_t HashKey(std::string_view key)
 {
-    std::uint64_t head = 0;
-    std::uint64_t tail = 0;
-    const std::size_t size = key.size();
-    std::memcpy(&head, key.data(), std::min<std::size_t>(size, 8));
-    if (size > 8) std::memcpy(&tail, key.data() + size - 8, 8);
-    std::uint64_t hash = (head ^ (tail * 0x9E3779B97F4A7C15ull) ^ size) * 0xFF51AFD7ED558CCDull;
+    constexpr std::uint64_t Multiplier = 0xFF51AFD7ED558CCDull;
+    std::uint64_t hash = key.size() * 0x9E3779B97F4A7C15ull;
+    std::size_t at = 0;
+    const auto mix = [&](std::uint64_t word) {
+        hash = (hash ^ word) * Multiplier;
+        hash ^= hash >> 32;
+    };
+    for (; at + 8 <= key.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, key.data() + at, 8);
+        mix(word);
+    }
+    if (at < key.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, key.data() + at, key.size() - at);
+        mix(word);
+    }
     return static_cast<std::size_t>(hash ^ (hash >> 29));
 }
 
@@ -169,6 +181,7 @@ private:
     void Discard(const Node& node);
     std::string KeyString(const Node& node) const;
 
+    void StartBuffer(Node& node, std::size_t p);
     void ReplaceIllFormed(Node& node, std::size_t& p);
     void ReadEscape(Node& node, std::size_t& p);
     std::uint32_t ReadCodeUnit(std::size_t at);
@@ -208,7 +221,9 @@ struct Reader::Node {
     std::size_t tokenStart = None;
     std::size_t valueEnd = None;
     bool hasBuffer = false; // made at the first escape of a token; otherwise the token is cut out by position
-    bool tokenIsNumber = false; // the token was read as a whole number up to a byte that ends it
+    // Where the number the token started with ends, when a byte ending a token follows it: the value is that number
+    // if its text stops there (it may go on, after a nested node for one).
+    std::size_t numberEnd = None;
     std::string buffer;
     // Positions (from membersStart, plus one) of the members by key hash, once the node is too big to search
     // linearly for a taken key.
@@ -233,7 +248,7 @@ struct Reader::Node {
         tokenStart = None;
         valueEnd = None;
         hasBuffer = false;
-        tokenIsNumber = false;
+        numberEnd = None;
         buffer.clear();
     }
 };
@@ -292,10 +307,7 @@ Reader::NodeResult Reader::ReadNode(std::size_t start, std::size_t& end, int dep
         }
         if (c == '\\') {
             if (node.tokenStart == None) Fail(p, "Read a '\\' character outside of a key or value.");
-            if (!node.hasBuffer) {
-                node.buffer.assign(json.substr(node.tokenStart, p - node.tokenStart));
-                node.hasBuffer = true;
-            }
+            if (!node.hasBuffer) StartBuffer(node, p);
             node.escapePending = true;
             continue;
         }
@@ -390,19 +402,22 @@ Reader::NodeResult Reader::ReadNode(std::size_t start, std::size_t& end, int dep
                 // Most unquoted values are numbers: one read at once needs no second look when its value ends.
                 const std::size_t numberEnd = NumberEnd(json, p);
                 if (numberEnd != None && (numberEnd == n || IsTokenEnd(static_cast<unsigned char>(json[numberEnd])))) {
-                    node.tokenIsNumber = true;
+                    node.numberEnd = numberEnd;
                     p = numberEnd - 1;
                     break;
                 }
             }
+            std::size_t runEnd = p + 1;
             if (c >= 0x80) {
+                // A character of several bytes is taken whole: its later bytes alone would read as ill-formed.
                 char32_t decoded;
-                if (Internal::DecodeUtf8(json, p, decoded) == 0) {
+                const std::size_t length = Internal::DecodeUtf8(json, p, decoded);
+                if (length == 0) {
                     ReplaceIllFormed(node, p);
                     break;
                 }
+                runEnd = p + length;
             }
-            std::size_t runEnd = p + 1;
             while (runEnd < n && IsPlainTokenByte(static_cast<unsigned char>(json[runEnd]))) ++runEnd;
             if (node.hasBuffer) node.buffer.append(json, p, runEnd - p);
             p = runEnd - 1;
@@ -523,14 +538,20 @@ void Reader::EndValue(Node& node, std::size_t p)
     }
     // The text is judged where it stands and copied once, into the leaf itself.
     std::string_view text;
+    bool readAsNumber = false;
     if (node.hasBuffer) {
         text = node.buffer;
     } else {
         const std::size_t stop = node.valueEnd != None ? node.valueEnd : p;
         text = json.substr(node.tokenStart, stop - node.tokenStart);
+        readAsNumber = stop == node.numberEnd;
+        if (!readAsNumber && !node.valueQuoted && Internal::ReplaceIllFormedUtf8(text, node.buffer)) {
+            node.hasBuffer = true;
+            text = node.buffer;
+        }
     }
     JsonObjectType kind = JsonObjectType::String;
-    if (node.tokenIsNumber && !node.hasBuffer) {
+    if (readAsNumber) {
         kind = JsonObjectType::Number;
     } else if (!node.valueQuoted) {
         if (text == "true" || text == "false") {
@@ -560,14 +581,20 @@ void Reader::EndValue(Node& node, std::size_t p)
     node.ClearKey();
 }
 
+// The token's text so far becomes its buffer. An unquoted value's text can go on past a nested node: it then holds that
+// node's bytes as they stand, not as the node read them, and those must become UTF-8 too.
+void Reader::StartBuffer(Node& node, std::size_t p)
+{
+    const std::string_view text = json.substr(node.tokenStart, p - node.tokenStart);
+    if (node.inQuotes || !Internal::ReplaceIllFormedUtf8(text, node.buffer)) node.buffer.assign(text);
+    node.hasBuffer = true;
+}
+
 // Bytes that are not UTF-8 would make the tree's texts, and every document written from them, invalid: like a lone
 // escaped surrogate, they are read as U+FFFD (one for each maximal ill-formed part). `p` moves to the part's last byte.
 void Reader::ReplaceIllFormed(Node& node, std::size_t& p)
 {
-    if (!node.hasBuffer) {
-        node.buffer.assign(json.substr(node.tokenStart, p - node.tokenStart));
-        node.hasBuffer = true;
-    }
+    if (!node.hasBuffer) StartBuffer(node, p);
     Internal::AppendUtf8(node.buffer, Internal::ReplacementCharacter);
     p += Internal::IllFormedUtf8Length(json, p) - 1;
 }

@@ -36,6 +36,9 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"NumbersKeepTheirText", R"({"a":1.50,"b":-0,"c":1E5,"d":-12.5e-3})", R"({"a":1.50,"b":-0,"c":1E5,"d":-12.5e-3})"},
         RoundTrip{"NonNumbersBecomeStrings", R"([01,1.,.5,1e+])", R"(["01","1.",".5","1e+"])"},
         RoundTrip{"NumberRunningIntoOtherBytesIsString", R"([-,1x,2 3,0.5e-3,-0,1e5])", R"(["-","1x",2,0.5e-3,-0,1e5])"},
+        RoundTrip{"NumberGoingOnAfterNestedNodeIsString", R"([3[4],5])", R"(["3[4],5",[4]])"},
+        RoundTrip{"ValueGoingOnAfterNestedNodeIsUtf8", "[a[\xFF],1,b[\xFF],\xFF,c[\xFF],\\n]",
+                  R"(["a[\ufffd],1","b[\ufffd],\ufffd","c[\ufffd],\n",["\ufffd"],["\ufffd"],["\ufffd"]])"},
         RoundTrip{"Literals", R"({"t":true,"f":false,"n":null})", R"({"t":true,"f":false,"n":null})"},
         RoundTrip{"QuotedLiteralStaysString", R"({"t":"true"})", R"({"t":"true"})"},
         RoundTrip{"TokenEndsAtWhiteSpace", R"({"a":tru e})", R"({"a":"tru"})"},
@@ -59,6 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"CutSequenceBecomesOneReplacementCharacter", "[\"\xE2\x82x\",\"y\xF0\x9F\x98\"]", R"(["\ufffdx","y\ufffd"])"},
         RoundTrip{"OverlongAndSurrogateFormsBecomeOneReplacementPerByte", "[\"\xC0\xAF\xED\xA0\x80\"]", R"(["\ufffd\ufffd\ufffd\ufffd\ufffd"])"},
         RoundTrip{"IllFormedBytesInKeyAfterEscapeAndUnquoted", "{\"k\xFF\":\"\\u0041\xFE\",\"n\":1\xFF}", R"({"k\ufffd":"A\ufffd","n":"1\ufffd"})"},
+        RoundTrip{"NonAsciiCharacterInUnquotedTokenIsKeptWhole", "[t\xDF\xA0,u\x8E\xE6\x97\xA5]",
+                  "[\"t\xDF\xA0\",\"u\\ufffd\xE6\x97\xA5\"]"},
         RoundTrip{"NonAsciiTextIsKept", "{\"\xD0\xBA\":\"\xE6\x97\xA5\"}", "{\"\xD0\xBA\":\"\xE6\x97\xA5\"}"},
         RoundTrip{"TrailingCommaInObjectIsAccepted", R"({"a":1,})", R"({"a":1})"},
         RoundTrip{"TruncatedObjectKeepsCompletedMembers", R"({"a":1,"b":"x","c":2)", R"({"a":1,"b":"x"})"},
@@ -192,6 +197,16 @@ std::string Numbers(int count)
     return text;
 }
 
+// Keys that share their first and last bytes and differ only inside.
+std::string LongKey(int i) { return "shared-start-" + std::to_string(i) + "-shared-end"; }
+
+std::string LongKeyMembers(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) text += (i ? ",\"" : "\"") + LongKey(i) + "\":" + std::to_string(i);
+    return text;
+}
+
 class JsonConflictTest : public testing::TestWithParam<Conflict> {};
 
 TEST_P(JsonConflictTest, RefusesTakenKeysLikeTheTree)
@@ -218,6 +233,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"leaf a", "leaf b", "leaf a"}},
         Conflict{"RepeatPastTheLinearSearch", "{" + Members(0, 12) + ",\"k3\":{},\"k11\":0," + Members(12, 14) + "}",
                  "{" + Members(0, 14) + "}", {"tree k3", "leaf k11"}},
+        Conflict{"RepeatAmongLongKeysDifferingInside", "{" + LongKeyMembers(20) + ",\"" + LongKey(7) + "\":0}",
+                 "{" + LongKeyMembers(20) + "}", {"leaf " + LongKey(7)}},
         Conflict{"RepeatAfterPathKey", R"({"a":1,"x/y":2,"a":3,"x/y":4})", R"({"a":1,"x/y":2})", {"leaf a", "leaf x/y"}},
         Conflict{"PathKeyReachingALeafRefusesSubtree", R"({"a":{"b":1},"a/b":{}})", R"({"a":{"b":1}})", {"tree a/b"}},
         Conflict{"PathKeyReachingASubtreeRefusesLeaf", R"({"a":{"b":{}},"a/b":1})", R"({"a":{"b":{}}})", {"leaf a/b"}},

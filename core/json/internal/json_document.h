@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -97,6 +98,28 @@ private:
     std::size_t capacity = 0;
 };
 
+// Copies `size` bytes. Most texts of a document are a few bytes long: those are copied by fixed-size moves (the second
+// overlapping the first) rather than by a call.
+inline void CopyText(char* to, const char* from, std::size_t size)
+{
+    if (size > 32) {
+        std::memcpy(to, from, size);
+    } else if (size >= 16) {
+        std::memcpy(to, from, 16);
+        std::memcpy(to + size - 16, from + size - 16, 16);
+    } else if (size >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + size - 8, from + size - 8, 8);
+    } else if (size >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + size - 4, from + size - 4, 4);
+    } else if (size != 0) {
+        to[0] = from[0];
+        to[size / 2] = from[size / 2];
+        to[size - 1] = from[size - 1];
+    }
+}
+
 class JsonDocument {
 public:
     // Texts longer than this cannot be read: a record holds offsets in 32 bits and lengths in 28.
@@ -107,7 +130,7 @@ public:
     std::uint32_t AppendText(std::string_view text)
     {
         const auto offset = static_cast<std::uint32_t>(texts.Size());
-        if (!text.empty()) text.copy(texts.Extend(text.size()), text.size());
+        CopyText(texts.Extend(text.size()), text.data(), text.size());
         return offset;
     }
     // Stores a key after its length (seven bits a byte, low bits first); answers where the length starts.
