@@ -4,10 +4,12 @@
 #include "core/services/service_attributes.h"
 #include "presentation/ui/activity_window.h"
 #include "presentation/ui/focusable_window.h"
+#include "presentation/ui/free_window.h"
 #include "presentation/ui/hud_window.h"
 #include "presentation/ui/loading_window.h"
 #include "presentation/ui/modal_window.h"
 #include "presentation/ui/purgeable_ui_hierarchy.h"
+#include "presentation/ui/standard_window.h"
 #include "presentation/ui/ui_config_node.h"
 #include "presentation/ui/ui_service.h"
 #include "presentation/ui/window.h"
@@ -111,6 +113,10 @@ void RegisterUITypes(Reflection::TypeRegistry& registry)
         .Field<&Window::key>("key")
         .Field<&Window::useWindowPool>("useWindowPool");
     RegisterComponent<FocusableWindow>(registry, "Mirvalen.UI.FocusableWindow", Module).Base<Window>();
+    RegisterComponent<FreeWindow>(registry, "Mirvalen.UI.FreeWindow", Module).Base<FocusableWindow>();
+    RegisterComponent<StandardWindow>(registry, "Mirvalen.UI.StandardWindow", Module)
+        .Base<FocusableWindow>()
+        .Field<&StandardWindow::supportsSimultaneousTransition>("supportsSimultaneousTransition");
     RegisterComponent<ModalWindow>(registry, "Mirvalen.UI.ModalWindow", Module).Base<FocusableWindow>();
     registry.Enum<HudLayer>("Mirvalen.UI.HudLayer", Module)
         .Member("Default", HudLayer::Default)
@@ -125,6 +131,8 @@ void RegisterUITypes(Reflection::TypeRegistry& registry)
         .Base<ModalWindow>();
     RegisterComponent<LoadingWindow>(registry, "Mirvalen.UI.PredefinedWindows.LoadingWindow", Module)
         .Base<ModalWindow>();
+    // The older name of the activity window's class.
+    registry.AddFormerName("Mirvalen.UI.DefinedWindows.ActivityWindow", "Mirvalen.UI.PredefinedWindows.ActivityWindow");
     RegisterComponent<Internal::WindowGroup>(registry, "Mirvalen.UI.WindowGroup", Module);
     RegisterComponent<PurgeableUIHierarchy>(registry, "Mirvalen.UI.PurgeableUIHierarchy", Module);
 }

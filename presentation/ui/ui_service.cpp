@@ -20,6 +20,7 @@
 #include "presentation/ui/history_trigger.h"
 #include "presentation/ui/purgeable_ui_hierarchy.h"
 #include "presentation/ui/transform_hierarchy.h"
+#include "presentation/ui/ui_commands.h"
 #include "presentation/ui/window.h"
 #include "presentation/ui/window_group.h"
 
@@ -419,6 +420,16 @@ void UIService::LookForNewWindows()
         if (window) window->TryInitialize();
     }
     for (PurgeableUIHierarchy* purgeable : Platform::FindObjectsOfType<PurgeableUIHierarchy>()) purgeable->Purge();
+}
+
+void UICommands::ShowWindow(const std::string& windowKey)
+{
+    if (const auto ui = Core::UI()) ui->ShowWindow(windowKey);
+}
+
+void UICommands::HideWindow(const std::string& windowKey)
+{
+    if (const auto ui = Core::UI()) ui->HideWindow(windowKey);
 }
 
 } // namespace Mirvalen::UI

@@ -9,6 +9,8 @@
 //   window.TryInitialize();
 //   window.Show();
 //
+// A pool origin (useWindowPool) is never shown itself: each show takes an instance from its pool (keyed Popup1, Popup2,
+// ... for an origin keyed Popup), which goes back to the pool once hidden.
 // Its object carries a CanvasGroup (added when missing): interactable and blocking pointers only while enabled.
 // While the hierarchy is locked by a modal window a window enables only with OverrideHierarchyLock. The show, hide
 // and enable events of the element are passed on to the hierarchy (WindowShown, WindowHidden, ...) in the same call.
@@ -62,10 +64,27 @@ public:
     // The hierarchy's part of a drop: hide at once, without the queue and without history events.
     void DropInternal(Action callback);
 
+    // For a pool origin, a new instance from its pool as a T (ArgumentException when the pool yields none); for any
+    // other window the window itself as a T (null when it is not one).
+    template <typename T = Window>
+    T* GetNewWindowInstance()
+    {
+        return dynamic_cast<T*>(IsPoolOrigin() ? NewPooledInstance() : this);
+    }
+    // For a pool origin, the newest instance in use (null when none) as a T; otherwise the window itself as a T.
+    template <typename T = Window>
+    T* GetLastWindowInstance()
+    {
+        return dynamic_cast<T*>(IsPoolOrigin() ? LastPooledInstance() : this);
+    }
+
     using UIElement::Disable;
     using UIElement::Enable;
     using UIElement::Hide;
     using UIElement::Show;
+    // A pool origin shows a new instance and hides its newest one in use (ArgumentException when there is none).
+    void Show(ShowArgs args) override;
+    void Hide(HideArgs args) override;
     void Enable(EnableArgs args) override;
 
 protected:
@@ -84,6 +103,8 @@ protected:
 
 private:
     void SetInteractive(bool on);
+    Window* NewPooledInstance();
+    Window* LastPooledInstance();
 
     struct Running {
         Platform::Event<const std::string&, const std::string&> keyChanged;
