@@ -9,6 +9,7 @@
 #include "presentation/ui/loading_window.h"
 #include "presentation/ui/modal_window.h"
 #include "presentation/ui/purgeable_ui_hierarchy.h"
+#include "presentation/ui/safe_area_stretch.h"
 #include "presentation/ui/standard_window.h"
 #include "presentation/ui/ui_config_node.h"
 #include "presentation/ui/ui_service.h"
@@ -133,6 +134,13 @@ void RegisterUITypes(Reflection::TypeRegistry& registry)
         .Base<ModalWindow>();
     // The older name of the activity window's class.
     registry.AddFormerName("Mirvalen.UI.DefinedWindows.ActivityWindow", "Mirvalen.UI.PredefinedWindows.ActivityWindow");
+    RegisterComponent<SafeAreaStretch>(registry, "Mirvalen.UI.SafeAreaStretch", Module)
+        .Field<&SafeAreaStretch::alwaysAddSmallPadding>("alwaysAddSmallPadding")
+        .Field<&SafeAreaStretch::smallPadding>("smallPadding")
+        .Field<&SafeAreaStretch::stretchToTheRight>("stretchToTheRight")
+        .Field<&SafeAreaStretch::stretchToTheLeft>("stretchToTheLeft")
+        .Field<&SafeAreaStretch::stretchToTheTop>("stretchToTheTop")
+        .Field<&SafeAreaStretch::stretchToTheBottom>("stretchToTheBottom");
     RegisterComponent<Internal::WindowGroup>(registry, "Mirvalen.UI.WindowGroup", Module);
     RegisterComponent<PurgeableUIHierarchy>(registry, "Mirvalen.UI.PurgeableUIHierarchy", Module);
 }

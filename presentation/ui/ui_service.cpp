@@ -15,6 +15,7 @@
 #include "platform/engine/scene_manager.h"
 #include "platform/input/input.h"
 #include "platform/ui/raycast.h"
+#include "presentation/ui/canvas_hierarchy.h"
 #include "presentation/ui/canvas_utility.h"
 #include "presentation/ui/focusable_window.h"
 #include "presentation/ui/history_trigger.h"
@@ -130,11 +131,12 @@ void UIService::CreateUi()
     Platform::DontDestroyOnLoad(rootObject);
 
     if (node.useCanvasHierarchy) {
-        Log::Warning("[ui] The canvas hierarchy is not available; windows share the main canvas.");
+        hierarchy = std::make_unique<CanvasHierarchy>(rootObject, camera.Get(), node);
+    } else {
+        const CreatedCanvas main = CanvasUtility::CreateCanvasFromConfig(rootObject, camera.Get(), node.mainCanvas, node);
+        hierarchy = std::make_unique<TransformHierarchy>(*main.canvas, main.windowsRoot->GetTransform(),
+                                                         main.shrankToSafeArea);
     }
-    const CreatedCanvas main = CanvasUtility::CreateCanvasFromConfig(rootObject, camera.Get(), node.mainCanvas, node);
-    hierarchy = std::make_unique<TransformHierarchy>(*main.canvas, main.windowsRoot->GetTransform(),
-                                                     main.shrankToSafeArea);
     // The hierarchy is the service's own member: it never outlives `this`.
     hierarchy->SetWindowUnloader([this](Window& window) { UnloadAndUnregisterWindow(&window); });
     isShrankToSafeArea = hierarchy->IsShrankToSafeArea();

@@ -4,6 +4,7 @@
 #include "core/logging/log.h"
 #include "core/services/core.h"
 #include "presentation/ui/hierarchy.h"
+#include "presentation/ui/safe_area_stretch.h"
 #include "presentation/ui/windows_pools.h"
 
 namespace Mirvalen::UI {
@@ -88,6 +89,7 @@ void Window::BindToHierarchyInternal(Hierarchy& hierarchy, int layer, bool reset
     hierarchy.AssignWindow(*this);
     hierarchy.NoteSourceScene(*this);
     if (resetWindowPosition) GetTransform().SetLocalPosition({0, 0, 0});
+    for (SafeAreaStretch* stretch : GetGameObject().GetComponentsInChildren<SafeAreaStretch>(true)) stretch->Apply(*this);
     // Its pool now: the origin moves under the pool's parent object and is never shown itself.
     if (IsPoolOrigin()) {
         if (const auto ui = Core::UI()) ui->WindowsPools().GetOrCreateWindowPool(this);
