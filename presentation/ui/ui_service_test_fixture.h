@@ -80,7 +80,7 @@ protected:
     std::vector<std::string> Keys() const
     {
         std::vector<std::string> keys;
-        for (IWindow* window : service->GetWindows()) keys.push_back(dynamic_cast<Window*>(window)->Key());
+        for (IWindow* window : service->GetWindows()) keys.push_back(window->Key());
         return keys;
     }
 

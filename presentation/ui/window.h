@@ -37,15 +37,15 @@ public:
     std::string key;
     bool useWindowPool = false;
 
-    Platform::Event<const std::string&, const std::string&>& KeyChanged() { return window->keyChanged; }
+    Platform::Event<const std::string&, const std::string&>& KeyChanged() override { return window->keyChanged; }
     Platform::Event<>& PostHiddenInHierarchyCompleted() { return window->postHidden; }
 
-    const std::string& Key() const { return key; }
-    const std::string& Group() const { return groupIdentifier; }
+    const std::string& Key() const override { return key; }
+    const std::string& Group() const override { return groupIdentifier; }
     // The scene the window's object belonged to when it was bound; "" for windows made from resources.
-    const std::string& SourceScene() const { return window->sourceScene; }
+    const std::string& SourceScene() const override { return window->sourceScene; }
     void SetSourceScene(std::string scene) { window->sourceScene = std::move(scene); }
-    Platform::Canvas* Canvas() const { return window->canvas.Get(); }
+    Platform::Canvas* Canvas() const override { return window->canvas.Get(); }
     void SetCanvas(Platform::Canvas* canvas) { window->canvas = canvas; }
     Platform::CanvasGroup* CanvasGroup() const { return window->canvasGroup.Get(); }
     bool IsInstance() const { return window->isInstance; }
@@ -54,13 +54,13 @@ public:
     bool IsPoolOrigin() const { return useWindowPool && !window->isInstance; }
 
     int HierarchyPower() const override { return 1; }
-    virtual int RenderLayer() const { return 0; }
-    virtual int RenderOffset() const { return 0; }
+    int RenderLayer() const override { return 0; }
+    int RenderOffset() const override { return 0; }
 
     // Takes `newKey` when the hierarchy accepts it; raises KeyChanged(old, new), which re-keys the registry.
     void SetKey(const std::string& newKey);
     // Takes the window out of its hierarchy's order (hidden at once if needed); `callback` runs once when done.
-    void Drop(Action callback = {});
+    void Drop(Action callback = {}) override;
     // The hierarchy's part of a drop: hide at once, without the queue and without history events.
     void DropInternal(Action callback);
 
