@@ -28,6 +28,10 @@ class Camera;
 class Canvas;
 } // namespace Platform
 
+namespace Mirvalen::Reflection {
+class TypeInfo;
+}
+
 namespace Mirvalen::UI {
 
 // A window of the window service: its key in the registry, the scene it came from, its place in the drawing order
@@ -192,6 +196,9 @@ public:
     virtual IWindow* GetWindow(const std::string& key) = 0;
     // Every registered window, in registration order.
     virtual std::vector<IWindow*> GetWindows() = 0;
+    // The first registered window (every one) whose registered type is `windowType` or derives from it.
+    IWindow* GetWindow(const Reflection::TypeInfo* windowType);
+    std::vector<IWindow*> GetWindows(const Reflection::TypeInfo* windowType);
     template <typename T>
     T* GetWindow()
     {

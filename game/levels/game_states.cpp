@@ -7,12 +7,12 @@ namespace Rovanta {
 
 Platform::Routine GameState::ProcessLoad()
 {
-    // Only a state whose scenes brought a level loader has a level to wait for.
+    // A game scene without a level loader has no level to wait for.
     if (!LevelLoader::instance) co_return;
     const float until = Platform::Time::RealtimeSinceStartup() + MaximumLevelWait;
     co_await Platform::WaitUntil{[until] {
         const auto loader = LevelLoader::instance;
-        return !loader || loader->LevelInPlay() || Platform::Time::RealtimeSinceStartup() >= until;
+        return (loader && loader->LevelInPlay()) || Platform::Time::RealtimeSinceStartup() >= until;
     }};
 }
 

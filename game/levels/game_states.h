@@ -1,6 +1,5 @@
-// The game's states, named by full type name in the "states" configuration. The level state has loaded once the
-// level loader its scenes brought has a level in play, so the loading window of the switch covers the level's
-// scenery and template too.
+// The game's states, named by full type name in the "states" configuration. The level state has loaded once its
+// level is in play, so the loading window of the switch covers the level's scenery and template too.
 //
 //   {"type": "Rovanta.GameState", "identifier": "onLevel", "scenes": ["Game"]}
 //   {"type": "Rovanta.LoadingState", "identifier": "loading", "scenes": []}

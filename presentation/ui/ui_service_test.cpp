@@ -106,6 +106,11 @@ TEST_F(UIServiceTest, LookupsFollowRegistrationOrderAndAFreedPlaceGoesToTheNextW
     EXPECT_EQ(ui.GetWindow<Window>(), ui.GetWindow("D"));
     EXPECT_EQ(ui.GetWindow<ILoadingWindow>(), dynamic_cast<ILoadingWindow*>(loading));
     EXPECT_EQ(ui.GetWindows<LoadingWindow>().size(), 1u);
+    // By registered type: the first window that is one, and every one.
+    EXPECT_EQ(ui.GetWindow(Registry().Find("Mirvalen.UI.Window")), ui.GetWindow("D"));
+    EXPECT_EQ(ui.GetWindow(Registry().Find("Mirvalen.UI.ModalWindow")), ui.GetWindow("Loading"));
+    EXPECT_EQ(ui.GetWindows(Registry().Find("Mirvalen.UI.FocusableWindow")).size(), 1u);
+    EXPECT_EQ(ui.GetWindows(Registry().Find("Mirvalen.UI.Window")).size(), 4u);
     EXPECT_EQ(ui.ShowWindow("Nobody"), nullptr);
     EXPECT_EQ(log.Count(Platform::LogType::Error), 0u);
 }

@@ -68,6 +68,18 @@ TEST_F(WindowKindsTest, APoolOriginShowsNumberedInstancesAndReusesTheLastReturne
     }
 }
 
+TEST_F(WindowKindsTest, AnInstanceKeyAnotherWindowHoldsIsSkipped)
+{
+    Window& taken = MakeWindow<Window>("Toast1");
+    Window& toast = MakeWindow<Window>("Toast", 0.2f, [](Window& w) { w.useWindowPool = true; });
+    toast.Show();
+    AdvanceSeconds(1.0);
+    EXPECT_EQ(service->GetWindow("Toast1"), &taken);
+    auto* instance = service->GetWindow<Window>("Toast2");
+    ASSERT_NE(instance, nullptr) << "registered under the next free number, not left unregistered";
+    EXPECT_TRUE(instance->IsVisible());
+}
+
 TEST_F(WindowKindsTest, StandardWindowsHandOverOneAfterTheOtherOrTogether)
 {
     for (bool together : {false, true}) {
