@@ -394,7 +394,7 @@ private:
     Platform::Event<float> progress;
 };
 
-struct FakeWindow : UI::IWindow, UI::IBackRequestHandler {
+struct FakeWindow : ::Testing::WindowStub, UI::IBackRequestHandler {
     void ProcessBackRequest() override { ServiceScript::Current().events.push_back("window:back"); }
 };
 
@@ -417,7 +417,7 @@ TEST_F(CoreTest, BackRequestGoesToTheFocusedHandlerElseStatesElseHidesTheWindow)
 
     auto ui = std::make_shared<FakeUI>();
     FakeWindow handler;
-    UI::IWindow plain;
+    ::Testing::WindowStub plain;
     Registry().Class<FakeStates>("T.States", "Tests").Base<CoreService>().Implements<States::IStateService>()
         .Attribute(RequiredServicesAttribute{{}});
     Registry().Class<FakeUI>("T.UI", "Tests").Base<CoreService>().Implements<UI::IUIService>()
@@ -446,7 +446,7 @@ TEST_F(CoreTest, BackRequestWithAWindowServiceAndNoStatesHidesThePlainWindow)
     auto fakeUi = std::dynamic_pointer_cast<FakeUI>(Core::UI());
     ASSERT_NE(fakeUi, nullptr);
     FakeWindow handler;
-    UI::IWindow plain;
+    ::Testing::WindowStub plain;
     fakeUi->focused = &handler;
     Core::RequestBack();
     fakeUi->focused = &plain;

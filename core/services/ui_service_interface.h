@@ -25,13 +25,33 @@
 
 namespace Platform {
 class Camera;
+class Canvas;
+} // namespace Platform
+
+namespace Mirvalen::Reflection {
+class TypeInfo;
 }
 
 namespace Mirvalen::UI {
 
+// A window of the window service: its key in the registry, the scene it came from, its place in the drawing order
+// and the canvas it is on.
 class IWindow {
 public:
     virtual ~IWindow() = default;
+    virtual const std::string& Key() const = 0;
+    // The scene the window's object belonged to when it was registered; "" for windows made from resources.
+    virtual const std::string& SourceScene() const = 0;
+    virtual int RenderLayer() const = 0;
+    virtual int RenderOffset() const = 0;
+    // The canvas the window is placed on now; null when none.
+    virtual Platform::Canvas* Canvas() const = 0;
+    // The group DropWindowsFromGroup names.
+    virtual const std::string& Group() const = 0;
+    // (old key, new key), after the key changed.
+    virtual Platform::Event<const std::string&, const std::string&>& KeyChanged() = 0;
+    // Takes the window out of the drawing order at once; `callback` (may be empty) runs once when that is done.
+    virtual void Drop(std::function<void()> callback) = 0;
 };
 
 class IBackRequestHandler {
@@ -43,7 +63,6 @@ public:
 // The window shown while states switch. Main thread only.
 class ILoadingWindow : public virtual IWindow {
 public:
-    virtual std::string Key() const = 0;
     virtual void ShowWithoutTransition() = 0;
     // Starts showing with the window's transition; IsShown turns true once it is visible.
     virtual void Show() = 0;
@@ -177,6 +196,9 @@ public:
     virtual IWindow* GetWindow(const std::string& key) = 0;
     // Every registered window, in registration order.
     virtual std::vector<IWindow*> GetWindows() = 0;
+    // The first registered window (every one) whose registered type is `windowType` or derives from it.
+    IWindow* GetWindow(const Reflection::TypeInfo* windowType);
+    std::vector<IWindow*> GetWindows(const Reflection::TypeInfo* windowType);
     template <typename T>
     T* GetWindow()
     {

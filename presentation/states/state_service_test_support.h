@@ -83,9 +83,12 @@ public:
 };
 
 // The window service as the state machine sees it, holding one loading window.
-class FakeLoadingWindow final : public UI::ILoadingWindow, public CoreService, public ::Testing::UIServiceStub {
+class FakeLoadingWindow final : public UI::ILoadingWindow,
+                                public ::Testing::WindowStub,
+                                public CoreService,
+                                public ::Testing::UIServiceStub {
 public:
-    std::string Key() const override { return "loading"; }
+    FakeLoadingWindow() { key = "loading"; }
     void ShowWithoutTransition() override
     {
         shown = true;

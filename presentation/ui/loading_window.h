@@ -10,8 +10,6 @@
 // "UI/PredefinedWindows/LoadingWindow". Main thread only.
 #pragma once
 
-#include <string>
-
 #include "core/services/ui_service_interface.h"
 #include "presentation/ui/modal_window.h"
 
@@ -19,7 +17,6 @@ namespace Mirvalen::UI {
 
 class LoadingWindow : public ModalWindow, public ILoadingWindow {
 public:
-    std::string Key() const override { return key; }
     void ShowWithoutTransition() override { UIElement::ShowWithoutTransition(); }
     void Show() override { UIElement::Show(); }
     bool IsShown() const override { return IsVisible(); }

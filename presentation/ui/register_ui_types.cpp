@@ -4,10 +4,13 @@
 #include "core/services/service_attributes.h"
 #include "presentation/ui/activity_window.h"
 #include "presentation/ui/focusable_window.h"
+#include "presentation/ui/free_window.h"
 #include "presentation/ui/hud_window.h"
 #include "presentation/ui/loading_window.h"
 #include "presentation/ui/modal_window.h"
 #include "presentation/ui/purgeable_ui_hierarchy.h"
+#include "presentation/ui/safe_area_stretch.h"
+#include "presentation/ui/standard_window.h"
 #include "presentation/ui/ui_config_node.h"
 #include "presentation/ui/ui_service.h"
 #include "presentation/ui/window.h"
@@ -111,6 +114,10 @@ void RegisterUITypes(Reflection::TypeRegistry& registry)
         .Field<&Window::key>("key")
         .Field<&Window::useWindowPool>("useWindowPool");
     RegisterComponent<FocusableWindow>(registry, "Mirvalen.UI.FocusableWindow", Module).Base<Window>();
+    RegisterComponent<FreeWindow>(registry, "Mirvalen.UI.FreeWindow", Module).Base<FocusableWindow>();
+    RegisterComponent<StandardWindow>(registry, "Mirvalen.UI.StandardWindow", Module)
+        .Base<FocusableWindow>()
+        .Field<&StandardWindow::supportsSimultaneousTransition>("supportsSimultaneousTransition");
     RegisterComponent<ModalWindow>(registry, "Mirvalen.UI.ModalWindow", Module).Base<FocusableWindow>();
     registry.Enum<HudLayer>("Mirvalen.UI.HudLayer", Module)
         .Member("Default", HudLayer::Default)
@@ -125,6 +132,15 @@ void RegisterUITypes(Reflection::TypeRegistry& registry)
         .Base<ModalWindow>();
     RegisterComponent<LoadingWindow>(registry, "Mirvalen.UI.PredefinedWindows.LoadingWindow", Module)
         .Base<ModalWindow>();
+    // The older name of the activity window's class.
+    registry.AddFormerName("Mirvalen.UI.DefinedWindows.ActivityWindow", "Mirvalen.UI.PredefinedWindows.ActivityWindow");
+    RegisterComponent<SafeAreaStretch>(registry, "Mirvalen.UI.SafeAreaStretch", Module)
+        .Field<&SafeAreaStretch::alwaysAddSmallPadding>("alwaysAddSmallPadding")
+        .Field<&SafeAreaStretch::smallPadding>("smallPadding")
+        .Field<&SafeAreaStretch::stretchToTheRight>("stretchToTheRight")
+        .Field<&SafeAreaStretch::stretchToTheLeft>("stretchToTheLeft")
+        .Field<&SafeAreaStretch::stretchToTheTop>("stretchToTheTop")
+        .Field<&SafeAreaStretch::stretchToTheBottom>("stretchToTheBottom");
     RegisterComponent<Internal::WindowGroup>(registry, "Mirvalen.UI.WindowGroup", Module);
     RegisterComponent<PurgeableUIHierarchy>(registry, "Mirvalen.UI.PurgeableUIHierarchy", Module);
 }

@@ -15,11 +15,13 @@
 #include "platform/engine/scene_manager.h"
 #include "platform/input/input.h"
 #include "platform/ui/raycast.h"
+#include "presentation/ui/canvas_hierarchy.h"
 #include "presentation/ui/canvas_utility.h"
 #include "presentation/ui/focusable_window.h"
 #include "presentation/ui/history_trigger.h"
 #include "presentation/ui/purgeable_ui_hierarchy.h"
 #include "presentation/ui/transform_hierarchy.h"
+#include "presentation/ui/ui_commands.h"
 #include "presentation/ui/window.h"
 #include "presentation/ui/window_group.h"
 
@@ -129,11 +131,12 @@ void UIService::CreateUi()
     Platform::DontDestroyOnLoad(rootObject);
 
     if (node.useCanvasHierarchy) {
-        Log::Warning("[ui] The canvas hierarchy is not available; windows share the main canvas.");
+        hierarchy = std::make_unique<CanvasHierarchy>(rootObject, camera.Get(), node);
+    } else {
+        const CreatedCanvas main = CanvasUtility::CreateCanvasFromConfig(rootObject, camera.Get(), node.mainCanvas, node);
+        hierarchy = std::make_unique<TransformHierarchy>(*main.canvas, main.windowsRoot->GetTransform(),
+                                                         main.shrankToSafeArea);
     }
-    const CreatedCanvas main = CanvasUtility::CreateCanvasFromConfig(rootObject, camera.Get(), node.mainCanvas, node);
-    hierarchy = std::make_unique<TransformHierarchy>(*main.canvas, main.windowsRoot->GetTransform(),
-                                                     main.shrankToSafeArea);
     // The hierarchy is the service's own member: it never outlives `this`.
     hierarchy->SetWindowUnloader([this](Window& window) { UnloadAndUnregisterWindow(&window); });
     isShrankToSafeArea = hierarchy->IsShrankToSafeArea();
@@ -419,6 +422,16 @@ void UIService::LookForNewWindows()
         if (window) window->TryInitialize();
     }
     for (PurgeableUIHierarchy* purgeable : Platform::FindObjectsOfType<PurgeableUIHierarchy>()) purgeable->Purge();
+}
+
+void UICommands::ShowWindow(const std::string& windowKey)
+{
+    if (const auto ui = Core::UI()) ui->ShowWindow(windowKey);
+}
+
+void UICommands::HideWindow(const std::string& windowKey)
+{
+    if (const auto ui = Core::UI()) ui->HideWindow(windowKey);
 }
 
 } // namespace Mirvalen::UI

@@ -17,8 +17,8 @@
 #include "presentation/states/state_service.h"
 #include "presentation/ui/loading_window.h"
 #include "presentation/ui/register_ui_types.h"
+#include "presentation/ui/ui_service_test_fixture.h"
 #include "presentation/ui/window_group.h"
-#include "testing/log_capture.h"
 
 namespace Mirvalen::UI {
 namespace {
@@ -45,48 +45,16 @@ public:
     }
 };
 
-class UIServiceTest : public Effects::TestSupport::EffectsTest {
+class UIServiceTest : public TestSupport::UIServiceTest {
 protected:
     void SetUp() override
     {
-        EffectsTest::SetUp();
-        RegisterUITypes(Registry());
+        TestSupport::UIServiceTest::SetUp();
         Write("UI/Shop", WindowTemplate);
         Write("UI/Loading", LoadingTemplate);
         Write("UI/Plain", NoWindowTemplate);
         Engine().Scenes().SetSceneSource(std::make_unique<MenuScene>());
     }
-    void TearDown() override
-    {
-        if (service && service->IsInitialized()) service->Deinitialize();
-        Core::SetUI(nullptr);
-        Core::SetStates(nullptr);
-        EffectsTest::TearDown();
-    }
-
-    void Write(const std::string& resource, const std::string& text)
-    {
-        directory.Write(Platform::Application::ResourcesPath() / (resource + ".json"), text);
-    }
-    // Starts a service over a configuration whose "UI" node is `node` (JSON).
-    UIService& Start(const std::string& node = "{}")
-    {
-        const std::string document = R"({"UI": )" + node + "}";
-        Core::SetConfig(std::make_shared<Config>(std::move(*Serialization::Json::GetPropertyTreeFromJson(document))));
-        service = std::make_shared<UIService>();
-        Core::SetUI(service);
-        service->Initialize();
-        return *service;
-    }
-    std::vector<std::string> Keys() const
-    {
-        std::vector<std::string> keys;
-        for (IWindow* window : service->GetWindows()) keys.push_back(dynamic_cast<Window*>(window)->Key());
-        return keys;
-    }
-
-    Testing::LogCapture log;
-    std::shared_ptr<UIService> service;
 };
 
 TEST_F(UIServiceTest, StartUpBuildsTheRootAndLoadsThePreloadedWindowsThatLoad)
@@ -138,6 +106,11 @@ TEST_F(UIServiceTest, LookupsFollowRegistrationOrderAndAFreedPlaceGoesToTheNextW
     EXPECT_EQ(ui.GetWindow<Window>(), ui.GetWindow("D"));
     EXPECT_EQ(ui.GetWindow<ILoadingWindow>(), dynamic_cast<ILoadingWindow*>(loading));
     EXPECT_EQ(ui.GetWindows<LoadingWindow>().size(), 1u);
+    // By registered type: the first window that is one, and every one.
+    EXPECT_EQ(ui.GetWindow(Registry().Find("Mirvalen.UI.Window")), ui.GetWindow("D"));
+    EXPECT_EQ(ui.GetWindow(Registry().Find("Mirvalen.UI.ModalWindow")), ui.GetWindow("Loading"));
+    EXPECT_EQ(ui.GetWindows(Registry().Find("Mirvalen.UI.FocusableWindow")).size(), 1u);
+    EXPECT_EQ(ui.GetWindows(Registry().Find("Mirvalen.UI.Window")).size(), 4u);
     EXPECT_EQ(ui.ShowWindow("Nobody"), nullptr);
     EXPECT_EQ(log.Count(Platform::LogType::Error), 0u);
 }

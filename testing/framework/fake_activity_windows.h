@@ -20,7 +20,8 @@ namespace Testing {
 
 class FakeActivityWindows final : public Mirvalen::CoreService,
                                   public UIServiceStub,
-                                  public Mirvalen::UI::IActivityWindow {
+                                  public Mirvalen::UI::IActivityWindow,
+                                  public WindowStub {
 public:
     bool IsVisible() const override { return visible; }
     void Show(Action success, Action failure) override { Begin("show", std::move(success), std::move(failure), true); }

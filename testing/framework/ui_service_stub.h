@@ -2,6 +2,8 @@
 // IUIService (the loading window of the state machine, the activity window, the back key). Every member answers
 // "nothing": null windows, empty lists, events nobody raises. A fake derives from it and overrides what it plays.
 //
+// WindowStub is a window with no behaviour, for fakes of the predefined windows.
+//
 //   // given: using Mirvalen::UI::IWindow;
 //   struct BackCounter final : Mirvalen::CoreService, Testing::UIServiceStub {
 //       IWindow* HideCurrentFocusedWindow() override { ++backs; return nullptr; }
@@ -18,6 +20,28 @@
 #include "core/services/ui_service_interface.h"
 
 namespace Testing {
+
+// A window that is nothing but a window: keyed "stub", on no canvas, in no scene.
+class WindowStub : public virtual Mirvalen::UI::IWindow {
+public:
+    const std::string& Key() const override { return key; }
+    const std::string& SourceScene() const override { return none; }
+    int RenderLayer() const override { return 0; }
+    int RenderOffset() const override { return 0; }
+    Platform::Canvas* Canvas() const override { return nullptr; }
+    const std::string& Group() const override { return none; }
+    Platform::Event<const std::string&, const std::string&>& KeyChanged() override { return keyChanged; }
+    void Drop(std::function<void()> callback) override
+    {
+        if (callback) callback();
+    }
+
+    std::string key = "stub";
+
+private:
+    std::string none;
+    Platform::Event<const std::string&, const std::string&> keyChanged;
+};
 
 class UIServiceStub : public virtual Mirvalen::UI::IUIService {
 public:
