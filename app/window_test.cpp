@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/launch_test_fixture.h"
 #include "game/input/steering_wheel.h"
@@ -80,6 +83,25 @@ void PushKey(Uint32 type, SDL_Keycode key)
     event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.sym = key;
     SDL_PushEvent(&event);
+}
+
+// Without a display (here: none named) there is no window, and the reason says so: rovanta then runs headless.
+// First in the program, before a window's display connection exists.
+TEST(WindowWithoutDisplayTest, OpensNoWindowAndSaysWhy)
+{
+    const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY"};
+    std::vector<std::optional<std::string>> kept;
+    for (const char* name : names) {
+        const char* value = std::getenv(name);
+        kept.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+        unsetenv(name);
+    }
+    std::string whyNot;
+    EXPECT_EQ(Platform::View::Window::Open({}, whyNot), nullptr);
+    EXPECT_EQ(whyNot, "no display");
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (kept[i]) setenv(names[i], kept[i]->c_str(), 1);
+    }
 }
 
 // One display for the whole program: the window's video connection lasts as long as the process.

@@ -99,6 +99,14 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
         whyNot = SDL_GetError();
         return nullptr;
     }
+    // Without a display SDL falls back to drivers that show nothing; a run without a display stays headless unless
+    // someone asked for such a driver by name (SDL_VIDEODRIVER).
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !SDL_getenv("SDL_VIDEODRIVER")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        whyNot = "no display";
+        return nullptr;
+    }
     auto parts = std::make_unique<Parts>();
     windowOpen = true;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

@@ -10,12 +10,14 @@
 #include "platform/lights/render_settings.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/wheel_collider.h"
 
 namespace Platform::View::Internal {
 
 namespace {
 
 constexpr Color Neutral{0.45f, 0.45f, 0.44f, 1.0f};
+constexpr Color Tyre{0.08f, 0.08f, 0.08f, 1.0f};
 
 // One object's placement, read once per shape: world = position + rotation * (scale * local).
 struct Placement {
@@ -104,6 +106,33 @@ void AddMesh(std::vector<ShapeVertex>& out, const Placement& at, const Physics::
     }
 }
 
+// A tyre: a cylinder of `radius` across the wheel's local x axis, at the pose the suspension gives it.
+void AddWheel(std::vector<ShapeVertex>& out, const WheelCollider& wheel, const Color& c)
+{
+    constexpr int segments = 16;
+    Placement at{{}, {}, Vector3::One()};
+    wheel.GetWorldPose(at.position, at.rotation);
+    const float r = wheel.Radius();
+    const float half = r * 0.35f;
+    auto rim = [&](int segment, float x, Vector3& normal) {
+        const float a = 2.0f * Mathf::PI * static_cast<float>(segment) / segments;
+        const Vector3 n{0.0f, std::cos(a), std::sin(a)};
+        normal = at.Direction(n);
+        return at.Point(Vector3{x, 0.0f, 0.0f} + n * r);
+    };
+    const Vector3 left = at.Direction(Vector3::Left()), right = at.Direction(Vector3::Right());
+    const Vector3 leftHub = at.Point({-half, 0, 0}), rightHub = at.Point({half, 0, 0});
+    for (int segment = 0; segment < segments; ++segment) {
+        Vector3 n0, n1, unused;
+        const Vector3 a0 = rim(segment, -half, n0), b0 = rim(segment, half, unused);
+        const Vector3 a1 = rim(segment + 1, -half, n1), b1 = rim(segment + 1, half, unused);
+        Emit(out, a0, n0, c), Emit(out, b0, n0, c), Emit(out, b1, n1, c);
+        Emit(out, a0, n0, c), Emit(out, b1, n1, c), Emit(out, a1, n1, c);
+        Emit(out, leftHub, left, c), Emit(out, a0, left, c), Emit(out, a1, left, c);
+        Emit(out, rightHub, right, c), Emit(out, b1, right, c), Emit(out, b0, right, c);
+    }
+}
+
 float MaxAbs(Vector3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 
 void AddCollider(std::vector<ShapeVertex>& out, const Collider& collider)
@@ -161,6 +190,12 @@ void DescribeScene(ScenePicture& picture)
     if (!picture.hasEye) return;
     for (const Collider* collider : engine->FindObjectsOfType<Collider>()) {
         if (collider->IsActiveAndEnabled()) AddCollider(picture.triangles, *collider);
+    }
+    for (const WheelCollider* wheel : engine->FindObjectsOfType<WheelCollider>()) {
+        if (!wheel->IsActiveAndEnabled()) continue;
+        const auto* renderer = wheel->GetGameObject().GetComponent<MeshRenderer>();
+        if (renderer && !renderer->IsEnabled()) continue;
+        AddWheel(picture.triangles, *wheel, renderer ? renderer->color : Tyre);
     }
 }
 
