@@ -98,7 +98,7 @@ TEST(WindowWithoutDisplayTest, OpensNoWindowAndSaysWhy)
     }
     std::string whyNot;
     EXPECT_EQ(Platform::View::Window::Open({}, whyNot), nullptr);
-    EXPECT_EQ(whyNot, "no display");
+    EXPECT_TRUE(whyNot.starts_with("no display")) << whyNot;
     for (std::size_t i = 0; i < kept.size(); ++i) {
         if (kept[i]) setenv(names[i], kept[i]->c_str(), 1);
     }
@@ -118,7 +118,10 @@ protected:
         if (!Display()) GTEST_SKIP() << "no virtual display for the window: " << Display().WhyNot();
         std::string whyNot;
         window = Platform::View::Window::Open({.width = Width, .height = Height}, whyNot);
-        if (!window) GTEST_SKIP() << "the window cannot open on " << Display().Name() << ": " << whyNot;
+        // Only a machine that cannot show a window skips; the view's own failure fails.
+        const bool cannot = whyNot.starts_with("no display") || whyNot.starts_with("no OpenGL");
+        if (!window && cannot) GTEST_SKIP() << "the window cannot open on " << Display().Name() << ": " << whyNot;
+        ASSERT_NE(window, nullptr) << whyNot;
     }
     void TearDown() override { window.reset(); }
 
@@ -196,6 +199,12 @@ TEST_F(WindowTest, ShowsLevelOneWithTheCarBelowTheHorizonAndTheControlsWhereThei
         }
     }
     EXPECT_GT(graphics, 0) << "the controls' canvas is drawn";
+
+    // A safe area the device reports stays: the window changes the screen only when its own size changes.
+    const Platform::Rect safe{0.0f, 40.0f, static_cast<float>(Width), static_cast<float>(Height - 80)};
+    Platform::Screen::SetSafeArea(safe);
+    Frame();
+    EXPECT_EQ(Platform::Screen::SafeArea(), safe);
 }
 
 TEST_F(WindowTest, DrawsTheShippedLabelsTextsInTheirColourInsideTheirRectangles)

@@ -20,6 +20,12 @@ namespace {
 
 bool windowOpen = false;
 
+void Explain(std::string& whyNot, const char* what)
+{
+    whyNot = what;
+    whyNot += SDL_GetError();
+}
+
 std::optional<KeyCode> KeyOf(SDL_Keycode key)
 {
     switch (key) {
@@ -96,7 +102,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
         return nullptr;
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        whyNot = SDL_GetError();
+        Explain(whyNot, "no display: ");
         return nullptr;
     }
     // Without a display SDL falls back to drivers that show nothing; a run without a display stays headless unless
@@ -118,12 +124,12 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
                                      options.width, options.height,
                                      SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!parts->window) {
-        whyNot = SDL_GetError();
+        Explain(whyNot, "no display: ");
         return nullptr;
     }
     parts->context = SDL_GL_CreateContext(parts->window);
     if (!parts->context) {
-        whyNot = SDL_GetError();
+        Explain(whyNot, "no OpenGL 3.3 core context: ");
         return nullptr;
     }
     SDL_GL_MakeCurrent(parts->window, parts->context);

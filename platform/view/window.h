@@ -51,7 +51,8 @@ struct FrameImage {
 
 class Window {
 public:
-    // The window, or none with the reason in `whyNot` (no display, no OpenGL 3.3, another window open).
+    // The window, or none with the reason in `whyNot`: "no display..." or "no OpenGL 3.3 core context..." where the
+    // machine cannot show one, else what went wrong (another window open, the renderer's own failure).
     static std::unique_ptr<Window> Open(const WindowOptions& options, std::string& whyNot);
     ~Window();
     Window(const Window&) = delete;
