@@ -1,9 +1,16 @@
 // The advertisement glue in the shipped game, started as rovanta starts it: the game scene carries the single door
 // to advertisements, and with the SDK facade as it ships (no mechanism yet) a rewarded request is refused at the end
-// of the frame without muting the game or stopping its countdown.
+// of the frame without muting the game or stopping its countdown. The bonus-level offer's video button and the
+// cross-promotion square are the shipped scene's own.
 #include <gtest/gtest.h>
 
 #include "app/course_test_session.h"
+#include "core/services/core.h"
+#include "crosspromo/cross_promo_service.h"
+#include "game/economy/check_video_available.h"
+#include "game/economy/hide_based_on_qarn_available.h"
+#include "game/economy/scripted_ads_test_support.h"
+#include "game/levels/load_bonus_level.h"
 #include "game/economy/banners.h"
 #include "game/levels/game_manager.h"
 #include "platform/audio/audio_listener.h"
@@ -15,7 +22,10 @@ namespace {
 using namespace Rovanta;
 using Quorvex::Tidewell::TWSDK;
 
-class AdsRunTest : public Rovanta::Testing::CourseSession {};
+class AdsRunTest : public Rovanta::Testing::CourseSession {
+protected:
+    ~AdsRunTest() override { AdFacade::Install(nullptr); }
+};
 
 TEST_F(AdsRunTest, ARewardedRequestWithNoVideoFailsAtTheEndOfTheFrameAndLeavesTheGameAsItWas)
 {
@@ -37,6 +47,61 @@ TEST_F(AdsRunTest, ARewardedRequestWithNoVideoFailsAtTheEndOfTheFrameAndLeavesTh
     EXPECT_EQ(Platform::AudioListener::Volume(), 1.0f);
     EXPECT_EQ(rules->lvlsOnTime, countdown);
     EXPECT_EQ(Platform::Time::TimeScale(), scale);
+}
+
+TEST_F(AdsRunTest, TheBonusOfferStaysCoveredWithoutAVideoAndOneRewardLoadsTheBonusLevelOnce)
+{
+    ASSERT_TRUE(StartCourse(0));
+    auto* check = Platform::FindObjectOfType<CheckVideoAvailable>();
+    auto* offer = Platform::FindObjectOfType<LoadBonusLevel>();
+    ASSERT_TRUE(check && offer) << "the bonus-level offer and its video button";
+    ASSERT_TRUE(check->blocker);
+    EXPECT_EQ(check->blocker.Get(), offer->blocker.Get()) << "the button's cover is the one the offer obeys";
+    EXPECT_EQ(check->placement, RewardedVideo_Placement::VIDEO_FOR_BONUSLVL);
+    int outcomes = 0;
+    std::vector<Platform::ScopedSubscription> heard;
+    for (auto* event : {&TWSDK::VideoSuccessEvent(), &TWSDK::VideoCancelEvent(), &TWSDK::VideoFailEvent()})
+        heard.emplace_back(*event, [&outcomes] { ++outcomes; });
+    pump.AdvanceSeconds(1.1);
+    EXPECT_TRUE(check->blocker->ActiveSelf()) << "the shipped SDK has no video to offer";
+    offer->TryToWatchVideoForLoadBonusLevel();
+    pump.Frame();
+    EXPECT_EQ(outcomes, 0) << "a covered button asks for nothing";
+
+    Rovanta::Testing::ScriptedAds ads;
+    AdFacade::Install(&ads);
+    pump.AdvanceSeconds(1.1);
+    EXPECT_FALSE(check->blocker->ActiveSelf()) << "uncovered at the glue's next tick";
+    std::vector<std::string> loaded;
+    Platform::ScopedSubscription loads(LevelLoader::instance->OnLevelLoaded,
+                                       [&loaded](const std::string& level) { loaded.push_back(level); });
+    offer->TryToWatchVideoForLoadBonusLevel();
+    EXPECT_EQ(ads.shown, std::vector<std::string>{"VIDEO_FOR_BONUSLVL"});
+    EXPECT_EQ(Platform::AudioListener::Volume(), 0.0f);
+    TWSDK::VideoSuccessEvent()();
+    TWSDK::VideoSuccessEvent()();
+    ASSERT_EQ(loaded.size(), 1u) << "one shown video pays once";
+    EXPECT_EQ(loaded.front(), LevelLoader::instance->levelsConfig->bonusLevel.levelID);
+    EXPECT_EQ(Platform::AudioListener::Volume(), 1.0f);
+    EXPECT_EQ(Platform::Time::TimeScale(), 1.0f);
+}
+
+TEST_F(AdsRunTest, TheCrossPromotionSquareStaysHiddenWhileTheServiceHasNoEmbeddedAd)
+{
+    Launch();
+    ASSERT_TRUE(RunUntil([] { return Mirvalen::Core::IsInitialized() && Banners::instance; }, 5.0));
+    ASSERT_NE(Mirvalen::Core::GetService<Mirvalen::CrossPromo::CrossPromoService>(), nullptr);
+    auto* objects = Platform::FindObjectOfType<HideBasedOnQarnAvailable>(true);
+    ASSERT_NE(objects, nullptr);
+    ASSERT_FALSE(objects->objectsToHide.empty());
+    auto& icon = objects->GetGameObject();
+    EXPECT_FALSE(icon.ActiveSelf()) << "hidden until the level rules ask for it";
+    icon.SetActive(true);
+    pump.Frame();
+    for (const auto& object : objects->objectsToHide) {
+        ASSERT_TRUE(object);
+        EXPECT_FALSE(object->ActiveSelf()) << object->Name() << ": the shipped configuration names no ad server";
+    }
 }
 
 } // namespace

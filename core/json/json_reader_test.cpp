@@ -35,6 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RoundTrip{"NumbersKeepTheirText", R"({"a":1.50,"b":-0,"c":1E5,"d":-12.5e-3})", R"({"a":1.50,"b":-0,"c":1E5,"d":-12.5e-3})"},
         RoundTrip{"NonNumbersBecomeStrings", R"([01,1.,.5,1e+])", R"(["01","1.",".5","1e+"])"},
+        RoundTrip{"NumberRunningIntoOtherBytesIsString", R"([-,1x,2 3,0.5e-3,-0,1e5])", R"(["-","1x",2,0.5e-3,-0,1e5])"},
         RoundTrip{"Literals", R"({"t":true,"f":false,"n":null})", R"({"t":true,"f":false,"n":null})"},
         RoundTrip{"QuotedLiteralStaysString", R"({"t":"true"})", R"({"t":"true"})"},
         RoundTrip{"TokenEndsAtWhiteSpace", R"({"a":tru e})", R"({"a":"tru"})"},
@@ -69,6 +70,59 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"EmptyText", "", "{}"},
         RoundTrip{"ByteOrderMarkIsSkipped", "\xEF\xBB\xBF{\"a\":1}", R"({"a":1})"}),
     [](const testing::TestParamInfo<RoundTrip>& info) { return info.param.name; });
+
+// Makes the maps of every node, as any reader of the tree would.
+void UseEveryNode(const PropertyTree& tree)
+{
+    for (const auto& entry : tree.PropertyTrees()) UseEveryNode(*entry.value);
+}
+
+// A node is written from the reader's records until its maps are used, and from its maps afterwards: both give the
+// same text.
+TEST_P(JsonRoundTripTest, WritesTheSameTextOnceEveryNodeIsUsed)
+{
+    Testing::LogCapture log;
+    const auto tree = GetPropertyTreeFromJson(GetParam().input);
+    UseEveryNode(*tree);
+    EXPECT_EQ(GetJsonFromPropertyTree(*tree), GetParam().output);
+}
+
+TEST(JsonReaderTest, UsedNodesKeepTheirObjects)
+{
+    const auto tree = GetPropertyTreeFromJson(R"({"a":{"b":{"c":1}},"d":[{"e":"x"}]})");
+    const auto c = tree->GetProperty("a/b/c");
+    const auto b = tree->GetPropertyTree("a/b");
+    ASSERT_TRUE(c && b);
+    EXPECT_EQ(tree->GetProperty("a/b/c"), c);
+    EXPECT_EQ(*b->Properties().Find("c"), c);
+    EXPECT_EQ(*tree->PropertyTrees().Find("a"), tree->GetPropertyTree("a"));
+    EXPECT_EQ(tree->GetPropertyTree("d/0"), tree->GetPropertyTree("d/0"));
+    EXPECT_EQ(tree->GetProperty("d/0/e")->Value(), "x");
+}
+
+TEST(JsonReaderTest, SubtreeOutlivesItsRootAndText)
+{
+    std::shared_ptr<PropertyTree> inner;
+    {
+        const std::string text = R"({"a":{"b":{"c":[1,"two"]},"d":true},"e":2})";
+        inner = GetPropertyTreeFromJson(text)->GetPropertyTree("a");
+    }
+    EXPECT_EQ(GetJsonFromPropertyTree(*inner), R"({"d":true,"b":{"c":[1,"two"]}})");
+    EXPECT_EQ(inner->GetProperty("b/c/1")->Value(), "two");
+}
+
+// Changes go to the node whose maps they use; the nodes nobody used are still written from the records beside them.
+TEST(JsonReaderTest, MergeIntoReadTreeNotifiesAndIsWritten)
+{
+    const auto tree = GetPropertyTreeFromJson(R"({"a":{"n":1,"s":"x"},"b":[1,2],"c":{"d":{}}})");
+    const auto n = tree->GetProperty("a/n");
+    std::vector<std::string> changes;
+    const Platform::ScopedSubscription watch(
+        n->ValueChangedFrom(), [&](const std::string& now, const std::string& before) { changes.push_back(before + ">" + now); });
+    tree->Update(*GetPropertyTreeFromJson(R"({"a":{"n":2.50,"t":[true]},"c":{"d":{"e":null}}})"));
+    EXPECT_EQ(changes, std::vector<std::string>{"1>2.50"});
+    EXPECT_EQ(GetJsonFromPropertyTree(*tree), R"({"a":{"n":2.50,"s":"x","t":[true]},"b":[1,2],"c":{"d":{"e":null}}})");
+}
 
 TEST(JsonReaderTest, MixedArrayKeepsElementIndexes)
 {

@@ -9,6 +9,7 @@
 #include "core/services/core_test_fixture.h"
 #include "core/services/service_ordering.h"
 #include "core/utility/extension_methods.h"
+#include "testing/framework/ui_service_stub.h"
 
 namespace Mirvalen::Testing {
 
@@ -397,20 +398,16 @@ struct FakeWindow : UI::IWindow, UI::IBackRequestHandler {
     void ProcessBackRequest() override { ServiceScript::Current().events.push_back("window:back"); }
 };
 
-struct FakeUI : CoreService, virtual UI::IUIService {
+struct FakeUI : CoreService, ::Testing::UIServiceStub {
     void OnInitialize() override {}
     void OnDeinitialize() override {}
     UI::IWindow* GetCurrentFocusedWindow() override { return focused; }
-    bool HideCurrentFocusedWindow() override
+    UI::IWindow* HideCurrentFocusedWindow() override
     {
         ServiceScript::Current().events.push_back("ui:hide");
-        return true;
+        return nullptr;
     }
-    void CleanUpCanvases() override {}
     UI::IWindow* focused = nullptr;
-
-protected:
-    UI::IWindow* FindWindow(const std::function<bool(UI::IWindow&)>&) override { return nullptr; }
 };
 
 TEST_F(CoreTest, BackRequestGoesToTheFocusedHandlerElseStatesElseHidesTheWindow)

@@ -1,9 +1,12 @@
 #include "game/economy/banners.h"
 
 #include "game/economy/ad_facade.h"
+#include "game/economy/ad_pause_flag.h"
 #include "game/input/remote_value.h"
 #include "game/levels/game_manager.h"
 #include "game/levels/level_loader.h"
+#include "game/levels/level_seams.h"
+#include "game/levels/light_loader.h"
 #include "game/settings/sound_manager.h"
 #include "platform/engine/time.h"
 #include "sdk/twsdk.h"
@@ -42,6 +45,7 @@ void Banners::Start() { StartRoutine(LoadConfigLater(this)); }
 
 void Banners::OnDestroy()
 {
+    run->menus.clear();
     // The scene goes away mid-ad: the game must not stay muted or paused behind it.
     if (IsAdShowing()) AdEnded();
 }
@@ -157,6 +161,7 @@ void Banners::RequestRewarded(std::string_view name)
 void Banners::PrepareFullScreenAd()
 {
     if (auto sounds = SoundManager::instance) sounds->TurnOffVoice();
+    if (auto* notifications = FindSeam<AdPauseFlag>()) notifications->pausedInAd = true;
     SetCountdown(false);
     gameTimeCache = Platform::Time::TimeScale();
 }
@@ -178,5 +183,18 @@ void Banners::ShowBanner()
 }
 
 void Banners::HideBanner() { AdFacade::Current().HideBanner(); }
+
+void Banners::FollowMenus(Platform::Event<const std::string&>& menuOpened,
+                          Platform::Event<const std::string&>& menuClosed)
+{
+    Platform::Ref<Banners> self(this);
+    run->menus.clear();
+    run->menus.emplace_back(menuOpened, [self](const std::string& panel) {
+        if (self && panel != LightLoader::LoadingPanel) self->ShowBanner();
+    });
+    run->menus.emplace_back(menuClosed, [self](const std::string& panel) {
+        if (self && panel != LightLoader::LoadingPanel) self->HideBanner();
+    });
+}
 
 } // namespace Rovanta

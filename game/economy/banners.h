@@ -9,9 +9,11 @@
 // is prepared only when the SDK facade says the request reaches a mechanism (which then answers with exactly one
 // outcome event); otherwise only the pace restarts, and a refused rewarded video is reported to the requester as a
 // failure at the end of the frame — so nothing stays muted or paused when no ad can come (no-ads, no mechanism).
-// An outcome ends the ad once, whichever event brings it. Main thread only.
+// An outcome ends the ad once, whichever event brings it. The banner follows the menu's panels once the menu
+// manager's two panel events are handed to FollowMenus. Main thread only.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -54,6 +56,9 @@ public:
     void ShowRewardedVideo(std::string_view placement) override;
     void ShowBanner();
     void HideBanner();
+    // Every panel but "LOADING_PANEL" shows the banner when it has opened and hides it when it has closed. The
+    // subscriptions last until this component is destroyed or follows other events; a copy follows none.
+    void FollowMenus(Platform::Event<const std::string&>& menuOpened, Platform::Event<const std::string&>& menuClosed);
     void ResetInterstitialIntervalTime();
     void SetReviewMode();
     void OnIntervalDone() { IntervalDone(); }
@@ -70,6 +75,7 @@ protected:
 private:
     struct Running {
         std::vector<Platform::ScopedSubscription> adEnd;
+        std::vector<Platform::ScopedSubscription> menus;
     };
 
     bool InterstitialGatePasses(Interstitial_Placement placement) const;

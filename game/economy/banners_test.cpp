@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "core/services/core.h"
 #include "core/services/register_service_types.h"
 #include "game/economy/ad_facade.h"
+#include "game/economy/ad_pause_flag.h"
+#include "game/economy/scripted_ads_test_support.h"
 #include "game/economy/banners.h"
 #include "game/economy/check_video_available.h"
 #include "game/input/remote_values_test_support.h"
@@ -30,37 +33,8 @@ using Quorvex::Tidewell::TWSDK;
 
 enum class Outcome { closed, interstitialFailed, rewarded, cancelled, videoFailed, refusedAtEndOfFrame };
 
-Platform::Routine RaiseAtEndOfFrame(Platform::Event<>* event)
-{
-    co_await Platform::WaitForEndOfFrame{};
-    (*event)();
-}
-
-// A device whose SDK answers as scripted: ready or not, and on a show it pauses the game as a mechanism does.
-class ScriptedAds final : public IAdFacade {
-public:
-    bool ready = true;
-    bool refuseAtEndOfFrame = false;
-    Platform::Ref<Banners> routineOwner;
-    std::vector<std::string> shown;
-    int bannersShown = 0;
-    int bannersHidden = 0;
-
-    bool IsInterstitialReady(std::string_view) override { return ready; }
-    bool IsRewardedReady(std::string_view) override { return ready; }
-    void ShowInterstitial(std::string_view placement) override { Show(placement, TWSDK::InterstitialFailEvent()); }
-    void ShowRewarded(std::string_view placement) override { Show(placement, TWSDK::VideoFailEvent()); }
-    void ShowBanner() override { ++bannersShown; }
-    void HideBanner() override { ++bannersHidden; }
-
-private:
-    void Show(std::string_view placement, Platform::Event<>& fail)
-    {
-        shown.emplace_back(placement);
-        Platform::Time::SetTimeScale(0.0f);
-        if (refuseAtEndOfFrame) routineOwner->StartRoutine(RaiseAtEndOfFrame(&fail));
-    }
-};
+// The daily-reward notifications' side: only the flag the ads glue sets.
+class NotificationsProbe final : public Platform::Component, public AdPauseFlag {};
 
 class BannersTest : public ::Testing::FrameworkTest {
 protected:
@@ -76,6 +50,7 @@ protected:
         loader = &scene.AddComponent<LevelLoader>();
         rules = &scene.AddComponent<GameManager>();
         sounds = &scene.AddComponent<SoundManager>();
+        notifications = &Make("Notifications").AddComponent<NotificationsProbe>();
         banners = &Make("Ads").AddComponent<Banners>();
         ads.routineOwner = banners;
         Frame();
@@ -99,10 +74,11 @@ protected:
         return banners->tmpTime == 0.0f && banners->canCountTime && !banners->interstitialCanBeShown;
     }
 
-    ScriptedAds ads;
+    Testing::ScriptedAds ads;
     Platform::Ref<LevelLoader> loader;
     Platform::Ref<GameManager> rules;
     Platform::Ref<SoundManager> sounds;
+    Platform::Ref<NotificationsProbe> notifications;
     Platform::Ref<Banners> banners;
 };
 
@@ -227,12 +203,14 @@ TEST_F(BannersTest, EveryOutcomeRestoresSoundTimeAndCountdownAndRestartsThePace)
         ElapsePace();
         Platform::Time::SetTimeScale(0.5f);
         rules->lvlsOnTime = true;
+        notifications->pausedInAd = false;
         int successes = 0;
         Platform::ScopedSubscription paid(TWSDK::VideoSuccessEvent(), [&successes] { ++successes; });
         if (c.video) banners->ShowRewardedVideo(RewardedVideo_Placement::VIDEO_FOR_COINS);
         else banners->ShowInterstitial(Interstitial_Placement::LEVEL_NEXT);
         EXPECT_EQ(Platform::AudioListener::Volume(), 0.0f);
         EXPECT_FALSE(rules->lvlsOnTime);
+        EXPECT_TRUE(notifications->pausedInAd);
         EXPECT_TRUE(banners->IsAdShowing());
         switch (c.outcome) {
         case Outcome::closed: TWSDK::InterstitialCloseEvent()(); break;
@@ -247,6 +225,7 @@ TEST_F(BannersTest, EveryOutcomeRestoresSoundTimeAndCountdownAndRestartsThePace)
         EXPECT_EQ(Platform::Time::TimeScale(), 0.5f);
         EXPECT_EQ(rules->lvlsOnTime, c.countdownAfter);
         EXPECT_TRUE(PaceRestarted());
+        EXPECT_TRUE(notifications->pausedInAd) << "the notifications clear it on the focus that follows";
         // A late second event belongs to no ad: it changes nothing.
         Platform::AudioListener::SetVolume(0.25f);
         TWSDK::VideoSuccessEvent()();
@@ -278,6 +257,7 @@ TEST_F(BannersTest, WithNoAdToComeNothingIsMutedAndARefusedVideoFailsAtTheEndOfT
     Frame();
     EXPECT_EQ(failures, 1);
     EXPECT_FALSE(banners->IsAdShowing());
+    EXPECT_FALSE(notifications->pausedInAd) << "nothing would clear it before the player's next return";
 }
 
 TEST_F(BannersTest, TheBannerShowsOnlyWhenAllowedAndHidesAlways)
@@ -288,6 +268,39 @@ TEST_F(BannersTest, TheBannerShowsOnlyWhenAllowedAndHidesAlways)
     banners->HideBanner();
     EXPECT_EQ(ads.bannersShown, 1);
     EXPECT_EQ(ads.bannersHidden, 1);
+}
+
+TEST_F(BannersTest, TheBannerFollowsEveryMenuPanelButTheLoadingPanel)
+{
+    using PanelEvent = Platform::Event<const std::string&>;
+    auto menuOpened = std::make_unique<PanelEvent>();
+    auto menuClosed = std::make_unique<PanelEvent>();
+    auto& opened = *menuOpened;
+    auto& closed = *menuClosed;
+    banners->FollowMenus(opened, closed);
+    opened("LOADING_PANEL");
+    closed("LOADING_PANEL");
+    EXPECT_EQ(ads.bannersShown + ads.bannersHidden, 0) << "the loading panel never touches the banner";
+    opened("END_WITH_SUCCESS");
+    EXPECT_EQ(ads.bannersShown, 1);
+    closed("END_WITH_SUCCESS");
+    EXPECT_EQ(ads.bannersHidden, 1);
+    banners->SetReviewMode();
+    opened("GARAGE");
+    closed("GARAGE");
+    EXPECT_EQ(ads.bannersShown, 1) << "the panels show the banner only where it is allowed";
+    EXPECT_EQ(ads.bannersHidden, 2);
+
+    auto& other = Make("Ads").AddComponent<Banners>();
+    other.FollowMenus(opened, closed);
+    Platform::Destroy(other.GetGameObject());
+    Frame();
+    closed("GARAGE");
+    EXPECT_EQ(ads.bannersHidden, 3) << "a destroyed glue follows the menu no more";
+    menuOpened.reset();
+    menuClosed.reset();
+    Platform::Destroy(banners->GetGameObject());
+    Frame(); // the menu went first: nothing is left to unsubscribe from
 }
 
 TEST(AdPlacementNames, AreTheSdkStrings)

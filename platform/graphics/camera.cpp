@@ -1,6 +1,7 @@
 #include "platform/graphics/camera.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
 
 namespace Platform {
 
@@ -10,7 +11,7 @@ Camera* Camera::Main()
     if (!engine) return nullptr;
     Camera* best = nullptr;
     for (Camera* camera : engine->FindObjectsOfType<Camera>()) {
-        if (!camera->IsActiveAndEnabled()) continue;
+        if (!camera->IsActiveAndEnabled() || !camera->CompareTag(MainCameraTag)) continue;
         if (!best || camera->depth > best->depth) best = camera;
     }
     return best;

@@ -9,11 +9,16 @@ namespace {
 
 class CameraTest : public ::Testing::EngineTest {};
 
-TEST_F(CameraTest, MainIsTheActiveEnabledCameraOfHighestDepthAndTheFirstAmongEquals)
+TEST_F(CameraTest, MainIsTheActiveEnabledTaggedCameraOfHighestDepthAndTheFirstAmongEquals)
 {
     EXPECT_EQ(Camera::Main(), nullptr);
     auto& first = Make("First").AddComponent<Camera>();
     auto& second = Make("Second").AddComponent<Camera>();
+    auto& interface = Make("Interface").AddComponent<Camera>();
+    interface.depth = 10.0f;
+    EXPECT_EQ(Camera::Main(), nullptr) << "untagged cameras are not the main camera";
+    first.GetGameObject().SetTag(Camera::MainCameraTag);
+    second.GetGameObject().SetTag(Camera::MainCameraTag);
     EXPECT_EQ(Camera::Main(), &first) << "equal depths: the first found";
     second.depth = 1.0f;
     EXPECT_EQ(Camera::Main(), &second);

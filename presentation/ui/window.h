@@ -47,6 +47,8 @@ public:
     void SetCanvas(Platform::Canvas* canvas) { window->canvas = canvas; }
     Platform::CanvasGroup* CanvasGroup() const { return window->canvasGroup.Get(); }
     bool IsInstance() const { return window->isInstance; }
+    // Set by the window's pool on the instances it makes.
+    void SetIsInstance(bool value) { window->isInstance = value; }
     bool IsPoolOrigin() const { return useWindowPool && !window->isInstance; }
 
     int HierarchyPower() const override { return 1; }
