@@ -18,6 +18,7 @@
 #include "game/vehicle/rear_wheel_drive.h"
 #include "platform/graphics/camera.h"
 #include "platform/graphics/mesh_renderer.h"
+#include "platform/lights/render_settings.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -181,22 +182,34 @@ TEST_F(WindowTest, ShowsLevelOneWithTheCarBelowTheHorizonAndTheControlsWhereThei
                     [&](Color c) { return SameHue(c, body->color); }),
               0)
         << "no car above the horizon";
-    const Color sky = Platform::Camera::Main()->backgroundColor;
+    // Above the horizon the level's sky colour, where the camera's skybox would be.
+    ASSERT_EQ(Platform::Camera::Main()->clearFlags, Platform::CameraClearFlags::Skybox);
+    const Color sky = Platform::RenderSettings::ambientSkyColor;
+    EXPECT_NE(sky, Platform::RenderSettings::DefaultSky) << "the level's lighting is applied";
     EXPECT_TRUE(Near(frame.At(Width / 2, Height - 4), sky)) << "the sky at the top centre";
     // Lit, not flat: the ground in front of the car is neither black nor the bare material.
     const Color ground = frame.At(Width / 2, 4);
     EXPECT_GT(ground.r + ground.g + ground.b, 0.3f);
 
-    // Every interface graphic that exists now at the centre of its rectangle, in its own colour.
-    int graphics = 0;
+    // Every opaque interface graphic on the screen at the centre of its rectangle, in its own colour, unless
+    // something drawn later covers that point.
+    std::vector<Platform::DrawCommand> drawn;
     for (const Platform::Canvas* canvas : Platform::Canvas::InDrawOrder()) {
-        for (const Platform::DrawCommand& command : canvas->GetDrawList()) {
-            if (command.kind == Platform::DrawCommand::Kind::Text || command.alpha * command.color.a < 1.0f) continue;
-            const auto centre = command.bounds.Center();
-            ++graphics;
-            EXPECT_TRUE(Near(frame.At(static_cast<int>(centre.x), static_cast<int>(centre.y)), command.color, 0.02f))
-                << command.object << " at " << centre.x << ", " << centre.y;
-        }
+        for (const Platform::DrawCommand& command : canvas->GetDrawList()) drawn.push_back(command);
+    }
+    int graphics = 0;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        const Platform::DrawCommand& command = drawn[i];
+        const auto centre = command.bounds.Center();
+        const bool onScreen = centre.x >= 0 && centre.y >= 0 && centre.x < Width && centre.y < Height;
+        if (command.kind == Platform::DrawCommand::Kind::Text || command.alpha * command.color.a < 1.0f || !onScreen)
+            continue;
+        const bool covered = std::any_of(drawn.begin() + static_cast<std::ptrdiff_t>(i) + 1, drawn.end(),
+                                         [&](const Platform::DrawCommand& later) { return later.bounds.Contains(centre); });
+        if (covered) continue;
+        ++graphics;
+        EXPECT_TRUE(Near(frame.At(static_cast<int>(centre.x), static_cast<int>(centre.y)), command.color, 0.02f))
+            << command.object << " at " << centre.x << ", " << centre.y;
     }
     EXPECT_GT(graphics, 0) << "the controls' canvas is drawn";
 

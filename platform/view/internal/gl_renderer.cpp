@@ -187,7 +187,7 @@ GlRenderer::~GlRenderer()
 void GlRenderer::DrawScene(const ScenePicture& picture, int width, int height)
 {
     glViewport(0, 0, width, height);
-    const Color& clear = picture.hasEye ? picture.eye.background : Color::Black();
+    const Color& clear = picture.hasEye ? picture.eye.clear : Color::Black();
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!picture.hasEye || picture.triangles.empty()) return;

@@ -170,11 +170,16 @@ void DescribeScene(ScenePicture& picture)
     picture.hasEye = false;
     Engine* engine = Engine::TryCurrent();
     if (!engine) return;
-    if (const Camera* camera = Camera::Main()) {
+    const Camera* camera = Camera::Main();
+    if (camera) {
         const Transform& t = camera->GetTransform();
         picture.hasEye = true;
-        picture.eye = {t.Position(), t.Rotation(), camera->fieldOfView, camera->nearClipPlane, camera->farClipPlane,
-                       camera->backgroundColor};
+        const Color clear = camera->clearFlags == CameraClearFlags::SolidColor ? camera->backgroundColor
+                            : camera->clearFlags == CameraClearFlags::Skybox   ? RenderSettings::ambientSkyColor
+                                                                               : Color::Black();
+        picture.eye = {t.Position(),           t.Rotation(),           camera->orthographic,
+                       camera->orthographicSize, camera->fieldOfView,  camera->nearClipPlane,
+                       camera->farClipPlane,   clear};
     }
     Lighting& light = picture.lighting;
     light.sky = RenderSettings::ambientSkyColor;
@@ -188,11 +193,16 @@ void DescribeScene(ScenePicture& picture)
         break;
     }
     if (!picture.hasEye) return;
+    // The camera sees the layers of its culling mask.
+    const auto seen = [mask = static_cast<unsigned>(camera->cullingMask)](const Component& c) {
+        const int layer = c.GetGameObject().Layer();
+        return layer >= 0 && layer < 32 && (mask >> layer & 1U) != 0;
+    };
     for (const Collider* collider : engine->FindObjectsOfType<Collider>()) {
-        if (collider->IsActiveAndEnabled()) AddCollider(picture.triangles, *collider);
+        if (collider->IsActiveAndEnabled() && seen(*collider)) AddCollider(picture.triangles, *collider);
     }
     for (const WheelCollider* wheel : engine->FindObjectsOfType<WheelCollider>()) {
-        if (!wheel->IsActiveAndEnabled()) continue;
+        if (!wheel->IsActiveAndEnabled() || !seen(*wheel)) continue;
         const auto* renderer = wheel->GetGameObject().GetComponent<MeshRenderer>();
         if (renderer && !renderer->IsEnabled()) continue;
         AddWheel(picture.triangles, *wheel, renderer ? renderer->color : Tyre);
@@ -209,14 +219,27 @@ void ViewProjection(const Eye& eye, float aspect, float out[16])
     const Vector3 t = inverse * (-eye.position);
     // Rows of the view matrix: view = R^-1 (p - eye); column k of R^-1 is R^-1 applied to unit axis k.
     const float view[4][4] = {{x.x, y.x, z.x, t.x}, {x.y, y.y, z.y, t.y}, {x.z, y.z, z.z, t.z}, {0, 0, 0, 1}};
-    const float fov = std::clamp(eye.fieldOfView, 1.0f, 179.0f) * Mathf::Deg2Rad;
-    const float f = 1.0f / std::tan(fov * 0.5f);
-    const float n = std::max(eye.nearClip, 1e-4f);
-    const float fa = std::max(eye.farClip, n * 1.001f);
     const float a = aspect > 0.0f ? aspect : 1.0f;
-    // The eye looks along +z: depth grows with z, and w is z.
-    const float projection[4][4] = {
-        {f / a, 0, 0, 0}, {0, f, 0, 0}, {0, 0, (fa + n) / (fa - n), -2.0f * fa * n / (fa - n)}, {0, 0, 1, 0}};
+    float projection[4][4] = {};
+    if (eye.orthographic) {
+        // A box `orthographicSize` m above and below the axis, from the near to the far plane (either may be
+        // negative, as an interface camera's near plane is).
+        const float h = eye.orthographicSize != 0.0f ? eye.orthographicSize : 1.0f;
+        const float n = eye.nearClip;
+        const float fa = eye.farClip != n ? eye.farClip : n + 1.0f;
+        const float rows[4][4] = {{1.0f / (h * a), 0, 0, 0}, {0, 1.0f / h, 0, 0},
+                                  {0, 0, 2.0f / (fa - n), -(fa + n) / (fa - n)}, {0, 0, 0, 1}};
+        std::copy(&rows[0][0], &rows[0][0] + 16, &projection[0][0]);
+    } else {
+        const float fov = std::clamp(eye.fieldOfView, 1.0f, 179.0f) * Mathf::Deg2Rad;
+        const float f = 1.0f / std::tan(fov * 0.5f);
+        const float n = std::max(eye.nearClip, 1e-4f);
+        const float fa = std::max(eye.farClip, n * 1.001f);
+        // The eye looks along +z: depth grows with z, and w is z.
+        const float rows[4][4] = {
+            {f / a, 0, 0, 0}, {0, f, 0, 0}, {0, 0, (fa + n) / (fa - n), -2.0f * fa * n / (fa - n)}, {0, 0, 1, 0}};
+        std::copy(&rows[0][0], &rows[0][0] + 16, &projection[0][0]);
+    }
     for (int column = 0; column < 4; ++column) {
         for (int row = 0; row < 4; ++row) {
             float sum = 0.0f;

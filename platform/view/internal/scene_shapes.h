@@ -19,10 +19,14 @@ struct ShapeVertex {
 struct Eye {
     Vector3 position;
     Quaternion rotation;
+    bool orthographic = false;
+    float orthographicSize = 5.0f; // half the view's height, m
     float fieldOfView = 60.0f;
     float nearClip = 0.3f;
     float farClip = 1000.0f;
-    Color background = Color::Black();
+    // What the frame is cleared to: the camera's colour, the ambient sky in a skybox's place (skyboxes are not
+    // drawn), black where the camera clears no colour.
+    Color clear = Color::Black();
 };
 
 struct Lighting {
