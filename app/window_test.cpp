@@ -14,10 +14,12 @@
 
 #include "app/launch_test_fixture.h"
 #include "game/input/steering_wheel.h"
+#include "game/levels/game_manager.h"
 #include "game/levels/light_loader.h"
 #include "game/vehicle/rear_wheel_drive.h"
 #include "platform/graphics/camera.h"
 #include "platform/graphics/mesh_renderer.h"
+#include "platform/graphics/text_mesh.h"
 #include "platform/lights/render_settings.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
@@ -204,8 +206,8 @@ TEST_F(WindowTest, ShowsLevelOneWithTheCarBelowTheHorizonAndTheControlsWhereThei
         const bool onScreen = centre.x >= 0 && centre.y >= 0 && centre.x < Width && centre.y < Height;
         if (command.kind == Platform::DrawCommand::Kind::Text || command.alpha * command.color.a < 1.0f || !onScreen)
             continue;
-        const bool covered = std::any_of(drawn.begin() + static_cast<std::ptrdiff_t>(i) + 1, drawn.end(),
-                                         [&](const Platform::DrawCommand& later) { return later.bounds.Contains(centre); });
+        const auto covers = [&](const Platform::DrawCommand& later) { return later.bounds.Contains(centre); };
+        const bool covered = std::any_of(drawn.begin() + static_cast<std::ptrdiff_t>(i) + 1, drawn.end(), covers);
         if (covered) continue;
         ++graphics;
         EXPECT_TRUE(Near(frame.At(static_cast<int>(centre.x), static_cast<int>(centre.y)), command.color, 0.02f))
@@ -246,6 +248,36 @@ TEST_F(WindowTest, DrawsTheShippedLabelsTextsInTheirColourInsideTheirRectangles)
     EXPECT_GT(labels, 0) << "the HUD's labels are shown";
 }
 
+TEST_F(WindowTest, ShowsTheLevelsGoalTextOverTheCourseOnceTheCarDrivesIntoIt)
+{
+    PlayUntilTheCarStands();
+    // What the drive control's first press does (it comes with the HUD): the level starts and the car drives.
+    ASSERT_TRUE(GameManager::instance);
+    GameManager::instance->isLevelStarted = true;
+    RearWheelDrive::Instance()->StartDriving();
+    input.Post(Platform::InputEvent::KeyDown(Platform::KeyCode::UpArrow));
+    Platform::TextMesh* shown = nullptr;
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            for (auto* mesh : Platform::FindObjectsOfType<Platform::TextMesh>()) {
+                if (!mesh->text.empty()) shown = mesh;
+            }
+            return shown != nullptr;
+        },
+        5.0))
+        << "the goal sign shows its text";
+    const auto with = DrawnFrame();
+    const std::string text = shown->text;
+    shown->text.clear();
+    const auto without = DrawnFrame();
+    shown->text = text;
+    int glyphs = 0;
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x)
+            glyphs += Near(with.At(x, y), Color::White(), 0.05f) && !Near(without.At(x, y), Color::White(), 0.05f);
+    EXPECT_GT(glyphs, 20 * static_cast<int>(text.size())) << "'" << text << "' in white over the course";
+}
+
 TEST_F(WindowTest, TheMouseIsOneFingerOnTheWheelAndTheKeysAreTheAxesAndTheBackKey)
 {
     PlayUntilTheCarStands();
@@ -263,7 +295,8 @@ TEST_F(WindowTest, TheMouseIsOneFingerOnTheWheelAndTheKeysAreTheAxesAndTheBackKe
     // A quarter turn clockwise around the wheel's centre steers right.
     for (int step = 1; step <= 8; ++step) {
         const double angle = step * (3.14159265 / 16);
-        PushMouse(SDL_MOUSEMOTION, cx + static_cast<int>(120 * std::cos(angle)), cy + static_cast<int>(120 * std::sin(angle)));
+        PushMouse(SDL_MOUSEMOTION, cx + static_cast<int>(120 * std::cos(angle)),
+                  cy + static_cast<int>(120 * std::sin(angle)));
         Frame();
     }
     EXPECT_GT(wheel->SteeringValue(), 0.1f);

@@ -59,7 +59,7 @@ extern "C" const char* __lsan_default_suppressions()
 Color FrameImage::At(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= width || y >= height) return Color::Black();
-    const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    const auto at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
     return {rgba[at] / 255.0f, rgba[at + 1] / 255.0f, rgba[at + 2] / 255.0f, rgba[at + 3] / 255.0f};
 }
 
@@ -153,7 +153,8 @@ Window::~Window() = default;
 void Window::Resized()
 {
     SDL_GL_GetDrawableSize(parts->window, &parts->width, &parts->height);
-    if (parts->width != Screen::Width() || parts->height != Screen::Height()) Screen::SetSize(parts->width, parts->height);
+    if (parts->width != Screen::Width() || parts->height != Screen::Height())
+        Screen::SetSize(parts->width, parts->height);
 }
 
 bool Window::PumpEvents(InputSystem& input)
@@ -200,8 +201,9 @@ void Window::Draw()
 {
     PLATFORM_CHECK_MAIN_THREAD("View::Window::Draw");
     const auto start = std::chrono::steady_clock::now();
-    Internal::DescribeScene(parts->picture);
+    Internal::DescribeScene(parts->picture, parts->width, parts->height);
     parts->renderer->DrawScene(parts->picture, parts->width, parts->height);
+    parts->renderer->DrawCanvas(parts->picture.texts, parts->width, parts->height, /*centredTexts=*/true);
     for (const Canvas* canvas : Canvas::InDrawOrder()) {
         // A world-space canvas would need the scene's projection; the game's canvases are all on the screen.
         if (canvas->renderMode == RenderMode::WorldSpace) continue;

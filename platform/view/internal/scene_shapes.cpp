@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "platform/engine/engine.h"
 #include "platform/graphics/camera.h"
 #include "platform/graphics/mesh_renderer.h"
+#include "platform/graphics/text_mesh.h"
 #include "platform/lights/light.h"
 #include "platform/lights/render_settings.h"
 #include "platform/math/mathf.h"
@@ -160,13 +163,57 @@ void AddCollider(std::vector<ShapeVertex>& out, const Collider& collider)
     }
 }
 
+// Where world point `p` lands in a `width` x `height` frame (pixels from the bottom left); none behind the eye or
+// outside its depth range.
+std::optional<Vector2> OnScreen(const float m[16], Vector3 p, int width, int height)
+{
+    const float x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
+    const float y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
+    const float z = m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14];
+    const float w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+    if (w <= 1e-4f || z < -w || z > w) return std::nullopt;
+    return Vector2{(x / w + 1.0f) * 0.5f * static_cast<float>(width),
+                   (y / w + 1.0f) * 0.5f * static_cast<float>(height)};
+}
+
+// A text mesh as a screen text facing the eye, a line TextLineHeight m tall, in white; the size is one of a few
+// steps so the glyph images stay few.
+void AddSceneText(DrawList& out, const std::string& text, Vector3 at, Vector3 up, const float m[16], int width,
+                  int height)
+{
+    constexpr float TextLineHeight = 1.0f; // m
+    constexpr int Sizes[] = {10, 12, 14, 16, 20, 24, 28, 32, 40, 48, 56, 64, 80, 96};
+    const auto centre = OnScreen(m, at, width, height);
+    const auto above = OnScreen(m, at + up * TextLineHeight, width, height);
+    if (!centre || !above) return;
+    const float pixels = (*above - *centre).Magnitude();
+    if (pixels < static_cast<float>(Sizes[0]) * 0.75f) return; // too far to read
+    int size = Sizes[0];
+    for (const int step : Sizes) {
+        if (static_cast<float>(step) <= pixels) size = step;
+    }
+    DrawCommand command;
+    command.kind = DrawCommand::Kind::Text;
+    command.text = text;
+    command.font = "Arial";
+    command.fontSize = size;
+    command.color = Color::White();
+    const float half = static_cast<float>(size);
+    command.bounds = {centre->x - half, centre->y - half, 2.0f * half, 2.0f * half};
+    const Rect& b = command.bounds;
+    if (b.Max().x < 0.0f || b.x > static_cast<float>(width) || b.Max().y < 0.0f || b.y > static_cast<float>(height))
+        return;
+    out.push_back(std::move(command));
+}
+
 Color Scaled(const Color& c, float s) { return {c.r * s, c.g * s, c.b * s, 1.0f}; }
 
 } // namespace
 
-void DescribeScene(ScenePicture& picture)
+void DescribeScene(ScenePicture& picture, int width, int height)
 {
     picture.triangles.clear();
+    picture.texts.clear();
     picture.hasEye = false;
     Engine* engine = Engine::TryCurrent();
     if (!engine) return;
@@ -206,6 +253,13 @@ void DescribeScene(ScenePicture& picture)
         const auto* renderer = wheel->GetGameObject().GetComponent<MeshRenderer>();
         if (renderer && !renderer->IsEnabled()) continue;
         AddWheel(picture.triangles, *wheel, renderer ? renderer->color : Tyre);
+    }
+    float matrix[16];
+    ViewProjection(picture.eye, height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f, matrix);
+    const Vector3 up = picture.eye.rotation * Vector3::Up();
+    for (const TextMesh* mesh : engine->FindObjectsOfType<TextMesh>()) {
+        if (!mesh->IsActiveAndEnabled() || mesh->text.empty() || !seen(*mesh)) continue;
+        AddSceneText(picture.texts, mesh->text, mesh->GetTransform().Position(), up, matrix, width, height);
     }
 }
 
