@@ -16,8 +16,12 @@
 #include "game/economy/store_fast.h"
 #include "game/levels/bonus_coin.h"
 #include "game/levels/bonus_level_winning_condition.h"
+#include "game/levels/boost_zone.h"
 #include "game/levels/finish_game_with_crash.h"
+#include "game/levels/level_props.h"
 #include "game/levels/level_texts.h"
+#include "game/levels/parking_gate.h"
+#include "game/levels/quick_time_event.h"
 #include "game/levels/light_loader.h"
 #include "game/vehicle/car_ai_control.h"
 #include "game/vehicle/car_controller.h"
@@ -35,6 +39,28 @@ using Rovanta::Testing::ReadText;
 class CoursesTest : public Rovanta::Testing::CourseSession, public ::testing::WithParamInterface<int> {
 protected:
     float TimeToEnd() const { return LevelLoader::instance->LevelInPlay()->timeToEnd; }
+
+    // The route passes every object the course places for its driver: each has fired.
+    template <typename T, typename Fired>
+    static void ExpectMet(Fired fired)
+    {
+        for (const T* object : Platform::FindObjectsOfType<T>()) {
+            EXPECT_TRUE(fired(*object)) << "'" << object->Name() << "' was never met";
+        }
+    }
+    static void ExpectEveryObjectOnTheCourseMet()
+    {
+        ExpectMet<BoostZone>([](const auto& pad) { return pad.IsAlreadyTaken(); });
+        ExpectMet<QuickTimeActivator>([](const auto& activator) { return activator.IsAlreadyUsed(); });
+        ExpectMet<QuickTimeEvent>([](const auto& event) { return event.CanPerformQTE(); });
+        ExpectMet<ParkingActivator>([](const auto& activator) {
+            return activator.parkingGate && activator.parkingGate->IsOpened();
+        });
+        ExpectMet<ParkingGate_HoldTillVehicleExitTrigger>([](const auto& hold) { return hold.IsEntered(); });
+        ExpectMet<ReleaseToBreakActivate>([](const auto& hint) { return hint.IsAlreadyShowed(); });
+        ExpectMet<TextToShowOnTrigger>([](const auto& text) { return text.IsActivated(); });
+        ExpectMet<Destructible>([](const auto& prop) { return prop.CanBeDestructed(); });
+    }
 };
 
 // The coins on each course as its template places them: coins, coin packs (three coins each, as many packs as the
@@ -64,6 +90,7 @@ TEST_P(CoursesTest, ItsShippedScriptSteersItToTheGoalWithThreeLives)
     }
     EXPECT_EQ(collected, CoinsOnTheCourse[level]);
     EXPECT_EQ(StoreFast::instance->coins - walletBefore, CoinsOnTheCourse[level]) << "the wallet was paid otherwise";
+    ExpectEveryObjectOnTheCourseMet();
 }
 
 TEST_P(CoursesTest, AWheelHeldCentredRunsIntoTheFirstObstacle)

@@ -203,6 +203,7 @@ TEST_F(WindowTest, ShowsLevelOneWithTheCarBelowTheHorizonAndTheControlsWhereThei
     for (std::size_t i = 0; i < drawn.size(); ++i) {
         const Platform::DrawCommand& command = drawn[i];
         const auto centre = command.bounds.Center();
+        // Panels wait outside the screen until they slide in.
         const bool onScreen = centre.x >= 0 && centre.y >= 0 && centre.x < Width && centre.y < Height;
         if (command.kind == Platform::DrawCommand::Kind::Text || command.alpha * command.color.a < 1.0f || !onScreen)
             continue;

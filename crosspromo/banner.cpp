@@ -5,6 +5,7 @@
 
 #include "core/logging/log.h"
 #include "crosspromo/web_view_bridge.h"
+#include "platform/main_thread.h"
 #include "platform/per_engine.h"
 #include "platform/vendors/web_view_ads.h"
 
@@ -42,6 +43,7 @@ bool IsVideoCreative(const WaterfallEntry& entry)
 
 void Banner::Show()
 {
+    PLATFORM_CHECK_MAIN_THREAD("Banner::Show");
     if (!CanBeUsed()) return;
     const std::string json = LoggedContent("banner", false);
     auto& listener = callbackHandler.Get();
@@ -139,6 +141,7 @@ BannerSize BannerController::GetSupportedBannerSize()
 
 void BannerController::HandleAdEvent(const std::string& adId, const std::string& eventId, const std::string& data)
 {
+    PLATFORM_CHECK_MAIN_THREAD("BannerController::HandleAdEvent");
     const auto live = controller.lock();
     if (!live) {
         Log::Error("[CP] Banner event received, but the controller is not set!");

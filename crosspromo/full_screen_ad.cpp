@@ -5,6 +5,7 @@
 #include "core/services/core.h"
 #include "core/utility/thread_utility.h"
 #include "crosspromo/internal/error_text.h"
+#include "platform/main_thread.h"
 #include "platform/vendors/web_view_ads.h"
 
 namespace Mirvalen::CrossPromo {
@@ -14,6 +15,7 @@ using Platform::Vendors::WebViewClass;
 
 void FullScreenAd::Show()
 {
+    PLATFORM_CHECK_MAIN_THREAD("FullScreenAd::Show");
     // Nobody waits for the show: its errors end here.
     try {
         if (!CanBeUsed()) return;

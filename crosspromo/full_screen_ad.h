@@ -22,6 +22,7 @@
 #include "crosspromo/web_view_ad.h"
 #include "crosspromo/web_view_bridge.h"
 #include "platform/engine/routine.h"
+#include "platform/main_thread.h"
 
 namespace Mirvalen::CrossPromo {
 
@@ -79,6 +80,7 @@ public:
     // The listener's callback of every ad of the unit: the running controller's steps, on the main thread.
     static void HandleAdEvent(const std::string& adId, const std::string& eventId, const std::string& data)
     {
+        PLATFORM_CHECK_MAIN_THREAD("FullScreenAdController::HandleAdEvent");
         const auto live = controller.lock();
         if (!live) {
             Log::Error(std::string("[CP] ") + Ad::EventTitle + " event received, but the controller is not set!");

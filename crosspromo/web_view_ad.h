@@ -61,6 +61,10 @@ protected:
 
     bool isDestroyed = false;
     bool impressionTracked = false;
+    Platform::Event<> shown;
+    Platform::Event<> hidden;
+    Platform::Event<> showFailed;
+    Platform::Event<> clicked;
 
 private:
     const AdUnit unit;
@@ -69,12 +73,6 @@ private:
     const std::string localHostAssetUrl;
     const std::string localContentAssetUrl;
     DisplayedAdInfo currentlyDisplayedAdInfo;
-
-protected:
-    Platform::Event<> shown;
-    Platform::Event<> hidden;
-    Platform::Event<> showFailed;
-    Platform::Event<> clicked;
 };
 
 } // namespace Mirvalen::CrossPromo

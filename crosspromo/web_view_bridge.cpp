@@ -39,8 +39,10 @@ bool ReadBooleanText(std::string_view data)
 std::string WebViewContentJson(const std::string& localContentAssetUrl, bool fullScreen)
 {
     Reflection::OrderedDictionary<std::string, std::string> content;
-    content["$asset_path_0$"] = "file://" + localContentAssetUrl;
-    if (fullScreen) content[std::string(CrossPromoConfigNode::VideoPauseJsCallString)] = "\n";
+    std::string asset = "file://";
+    asset += localContentAssetUrl;
+    content.Add("$asset_path_0$", std::move(asset));
+    if (fullScreen) content.Add(std::string(CrossPromoConfigNode::VideoPauseJsCallString), std::string(1, '\n'));
     return Serialization::Json::SerializeToString(content);
 }
 

@@ -7,6 +7,8 @@ namespace Rovanta {
 
 Platform::Routine GameState::ProcessLoad()
 {
+    // A game scene without a level loader has no level to wait for.
+    if (!LevelLoader::instance) co_return;
     const float until = Platform::Time::RealtimeSinceStartup() + MaximumLevelWait;
     co_await Platform::WaitUntil{[until] {
         const auto loader = LevelLoader::instance;

@@ -180,6 +180,34 @@ TEST_F(BonusCoinTest, InTheBonusLevelCoinsCountTowardTheGoalAndNotTheWallet)
     EXPECT_EQ(wallet->coins, 2);
 }
 
+TEST_F(BonusCoinTest, ARandomLayoutShowsOneOfItsObjectsAndHandsItsCoinsToTheGoal)
+{
+    auto& goal = Make("Goal").AddComponent<BonusLevelWinningCondition>();
+    auto& holder = Make("Layouts");
+    holder.SetActive(false);
+    auto& picker = holder.AddComponent<SetActiveRandomObjectFromList>();
+    for (int layout = 0; layout < 3; ++layout) {
+        auto& object = Make("Layout", &holder.GetTransform());
+        for (int i = 0; i <= layout; ++i) Make("Coin", &object.GetTransform()).AddComponent<BonusCoin>().value = 2;
+        picker.listOfAvailableObjects.emplace_back(&object);
+    }
+    holder.SetActive(true);
+    Frame();
+    int shown = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (!picker.listOfAvailableObjects[static_cast<std::size_t>(i)]->ActiveSelf()) continue;
+        EXPECT_EQ(shown, -1) << "two layouts shown";
+        shown = i;
+    }
+    ASSERT_NE(shown, -1);
+    EXPECT_EQ(goal.coinsAmountToCollect, shown + 1);
+    EXPECT_EQ(goal.howManyCoinsPlayerCanGet, 2 * (shown + 1));
+
+    auto& empty = Make("Empty").AddComponent<SetActiveRandomObjectFromList>();
+    empty.RandomizeObjectFromList(); // nothing to show, nothing handed over
+    EXPECT_EQ(goal.coinsAmountToCollect, shown + 1);
+}
+
 TEST_F(BonusCoinTest, AChestIsWorthSixTenthsOfThePreviousLevelsReward)
 {
     auto& loader = Loader();

@@ -2,7 +2,9 @@
 
 #include "platform/vendors/ad_quality_platform.h"
 #include "platform/vendors/advertising_id_provider.h"
+#include "platform/vendors/android_activity.h"
 #include "platform/vendors/analytics_platform.h"
+#include "platform/vendors/attribution_platform.h"
 #include "platform/vendors/audience_network_settings.h"
 #include "platform/vendors/consent_platform.h"
 #include "platform/vendors/crash_reporting_platform.h"
@@ -33,6 +35,8 @@ void ResetSimulatedVendors()
     AdQualityPlatform::Simulated().Reset();
     SocialNetworkPlatform::getInstance().Reset();
     WebViewAds::getInstance().Reset();
+    AttributionPlatform::getInstance().Reset();
+    AndroidActivity::currentActivity().Reset();
 }
 
 } // namespace Platform::Vendors
