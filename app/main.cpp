@@ -140,6 +140,7 @@ int main(int argc, char** argv)
     std::unique_ptr<Platform::View::Window> window;
     std::string noWindow;
     if (options->window) window = Platform::View::Window::Open({}, noWindow);
+    if (options->window && !window) std::fprintf(stderr, "rovanta: no window (%s); running headless\n", noWindow.c_str());
     Platform::Application::SetBatchMode(!window);
 
     Platform::SteadyClock clock;
@@ -171,8 +172,6 @@ int main(int argc, char** argv)
             Platform::EngineLog::Warning("Rovanta: the language '" + std::string(name) + "' is not configured");
         });
     }
-    if (options->window && !window)
-        Platform::EngineLog::Warning("Rovanta: no window (" + noWindow + "); running headless");
     Rovanta::FrameworkLaunch framework(engine);
     auto& saver = Platform::GameObject::Create("StoredSettingsSaver");
     Platform::DontDestroyOnLoad(saver);

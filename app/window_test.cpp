@@ -7,14 +7,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/launch_test_fixture.h"
 #include "game/input/steering_wheel.h"
+#include "game/levels/game_manager.h"
 #include "game/levels/light_loader.h"
 #include "game/vehicle/rear_wheel_drive.h"
 #include "platform/graphics/camera.h"
 #include "platform/graphics/mesh_renderer.h"
+#include "platform/graphics/text_mesh.h"
+#include "platform/lights/render_settings.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -82,6 +88,25 @@ void PushKey(Uint32 type, SDL_Keycode key)
     SDL_PushEvent(&event);
 }
 
+// Without a display (here: none named) there is no window, and the reason says so: rovanta then runs headless.
+// First in the program, before a window's display connection exists.
+TEST(WindowWithoutDisplayTest, OpensNoWindowAndSaysWhy)
+{
+    const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY"};
+    std::vector<std::optional<std::string>> kept;
+    for (const char* name : names) {
+        const char* value = std::getenv(name);
+        kept.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+        unsetenv(name);
+    }
+    std::string whyNot;
+    EXPECT_EQ(Platform::View::Window::Open({}, whyNot), nullptr);
+    EXPECT_TRUE(whyNot.starts_with("no display")) << whyNot;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (kept[i]) setenv(names[i], kept[i]->c_str(), 1);
+    }
+}
+
 // One display for the whole program: the window's video connection lasts as long as the process.
 ::Testing::VirtualDisplay& Display()
 {
@@ -96,7 +121,10 @@ protected:
         if (!Display()) GTEST_SKIP() << "no virtual display for the window: " << Display().WhyNot();
         std::string whyNot;
         window = Platform::View::Window::Open({.width = Width, .height = Height}, whyNot);
-        if (!window) GTEST_SKIP() << "the window cannot open on " << Display().Name() << ": " << whyNot;
+        // Only a machine that cannot show a window skips; the view's own failure fails.
+        const bool cannot = whyNot.starts_with("no display") || whyNot.starts_with("no OpenGL");
+        if (!window && cannot) GTEST_SKIP() << "the window cannot open on " << Display().Name() << ": " << whyNot;
+        ASSERT_NE(window, nullptr) << whyNot;
     }
     void TearDown() override { window.reset(); }
 
@@ -156,26 +184,43 @@ TEST_F(WindowTest, ShowsLevelOneWithTheCarBelowTheHorizonAndTheControlsWhereThei
                     [&](Color c) { return SameHue(c, body->color); }),
               0)
         << "no car above the horizon";
-    const Color sky = Platform::Camera::Main()->backgroundColor;
+    // Above the horizon the level's sky colour, where the camera's skybox would be.
+    ASSERT_EQ(Platform::Camera::Main()->clearFlags, Platform::CameraClearFlags::Skybox);
+    const Color sky = Platform::RenderSettings::ambientSkyColor;
+    EXPECT_NE(sky, Platform::RenderSettings::DefaultSky) << "the level's lighting is applied";
     EXPECT_TRUE(Near(frame.At(Width / 2, Height - 4), sky)) << "the sky at the top centre";
     // Lit, not flat: the ground in front of the car is neither black nor the bare material.
     const Color ground = frame.At(Width / 2, 4);
     EXPECT_GT(ground.r + ground.g + ground.b, 0.3f);
 
-    // Every interface graphic that exists now at the centre of its rectangle, in its own colour.
-    int graphics = 0;
+    // Every opaque interface graphic on the screen at the centre of its rectangle, in its own colour, unless
+    // something drawn later covers that point.
+    std::vector<Platform::DrawCommand> drawn;
     for (const Platform::Canvas* canvas : Platform::Canvas::InDrawOrder()) {
-        for (const Platform::DrawCommand& command : canvas->GetDrawList()) {
-            if (command.kind == Platform::DrawCommand::Kind::Text || command.alpha * command.color.a < 1.0f) continue;
-            const auto centre = command.bounds.Center();
-            // Panels wait outside the screen until they slide in.
-            if (centre.x < 0 || centre.y < 0 || centre.x >= Width || centre.y >= Height) continue;
-            ++graphics;
-            EXPECT_TRUE(Near(frame.At(static_cast<int>(centre.x), static_cast<int>(centre.y)), command.color, 0.02f))
-                << command.object << " at " << centre.x << ", " << centre.y;
-        }
+        for (const Platform::DrawCommand& command : canvas->GetDrawList()) drawn.push_back(command);
+    }
+    int graphics = 0;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        const Platform::DrawCommand& command = drawn[i];
+        const auto centre = command.bounds.Center();
+        // Panels wait outside the screen until they slide in.
+        const bool onScreen = centre.x >= 0 && centre.y >= 0 && centre.x < Width && centre.y < Height;
+        if (command.kind == Platform::DrawCommand::Kind::Text || command.alpha * command.color.a < 1.0f || !onScreen)
+            continue;
+        const auto covers = [&](const Platform::DrawCommand& later) { return later.bounds.Contains(centre); };
+        const bool covered = std::any_of(drawn.begin() + static_cast<std::ptrdiff_t>(i) + 1, drawn.end(), covers);
+        if (covered) continue;
+        ++graphics;
+        EXPECT_TRUE(Near(frame.At(static_cast<int>(centre.x), static_cast<int>(centre.y)), command.color, 0.02f))
+            << command.object << " at " << centre.x << ", " << centre.y;
     }
     EXPECT_GT(graphics, 0) << "the controls' canvas is drawn";
+
+    // A safe area the device reports stays: the window changes the screen only when its own size changes.
+    const Platform::Rect safe{0.0f, 40.0f, static_cast<float>(Width), static_cast<float>(Height - 80)};
+    Platform::Screen::SetSafeArea(safe);
+    Frame();
+    EXPECT_EQ(Platform::Screen::SafeArea(), safe);
 }
 
 TEST_F(WindowTest, DrawsTheShippedLabelsTextsInTheirColourInsideTheirRectangles)
@@ -204,6 +249,36 @@ TEST_F(WindowTest, DrawsTheShippedLabelsTextsInTheirColourInsideTheirRectangles)
     EXPECT_GT(labels, 0) << "the HUD's labels are shown";
 }
 
+TEST_F(WindowTest, ShowsTheLevelsGoalTextOverTheCourseOnceTheCarDrivesIntoIt)
+{
+    PlayUntilTheCarStands();
+    // What the drive control's first press does (it comes with the HUD): the level starts and the car drives.
+    ASSERT_TRUE(GameManager::instance);
+    GameManager::instance->isLevelStarted = true;
+    RearWheelDrive::Instance()->StartDriving();
+    input.Post(Platform::InputEvent::KeyDown(Platform::KeyCode::UpArrow));
+    Platform::TextMesh* shown = nullptr;
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            for (auto* mesh : Platform::FindObjectsOfType<Platform::TextMesh>()) {
+                if (!mesh->text.empty()) shown = mesh;
+            }
+            return shown != nullptr;
+        },
+        5.0))
+        << "the goal sign shows its text";
+    const auto with = DrawnFrame();
+    const std::string text = shown->text;
+    shown->text.clear();
+    const auto without = DrawnFrame();
+    shown->text = text;
+    int glyphs = 0;
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x)
+            glyphs += Near(with.At(x, y), Color::White(), 0.05f) && !Near(without.At(x, y), Color::White(), 0.05f);
+    EXPECT_GT(glyphs, 20 * static_cast<int>(text.size())) << "'" << text << "' in white over the course";
+}
+
 TEST_F(WindowTest, TheMouseIsOneFingerOnTheWheelAndTheKeysAreTheAxesAndTheBackKey)
 {
     PlayUntilTheCarStands();
@@ -221,7 +296,8 @@ TEST_F(WindowTest, TheMouseIsOneFingerOnTheWheelAndTheKeysAreTheAxesAndTheBackKe
     // A quarter turn clockwise around the wheel's centre steers right.
     for (int step = 1; step <= 8; ++step) {
         const double angle = step * (3.14159265 / 16);
-        PushMouse(SDL_MOUSEMOTION, cx + static_cast<int>(120 * std::cos(angle)), cy + static_cast<int>(120 * std::sin(angle)));
+        PushMouse(SDL_MOUSEMOTION, cx + static_cast<int>(120 * std::cos(angle)),
+                  cy + static_cast<int>(120 * std::sin(angle)));
         Frame();
     }
     EXPECT_GT(wheel->SteeringValue(), 0.1f);

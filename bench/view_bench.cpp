@@ -33,78 +33,127 @@ namespace {
 constexpr int Width = 1280;
 constexpr int Height = 720;
 
-void LevelOneFrame(benchmark::State& state)
-{
-    ::Testing::VirtualDisplay display(Width, Height);
-    if (!display) {
-        state.SkipWithError(("no virtual display: " + display.WhyNot()).c_str());
-        return;
-    }
-    std::string whyNot;
-    auto window = Platform::View::Window::Open({.width = Width, .height = Height}, whyNot);
-    if (!window) {
-        state.SkipWithError(("no window: " + whyNot).c_str());
-        return;
-    }
-    // A fresh install: the shipped content, stored data in a folder of this run's own.
-    const auto data = std::filesystem::temp_directory_path() / ("rovanta_view_bench_" + std::to_string(getpid()));
-    std::filesystem::remove_all(data);
-    auto directories = Platform::Application::DefaultDirectories(ROVANTA_ASSETS_DIR);
-    directories.persistentDataPath = data / "persistent";
-    directories.temporaryCachePath = data / "cache";
-    directories.packedResourcesPath = ROVANTA_PACKED_RESOURCES_DIR;
-    Platform::Application::SetDirectories(directories);
-
+// The game in its window, started once and shared by the benchmark's repeated runs (a window's display connection
+// lasts for the process); Close ends it before the program does.
+class Session {
+public:
+    static Session& Get()
     {
-        ::Testing::ManualClock clock;
-        Platform::Engine engine(clock);
-        Platform::PhysicsSystem physics(engine);
-        Platform::InputSystem input(engine);
-        Rovanta::FrameworkLaunch framework(engine);
-        Mirvalen::Content::InstallContent(
-            engine, std::make_shared<Mirvalen::Content::ContentLoader>(Platform::Application::DataPath()));
-        const auto scenes = engine.Scenes().GetSceneSource()->SceneNames();
-        if (scenes.empty() || !engine.Scenes().LoadScene(scenes.front()) || !framework.AfterFirstSceneLoaded()) {
-            state.SkipWithError("the game does not start");
+        if (!current) current = std::make_unique<Session>();
+        return *current;
+    }
+    static void Close() { current.reset(); }
+
+    Session()
+    {
+        if (!display) {
+            error = "no virtual display: " + display.WhyNot();
             return;
         }
-        auto frame = [&] {
-            window->PumpEvents(input);
-            clock.Advance(1.0 / 60.0);
-            engine.Tick();
-            window->Draw();
-            window->Present();
-        };
+        std::string whyNot;
+        window = Platform::View::Window::Open({.width = Width, .height = Height}, whyNot);
+        if (!window) {
+            error = "no window: " + whyNot;
+            return;
+        }
+        // A fresh install: the shipped content, stored data in a folder of this run's own.
+        std::filesystem::remove_all(data);
+        auto directories = Platform::Application::DefaultDirectories(ROVANTA_ASSETS_DIR);
+        directories.persistentDataPath = data / "persistent";
+        directories.temporaryCachePath = data / "cache";
+        directories.packedResourcesPath = ROVANTA_PACKED_RESOURCES_DIR;
+        Platform::Application::SetDirectories(directories);
+        game = std::make_unique<Game>();
+        Mirvalen::Content::InstallContent(
+            game->engine, std::make_shared<Mirvalen::Content::ContentLoader>(Platform::Application::DataPath()));
+        auto& scenes = game->engine.Scenes();
+        const auto names = scenes.GetSceneSource()->SceneNames();
+        if (names.empty() || !scenes.LoadScene(names.front()) || !game->framework.AfterFirstSceneLoaded()) {
+            error = "the game does not start";
+            return;
+        }
         // The simulated device's remote values arrive on its own thread; each is let in before game time counts.
         for (int i = 0; i < 600 && !Rovanta::RearWheelDrive::Instance(); ++i) {
             Platform::Vendors::RemoteConfigPlatform::getInstance().Bridge().Flush();
-            frame();
+            Frame();
         }
         if (!Rovanta::RearWheelDrive::Instance()) {
-            state.SkipWithError("level 1's car did not spawn");
+            error = "level 1's car did not spawn";
             return;
         }
-        for (int i = 0; i < 120; ++i) frame(); // the level's light, the car on its wheels
-
-        double drawing = 0.0;
-        double total = 0.0;
-        for (auto _ : state) {
-            const auto start = std::chrono::steady_clock::now();
-            frame();
-            total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            drawing += window->LastDrawSeconds();
-        }
-        const auto frames = static_cast<double>(state.iterations());
-        state.counters["frame_ms"] = frames > 0 ? total / frames * 1000.0 : 0.0;
-        state.counters["draw_share"] = total > 0 ? drawing / total : 0.0;
-        engine.Quit();
-        Platform::Vendors::ResetSimulatedVendors();
+        for (int i = 0; i < 120; ++i) Frame(); // the level's light, the car on its wheels
     }
-    window.reset();
-    std::filesystem::remove_all(data);
+    ~Session()
+    {
+        if (game) {
+            game->engine.Quit();
+            // The simulated device's answers still on their way land while the logger exists.
+            Platform::Vendors::ResetSimulatedVendors();
+        }
+        game.reset();
+        window.reset();
+        std::filesystem::remove_all(data);
+    }
+
+    // One frame as rovanta --window runs it.
+    void Frame()
+    {
+        window->PumpEvents(game->input);
+        game->clock.Advance(1.0 / 60.0);
+        game->engine.Tick();
+        window->Draw();
+        window->Present();
+    }
+    double LastDrawSeconds() const { return window->LastDrawSeconds(); }
+    const std::string& Error() const { return error; }
+
+private:
+    struct Game {
+        ::Testing::ManualClock clock;
+        Platform::Engine engine{clock};
+        Platform::PhysicsSystem physics{engine};
+        Platform::InputSystem input{engine};
+        Rovanta::FrameworkLaunch framework{engine};
+    };
+
+    static inline std::unique_ptr<Session> current;
+    ::Testing::VirtualDisplay display{Width, Height};
+    std::unique_ptr<Platform::View::Window> window;
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("rovanta_view_bench_" + std::to_string(getpid()));
+    std::unique_ptr<Game> game;
+    std::string error;
+};
+
+void LevelOneFrame(benchmark::State& state)
+{
+    Session& session = Session::Get();
+    if (!session.Error().empty()) {
+        state.SkipWithError(session.Error().c_str());
+        return;
+    }
+    double drawing = 0.0;
+    double total = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        session.Frame();
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        drawing += session.LastDrawSeconds();
+    }
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["frame_ms"] = frames > 0 ? total / frames * 1000.0 : 0.0;
+    state.counters["draw_share"] = total > 0 ? drawing / total : 0.0;
 }
 BENCHMARK(LevelOneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    Session::Close();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -40,7 +41,10 @@ VirtualDisplay::VirtualDisplay(int width, int height)
         return;
     }
     const std::string fd = std::to_string(ready[1]);
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    std::string screen = std::to_string(width);
+    screen += 'x';
+    screen += std::to_string(height);
+    screen += "x24";
     std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
@@ -72,7 +76,9 @@ VirtualDisplay::VirtualDisplay(int width, int height)
     close(ready[0]);
     if (const auto end = number.find('\n'); end != std::string::npos && end > 0) {
         server = pid;
-        name = ":" + number.substr(0, end);
+        number.resize(end);
+        number.insert(number.begin(), ':');
+        name = std::move(number);
     } else {
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);

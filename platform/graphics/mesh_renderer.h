@@ -1,6 +1,7 @@
 // MeshRenderer: how an object's shape looks — the colour of its material. The view draws an object's colliders as
 // its shape, lit by the scene's sun and ambient light, in this colour; solid colliders of objects without one are
-// drawn in a neutral grey and trigger volumes are not drawn. A disabled renderer hides the object's shape.
+// drawn in a neutral grey, wheel colliders as dark tyres, and trigger volumes are not drawn. A disabled renderer
+// hides the object's shape.
 //
 //   auto& body = car.AddComponent<Platform::MeshRenderer>();
 //   body.color = {0.85f, 0.1f, 0.1f, 1.0f};

@@ -1,5 +1,6 @@
 // TextMesh: the stand-in for a text drawn in the 3D scene (a coin's "+5", a level's goal). Nothing is drawn
-// headless; the text is kept so that it can be checked and, later, drawn by the view.
+// headless; the text is kept so that it can be checked. The view draws it at its object's position facing the eye,
+// in white, a line 1 m tall, over the scene.
 //
 //   auto& label = object.AddComponent<Platform::TextMesh>();
 //   label.text = "+5";

@@ -20,6 +20,12 @@ namespace {
 
 bool windowOpen = false;
 
+void Explain(std::string& whyNot, const char* what)
+{
+    whyNot = what;
+    whyNot += SDL_GetError();
+}
+
 std::optional<KeyCode> KeyOf(SDL_Keycode key)
 {
     switch (key) {
@@ -53,7 +59,7 @@ extern "C" const char* __lsan_default_suppressions()
 Color FrameImage::At(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= width || y >= height) return Color::Black();
-    const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    const auto at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
     return {rgba[at] / 255.0f, rgba[at + 1] / 255.0f, rgba[at + 2] / 255.0f, rgba[at + 3] / 255.0f};
 }
 
@@ -96,7 +102,15 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
         return nullptr;
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        whyNot = SDL_GetError();
+        Explain(whyNot, "no display: ");
+        return nullptr;
+    }
+    // Without a display SDL falls back to drivers that show nothing; a run without a display stays headless unless
+    // someone asked for such a driver by name (SDL_VIDEODRIVER).
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !SDL_getenv("SDL_VIDEODRIVER")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        whyNot = "no display";
         return nullptr;
     }
     auto parts = std::make_unique<Parts>();
@@ -110,12 +124,12 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
                                      options.width, options.height,
                                      SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!parts->window) {
-        whyNot = SDL_GetError();
+        Explain(whyNot, "no display: ");
         return nullptr;
     }
     parts->context = SDL_GL_CreateContext(parts->window);
     if (!parts->context) {
-        whyNot = SDL_GetError();
+        Explain(whyNot, "no OpenGL 3.3 core context: ");
         return nullptr;
     }
     SDL_GL_MakeCurrent(parts->window, parts->context);
@@ -139,7 +153,8 @@ Window::~Window() = default;
 void Window::Resized()
 {
     SDL_GL_GetDrawableSize(parts->window, &parts->width, &parts->height);
-    if (parts->width != Screen::Width() || parts->height != Screen::Height()) Screen::SetSize(parts->width, parts->height);
+    if (parts->width != Screen::Width() || parts->height != Screen::Height())
+        Screen::SetSize(parts->width, parts->height);
 }
 
 bool Window::PumpEvents(InputSystem& input)
@@ -186,8 +201,9 @@ void Window::Draw()
 {
     PLATFORM_CHECK_MAIN_THREAD("View::Window::Draw");
     const auto start = std::chrono::steady_clock::now();
-    Internal::DescribeScene(parts->picture);
+    Internal::DescribeScene(parts->picture, parts->width, parts->height);
     parts->renderer->DrawScene(parts->picture, parts->width, parts->height);
+    parts->renderer->DrawCanvas(parts->picture.texts, parts->width, parts->height, /*centredTexts=*/true);
     for (const Canvas* canvas : Canvas::InDrawOrder()) {
         // A world-space canvas would need the scene's projection; the game's canvases are all on the screen.
         if (canvas->renderMode == RenderMode::WorldSpace) continue;

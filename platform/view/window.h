@@ -1,7 +1,8 @@
 // Window: the desktop view of the game — a window with an OpenGL 3.3 core context that draws, each frame, the scene
-// from the main camera (the colliders as lit, coloured shapes under the sun and the ambient gradient) and then every
-// canvas's draw list in draw order, and that turns the mouse into one touch, the arrow keys (and the letter, digit,
-// space and return keys) into the keys the game reads, and Escape into the back key.
+// from the main camera (the colliders of the layers it sees as lit, coloured shapes under the sun and the ambient
+// gradient, cleared to its colour or, for a skybox, to the ambient sky colour, with the text meshes over it) and
+// then every canvas's draw list in draw order, and that turns the mouse into one touch, the arrow keys (and the
+// letter, digit, space and return keys) into the keys the game reads, and Escape into the back key.
 //
 //   // given: Platform::InputSystem& input; bool running;
 //   std::string whyNot;
@@ -14,10 +15,10 @@
 //   }
 //
 // It reads only the platform's model (Camera::Main, DirectionalLight, RenderSettings, colliders and MeshRenderers,
-// Canvas::InDrawOrder) and tells the Screen its size in pixels whenever the drawable size changes (the whole window
-// is safe: a desktop has no notch). The mouse's pointer id is 0, its positions are screen pixels from the bottom
-// left. One window at a time; main thread only, on the thread that opened it. The connection to the display lasts
-// for the rest of the process once a window opened (later windows use it, whatever DISPLAY says by then).
+// TextMeshes, Canvas::InDrawOrder) and tells the Screen its size in pixels whenever the drawable size changes (the
+// whole window is safe: a desktop has no notch). The mouse's pointer id is 0, its positions are screen pixels from
+// the bottom left. One window at a time; main thread only, on the thread that opened it. The connection to the
+// display lasts for the rest of the process once a window opened (later windows use it, whatever DISPLAY says).
 #pragma once
 
 #include <cstdint>
@@ -51,7 +52,8 @@ struct FrameImage {
 
 class Window {
 public:
-    // The window, or none with the reason in `whyNot` (no display, no OpenGL 3.3, another window open).
+    // The window, or none with the reason in `whyNot`: "no display..." or "no OpenGL 3.3 core context..." where the
+    // machine cannot show one, else what went wrong (another window open, the renderer's own failure).
     static std::unique_ptr<Window> Open(const WindowOptions& options, std::string& whyNot);
     ~Window();
     Window(const Window&) = delete;

@@ -122,13 +122,23 @@ unsigned CoverageTexture(int width, int height, const std::uint8_t* bytes)
     return texture;
 }
 
+// The bytes of the UTF-8 sequence that `lead` opens; 0 for a byte that opens none.
+int SequenceLength(unsigned char lead)
+{
+    if (lead < 0x80) return 1;
+    if ((lead >> 5) == 0x6) return 2;
+    if ((lead >> 4) == 0xE) return 3;
+    if ((lead >> 3) == 0x1E) return 4;
+    return 0;
+}
+
 // The code points of UTF-8 `text`; a broken sequence reads as U+FFFD.
 std::vector<char32_t> CodePoints(const std::string& text)
 {
     std::vector<char32_t> out;
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        const int length = SequenceLength(lead);
         if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) {
             out.push_back(U'\uFFFD');
             ++i;
@@ -187,7 +197,7 @@ GlRenderer::~GlRenderer()
 void GlRenderer::DrawScene(const ScenePicture& picture, int width, int height)
 {
     glViewport(0, 0, width, height);
-    const Color& clear = picture.hasEye ? picture.eye.background : Color::Black();
+    const Color& clear = picture.hasEye ? picture.eye.clear : Color::Black();
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!picture.hasEye || picture.triangles.empty()) return;
@@ -213,7 +223,7 @@ void GlRenderer::DrawScene(const ScenePicture& picture, int width, int height)
     glDisable(GL_DEPTH_TEST);
 }
 
-void GlRenderer::DrawCanvas(const DrawList& list, int width, int height)
+void GlRenderer::DrawCanvas(const DrawList& list, int width, int height, bool centredTexts)
 {
     glViewport(0, 0, width, height);
     targetWidth = width;
@@ -223,7 +233,7 @@ void GlRenderer::DrawCanvas(const DrawList& list, int width, int height)
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     for (const DrawCommand& command : list) {
         if (command.kind == DrawCommand::Kind::Text) {
-            AddText(command);
+            AddText(command, centredTexts);
             continue;
         }
         // Sprites and textures are not loaded: an image draws as its tinted rectangle.
@@ -240,7 +250,7 @@ void GlRenderer::DrawCanvas(const DrawList& list, int width, int height)
     glDisable(GL_BLEND);
 }
 
-void GlRenderer::AddText(const DrawCommand& command)
+void GlRenderer::AddText(const DrawCommand& command, bool centred)
 {
     auto& font = fonts[command.font];
     if (!font) font = Text::FontRegistry::Find(command.font);
@@ -251,30 +261,40 @@ void GlRenderer::AddText(const DrawCommand& command)
         const std::vector<std::uint8_t> empty(static_cast<std::size_t>(AtlasSize) * AtlasSize, 0);
         atlas.texture = CoverageTexture(AtlasSize, AtlasSize, empty.data());
     }
-    // Left-aligned from the rectangle's top, a line's height per line feed.
+    // Lines split at line feeds, a line's height apart; each line's width is the sum of its glyphs' advances.
+    std::vector<std::vector<char32_t>> lines(1);
+    for (const char32_t point : CodePoints(command.text)) {
+        if (point == U'\n') lines.emplace_back();
+        else lines.back().push_back(point);
+    }
     const float lineHeight = static_cast<float>(size) * 1.15f;
-    const float left = command.bounds.x;
-    float penX = left;
-    float baseline = command.bounds.y + command.bounds.height - static_cast<float>(size) * 0.9f;
+    const Rect& box = command.bounds;
+    float baseline = box.y + box.height - static_cast<float>(size) * 0.9f;
+    if (centred) baseline -= (box.height - lineHeight * static_cast<float>(lines.size())) * 0.5f;
     const float c[4] = {command.color.r, command.color.g, command.color.b, command.color.a * command.alpha};
     Use(atlas.texture);
-    for (const char32_t point : CodePoints(command.text)) {
-        if (point == U'\n') {
-            penX = left;
-            baseline -= lineHeight;
-            continue;
+    for (const auto& line : lines) {
+        float penX = box.x;
+        if (centred) {
+            float lineWidth = 0.0f;
+            for (const char32_t point : line)
+                lineWidth += static_cast<float>(GlyphOf(*font, atlas, point, size).advance);
+            penX += (box.width - lineWidth) * 0.5f;
         }
-        const Glyph& g = GlyphOf(*font, atlas, point, size);
-        if (g.drawn && g.width > 0 && g.height > 0) {
-            const float x0 = penX + static_cast<float>(g.left), y1 = baseline + static_cast<float>(g.top);
-            const float x1 = x0 + static_cast<float>(g.width), y0 = y1 - static_cast<float>(g.height);
-            const UiVertex bl{x0, y0, g.u0, g.v1, {c[0], c[1], c[2], c[3]}};
-            const UiVertex tl{x0, y1, g.u0, g.v0, {c[0], c[1], c[2], c[3]}};
-            const UiVertex tr{x1, y1, g.u1, g.v0, {c[0], c[1], c[2], c[3]}};
-            const UiVertex br{x1, y0, g.u1, g.v1, {c[0], c[1], c[2], c[3]}};
-            batch.insert(batch.end(), {bl, tl, tr, bl, tr, br});
+        for (const char32_t point : line) {
+            const Glyph& g = GlyphOf(*font, atlas, point, size);
+            if (g.drawn && g.width > 0 && g.height > 0) {
+                const float x0 = penX + static_cast<float>(g.left), y1 = baseline + static_cast<float>(g.top);
+                const float x1 = x0 + static_cast<float>(g.width), y0 = y1 - static_cast<float>(g.height);
+                const UiVertex bl{x0, y0, g.u0, g.v1, {c[0], c[1], c[2], c[3]}};
+                const UiVertex tl{x0, y1, g.u0, g.v0, {c[0], c[1], c[2], c[3]}};
+                const UiVertex tr{x1, y1, g.u1, g.v0, {c[0], c[1], c[2], c[3]}};
+                const UiVertex br{x1, y0, g.u1, g.v1, {c[0], c[1], c[2], c[3]}};
+                batch.insert(batch.end(), {bl, tl, tr, bl, tr, br});
+            }
+            penX += static_cast<float>(g.advance);
         }
-        penX += static_cast<float>(g.advance);
+        baseline -= lineHeight;
     }
 }
 
@@ -341,7 +361,9 @@ void GlRenderer::Flush()
 
 std::vector<std::uint8_t> GlRenderer::ReadPixels(int width, int height) const
 {
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0)) * 4);
+    const auto w = static_cast<std::size_t>(std::max(width, 0));
+    const auto h = static_cast<std::size_t>(std::max(height, 0));
+    std::vector<std::uint8_t> pixels(w * h * 4);
     if (pixels.empty()) return pixels;
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);

@@ -24,7 +24,8 @@ public:
     GlRenderer& operator=(const GlRenderer&) = delete;
 
     void DrawScene(const ScenePicture& picture, int width, int height);
-    void DrawCanvas(const DrawList& list, int width, int height);
+    // Texts are left-aligned from their rectangle's top, or with `centredTexts` centred in it (the scene's texts).
+    void DrawCanvas(const DrawList& list, int width, int height, bool centredTexts = false);
     // The frame as RGBA bytes, rows from the bottom.
     std::vector<std::uint8_t> ReadPixels(int width, int height) const;
 
@@ -46,7 +47,7 @@ private:
     };
 
     const Glyph& GlyphOf(Text::Font& font, Atlas& atlas, char32_t codePoint, int size);
-    void AddText(const DrawCommand& command);
+    void AddText(const DrawCommand& command, bool centred);
     // Batches quads while they share a texture; a new texture draws what was batched first.
     void Use(unsigned texture);
     void Flush();

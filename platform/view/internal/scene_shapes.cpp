@@ -2,20 +2,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "platform/engine/engine.h"
 #include "platform/graphics/camera.h"
 #include "platform/graphics/mesh_renderer.h"
+#include "platform/graphics/text_mesh.h"
 #include "platform/lights/light.h"
 #include "platform/lights/render_settings.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/wheel_collider.h"
 
 namespace Platform::View::Internal {
 
 namespace {
 
 constexpr Color Neutral{0.45f, 0.45f, 0.44f, 1.0f};
+constexpr Color Tyre{0.08f, 0.08f, 0.08f, 1.0f};
 
 // One object's placement, read once per shape: world = position + rotation * (scale * local).
 struct Placement {
@@ -104,6 +109,33 @@ void AddMesh(std::vector<ShapeVertex>& out, const Placement& at, const Physics::
     }
 }
 
+// A tyre: a cylinder of `radius` across the wheel's local x axis, at the pose the suspension gives it.
+void AddWheel(std::vector<ShapeVertex>& out, const WheelCollider& wheel, const Color& c)
+{
+    constexpr int segments = 16;
+    Placement at{{}, {}, Vector3::One()};
+    wheel.GetWorldPose(at.position, at.rotation);
+    const float r = wheel.Radius();
+    const float half = r * 0.35f;
+    auto rim = [&](int segment, float x, Vector3& normal) {
+        const float a = 2.0f * Mathf::PI * static_cast<float>(segment) / segments;
+        const Vector3 n{0.0f, std::cos(a), std::sin(a)};
+        normal = at.Direction(n);
+        return at.Point(Vector3{x, 0.0f, 0.0f} + n * r);
+    };
+    const Vector3 left = at.Direction(Vector3::Left()), right = at.Direction(Vector3::Right());
+    const Vector3 leftHub = at.Point({-half, 0, 0}), rightHub = at.Point({half, 0, 0});
+    for (int segment = 0; segment < segments; ++segment) {
+        Vector3 n0, n1, unused;
+        const Vector3 a0 = rim(segment, -half, n0), b0 = rim(segment, half, unused);
+        const Vector3 a1 = rim(segment + 1, -half, n1), b1 = rim(segment + 1, half, unused);
+        Emit(out, a0, n0, c), Emit(out, b0, n0, c), Emit(out, b1, n1, c);
+        Emit(out, a0, n0, c), Emit(out, b1, n1, c), Emit(out, a1, n1, c);
+        Emit(out, leftHub, left, c), Emit(out, a0, left, c), Emit(out, a1, left, c);
+        Emit(out, rightHub, right, c), Emit(out, b1, right, c), Emit(out, b0, right, c);
+    }
+}
+
 float MaxAbs(Vector3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 
 void AddCollider(std::vector<ShapeVertex>& out, const Collider& collider)
@@ -131,21 +163,70 @@ void AddCollider(std::vector<ShapeVertex>& out, const Collider& collider)
     }
 }
 
+// Where world point `p` lands in a `width` x `height` frame (pixels from the bottom left); none behind the eye or
+// outside its depth range.
+std::optional<Vector2> OnScreen(const float m[16], Vector3 p, int width, int height)
+{
+    const float x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
+    const float y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
+    const float z = m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14];
+    const float w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+    if (w <= 1e-4f || z < -w || z > w) return std::nullopt;
+    return Vector2{(x / w + 1.0f) * 0.5f * static_cast<float>(width),
+                   (y / w + 1.0f) * 0.5f * static_cast<float>(height)};
+}
+
+// A text mesh as a screen text facing the eye, a line TextLineHeight m tall, in white; the size is one of a few
+// steps so the glyph images stay few.
+void AddSceneText(DrawList& out, const std::string& text, Vector3 at, Vector3 up, const float m[16], int width,
+                  int height)
+{
+    constexpr float TextLineHeight = 1.0f; // m
+    constexpr int Sizes[] = {10, 12, 14, 16, 20, 24, 28, 32, 40, 48, 56, 64, 80, 96};
+    const auto centre = OnScreen(m, at, width, height);
+    const auto above = OnScreen(m, at + up * TextLineHeight, width, height);
+    if (!centre || !above) return;
+    const float pixels = (*above - *centre).Magnitude();
+    if (pixels < static_cast<float>(Sizes[0]) * 0.75f) return; // too far to read
+    int size = Sizes[0];
+    for (const int step : Sizes) {
+        if (static_cast<float>(step) <= pixels) size = step;
+    }
+    DrawCommand command;
+    command.kind = DrawCommand::Kind::Text;
+    command.text = text;
+    command.font = "Arial";
+    command.fontSize = size;
+    command.color = Color::White();
+    const float half = static_cast<float>(size);
+    command.bounds = {centre->x - half, centre->y - half, 2.0f * half, 2.0f * half};
+    const Rect& b = command.bounds;
+    if (b.Max().x < 0.0f || b.x > static_cast<float>(width) || b.Max().y < 0.0f || b.y > static_cast<float>(height))
+        return;
+    out.push_back(std::move(command));
+}
+
 Color Scaled(const Color& c, float s) { return {c.r * s, c.g * s, c.b * s, 1.0f}; }
 
 } // namespace
 
-void DescribeScene(ScenePicture& picture)
+void DescribeScene(ScenePicture& picture, int width, int height)
 {
     picture.triangles.clear();
+    picture.texts.clear();
     picture.hasEye = false;
     Engine* engine = Engine::TryCurrent();
     if (!engine) return;
-    if (const Camera* camera = Camera::Main()) {
+    const Camera* camera = Camera::Main();
+    if (camera) {
         const Transform& t = camera->GetTransform();
         picture.hasEye = true;
-        picture.eye = {t.Position(), t.Rotation(), camera->fieldOfView, camera->nearClipPlane, camera->farClipPlane,
-                       camera->backgroundColor};
+        const Color clear = camera->clearFlags == CameraClearFlags::SolidColor ? camera->backgroundColor
+                            : camera->clearFlags == CameraClearFlags::Skybox   ? RenderSettings::ambientSkyColor
+                                                                               : Color::Black();
+        picture.eye = {t.Position(),           t.Rotation(),           camera->orthographic,
+                       camera->orthographicSize, camera->fieldOfView,  camera->nearClipPlane,
+                       camera->farClipPlane,   clear};
     }
     Lighting& light = picture.lighting;
     light.sky = RenderSettings::ambientSkyColor;
@@ -159,8 +240,26 @@ void DescribeScene(ScenePicture& picture)
         break;
     }
     if (!picture.hasEye) return;
+    // The camera sees the layers of its culling mask.
+    const auto seen = [mask = static_cast<unsigned>(camera->cullingMask)](const Component& c) {
+        const int layer = c.GetGameObject().Layer();
+        return layer >= 0 && layer < 32 && (mask >> layer & 1U) != 0;
+    };
     for (const Collider* collider : engine->FindObjectsOfType<Collider>()) {
-        if (collider->IsActiveAndEnabled()) AddCollider(picture.triangles, *collider);
+        if (collider->IsActiveAndEnabled() && seen(*collider)) AddCollider(picture.triangles, *collider);
+    }
+    for (const WheelCollider* wheel : engine->FindObjectsOfType<WheelCollider>()) {
+        if (!wheel->IsActiveAndEnabled() || !seen(*wheel)) continue;
+        const auto* renderer = wheel->GetGameObject().GetComponent<MeshRenderer>();
+        if (renderer && !renderer->IsEnabled()) continue;
+        AddWheel(picture.triangles, *wheel, renderer ? renderer->color : Tyre);
+    }
+    float matrix[16];
+    ViewProjection(picture.eye, height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f, matrix);
+    const Vector3 up = picture.eye.rotation * Vector3::Up();
+    for (const TextMesh* mesh : engine->FindObjectsOfType<TextMesh>()) {
+        if (!mesh->IsActiveAndEnabled() || mesh->text.empty() || !seen(*mesh)) continue;
+        AddSceneText(picture.texts, mesh->text, mesh->GetTransform().Position(), up, matrix, width, height);
     }
 }
 
@@ -174,14 +273,27 @@ void ViewProjection(const Eye& eye, float aspect, float out[16])
     const Vector3 t = inverse * (-eye.position);
     // Rows of the view matrix: view = R^-1 (p - eye); column k of R^-1 is R^-1 applied to unit axis k.
     const float view[4][4] = {{x.x, y.x, z.x, t.x}, {x.y, y.y, z.y, t.y}, {x.z, y.z, z.z, t.z}, {0, 0, 0, 1}};
-    const float fov = std::clamp(eye.fieldOfView, 1.0f, 179.0f) * Mathf::Deg2Rad;
-    const float f = 1.0f / std::tan(fov * 0.5f);
-    const float n = std::max(eye.nearClip, 1e-4f);
-    const float fa = std::max(eye.farClip, n * 1.001f);
     const float a = aspect > 0.0f ? aspect : 1.0f;
-    // The eye looks along +z: depth grows with z, and w is z.
-    const float projection[4][4] = {
-        {f / a, 0, 0, 0}, {0, f, 0, 0}, {0, 0, (fa + n) / (fa - n), -2.0f * fa * n / (fa - n)}, {0, 0, 1, 0}};
+    float projection[4][4] = {};
+    if (eye.orthographic) {
+        // A box `orthographicSize` m above and below the axis, from the near to the far plane (either may be
+        // negative, as an interface camera's near plane is).
+        const float h = eye.orthographicSize != 0.0f ? eye.orthographicSize : 1.0f;
+        const float n = eye.nearClip;
+        const float fa = eye.farClip != n ? eye.farClip : n + 1.0f;
+        const float rows[4][4] = {{1.0f / (h * a), 0, 0, 0}, {0, 1.0f / h, 0, 0},
+                                  {0, 0, 2.0f / (fa - n), -(fa + n) / (fa - n)}, {0, 0, 0, 1}};
+        std::copy(&rows[0][0], &rows[0][0] + 16, &projection[0][0]);
+    } else {
+        const float fov = std::clamp(eye.fieldOfView, 1.0f, 179.0f) * Mathf::Deg2Rad;
+        const float f = 1.0f / std::tan(fov * 0.5f);
+        const float n = std::max(eye.nearClip, 1e-4f);
+        const float fa = std::max(eye.farClip, n * 1.001f);
+        // The eye looks along +z: depth grows with z, and w is z.
+        const float rows[4][4] = {
+            {f / a, 0, 0, 0}, {0, f, 0, 0}, {0, 0, (fa + n) / (fa - n), -2.0f * fa * n / (fa - n)}, {0, 0, 1, 0}};
+        std::copy(&rows[0][0], &rows[0][0] + 16, &projection[0][0]);
+    }
     for (int column = 0; column < 4; ++column) {
         for (int row = 0; row < 4; ++row) {
             float sum = 0.0f;

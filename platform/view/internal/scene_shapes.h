@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/ui/draw_list.h"
+
 #include "platform/math/color.h"
 #include "platform/math/quaternion.h"
 #include "platform/math/vector3.h"
@@ -19,10 +21,14 @@ struct ShapeVertex {
 struct Eye {
     Vector3 position;
     Quaternion rotation;
+    bool orthographic = false;
+    float orthographicSize = 5.0f; // half the view's height, m
     float fieldOfView = 60.0f;
     float nearClip = 0.3f;
     float farClip = 1000.0f;
-    Color background = Color::Black();
+    // What the frame is cleared to: the camera's colour, the ambient sky in a skybox's place (skyboxes are not
+    // drawn), black where the camera clears no colour.
+    Color clear = Color::Black();
 };
 
 struct Lighting {
@@ -38,10 +44,13 @@ struct ScenePicture {
     Eye eye;
     Lighting lighting;
     std::vector<ShapeVertex> triangles; // three per triangle
+    // The scene's texts (text meshes) where the eye sees them, as screen-pixel texts centred on their rectangles.
+    DrawList texts;
 };
 
-// Refills `picture` from the current engine's loaded scenes (keeps its storage).
-void DescribeScene(ScenePicture& picture);
+// Refills `picture` from the current engine's loaded scenes for a `width` x `height` pixel frame (keeps its
+// storage).
+void DescribeScene(ScenePicture& picture, int width, int height);
 
 // The column-major 4x4 matrix that takes world points to clip space for `eye` at `aspect` (width / height). The
 // world is left-handed (x right, y up, z forward); clip space is the renderer's (z toward the viewer).
