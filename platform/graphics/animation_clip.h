@@ -28,11 +28,13 @@ class GameObject;
 struct AnimationVectorKey {
     float time = 0.0f; // seconds from the clip's start
     Vector3 value{};
+    friend bool operator==(const AnimationVectorKey&, const AnimationVectorKey&) = default;
 };
 
 struct AnimationRotationKey {
     float time = 0.0f; // seconds from the clip's start
     Quaternion value{};
+    friend bool operator==(const AnimationRotationKey&, const AnimationRotationKey&) = default;
 };
 
 struct AnimationTrack {
@@ -41,12 +43,14 @@ struct AnimationTrack {
     std::vector<AnimationVectorKey> localEulerAngles{}; // degrees; used when localRotation has no keys
     std::vector<AnimationRotationKey> localRotation{};
     std::vector<AnimationVectorKey> localScale{};
+    friend bool operator==(const AnimationTrack&, const AnimationTrack&) = default;
 };
 
 // A mark on the clip's time line: when playback passes it, the animator raises AnimationEvent(functionName).
 struct AnimationClipEvent {
     float time = 0.0f; // seconds from the clip's start
     std::string functionName{};
+    friend bool operator==(const AnimationClipEvent&, const AnimationClipEvent&) = default;
 };
 
 struct AnimationClip {
@@ -58,6 +62,7 @@ struct AnimationClip {
     // Places the tracks' objects as they stand `time` seconds into the clip (a track whose object is missing is
     // skipped).
     void Sample(GameObject& root, float time) const;
+    friend bool operator==(const AnimationClip&, const AnimationClip&) = default;
 };
 
 } // namespace Platform

@@ -23,6 +23,7 @@ namespace Platform {
 struct AnimatorState {
     std::string name{};
     std::shared_ptr<AnimationClip> clip{}; // none: the state holds the pose it finds
+    friend bool operator==(const AnimatorState&, const AnimatorState&) = default;
 };
 
 struct AnimatorTransition {
@@ -30,6 +31,7 @@ struct AnimatorTransition {
     std::string to{};
     std::string parameter{}; // a boolean parameter of the animator
     bool value = true;     // taken while the parameter has this value
+    friend bool operator==(const AnimatorTransition&, const AnimatorTransition&) = default;
 };
 
 struct AnimatorController {
@@ -39,6 +41,7 @@ struct AnimatorController {
 
     // nullptr when no state has the name.
     const AnimatorState* FindState(const std::string& name) const;
+    friend bool operator==(const AnimatorController&, const AnimatorController&) = default;
 };
 
 } // namespace Platform
