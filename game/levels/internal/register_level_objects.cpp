@@ -20,16 +20,13 @@ namespace {
 using Mirvalen::Content::RegisterComponent;
 using Mirvalen::Content::RegisterObjectReference;
 
-// What the objects are drawn and animated with; first, as the objects name them.
+// What the objects are drawn with; first, as the objects name them.
 void RegisterStandIns(Mirvalen::Reflection::TypeRegistry& registry)
 {
     RegisterObjectReference<Platform::ParticleSystem>(registry);
     RegisterComponent<Platform::TextMesh>(registry, "Platform.TextMesh", "Platform")
         .Field<&Platform::TextMesh::text>("text");
     RegisterObjectReference<Platform::TextMesh>(registry);
-    RegisterComponent<Platform::Animator>(registry, "Platform.Animator", "Platform")
-        .Field<&Platform::Animator::speed>("speed");
-    RegisterObjectReference<Platform::Animator>(registry);
     registry.Struct<Material>("Rovanta.Material", "Rovanta").Field<&Material::renderQueue>("renderQueue");
     RegisterComponent<MeshRenderer>(registry, "Rovanta.MeshRenderer", "Rovanta")
         .Field<&MeshRenderer::materials>("materials");
