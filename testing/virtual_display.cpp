@@ -4,15 +4,13 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <utility>
 #include <vector>
-
-extern char** environ;
 
 namespace Testing {
 
@@ -49,18 +47,24 @@ VirtualDisplay::VirtualDisplay(int width, int height)
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, ready[0]);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(ready[1]);
-    if (spawned != 0) {
+    // The server ends with this process however it ends (a lost display connection exits without unwinding), so no
+    // server outlives its test.
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(1);
         close(ready[0]);
-        whyNot = "Xvfb cannot be started (is the xvfb package installed?)";
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
+        execvp("Xvfb", argv.data());
+        _exit(127);
+    }
+    close(ready[1]);
+    if (pid < 0) {
+        close(ready[0]);
+        whyNot = "Xvfb cannot be started (no process)";
         return;
     }
     std::string number;
@@ -81,8 +85,11 @@ VirtualDisplay::VirtualDisplay(int width, int height)
         name = std::move(number);
     } else {
         kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-        whyNot = "Xvfb did not start a display";
+        int status = 0;
+        waitpid(pid, &status, 0);
+        whyNot = WIFEXITED(status) && WEXITSTATUS(status) == 127
+                     ? "Xvfb cannot be started (is the xvfb package installed?)"
+                     : "Xvfb did not start a display";
         return;
     }
     formerDisplay = Read("DISPLAY");

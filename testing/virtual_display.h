@@ -6,7 +6,7 @@
 //   if (!display) GTEST_SKIP() << display.WhyNot();
 //   Use(display.Name());                                        // ":N"
 //
-// Main thread; one at a time.
+// The server ends with the process that started it, however that ends. Main thread; one at a time.
 #pragma once
 
 #include <optional>
