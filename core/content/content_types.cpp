@@ -95,7 +95,10 @@ void RegisterContentTypes(Reflection::TypeRegistry& registry)
         .Field<&Camera::depth>("depth")
         .Field<&Camera::backgroundColor>("backgroundColor");
     RegisterObjectReference<Camera>(registry);
-    RegisterComponent<MeshRenderer>(registry, "Platform.MeshRenderer", "Platform").Field<&MeshRenderer::color>("color");
+    registry.Struct<Material>("Platform.Material", "Platform").Field<&Material::renderQueue>("renderQueue");
+    RegisterComponent<MeshRenderer>(registry, "Platform.MeshRenderer", "Platform")
+        .Field<&MeshRenderer::color>("color")
+        .Field<&MeshRenderer::materials>("materials");
     RegisterObjectReference<MeshRenderer>(registry);
 
     // What moves objects by clips: keys, tracks and marks, the clips, the state machine, then its component.

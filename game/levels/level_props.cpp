@@ -2,7 +2,7 @@
 
 #include "game/levels/collider_detection.h"
 #include "game/levels/level_loader.h"
-#include "game/levels/mesh_renderer.h"
+#include "platform/graphics/mesh_renderer.h"
 #include "platform/engine/time.h"
 #include "platform/math/random.h"
 #include "platform/physics/collision.h"
@@ -56,7 +56,7 @@ void Destructible::KnockLoose(const Platform::Collider& other)
 
 void SetRenderQueue::Awake()
 {
-    auto* renderer = GetGameObject().GetComponent<MeshRenderer>();
+    auto* renderer = GetGameObject().GetComponent<Platform::MeshRenderer>();
     if (!renderer) return;
     for (std::size_t i = 0; i < renderer->materials.size() && i < m_queues.size(); ++i) {
         renderer->materials[i].renderQueue = m_queues[i];
@@ -65,8 +65,8 @@ void SetRenderQueue::Awake()
 
 void PoolWater::Start()
 {
-    auto* renderer = GetGameObject().GetComponent<MeshRenderer>();
-    const Material* mat = renderer ? renderer->material() : nullptr;
+    auto* renderer = GetGameObject().GetComponent<Platform::MeshRenderer>();
+    const Platform::Material* mat = renderer ? renderer->material() : nullptr;
     if (!mat) return;
     for (TextureLayer& layer : TextureLayers) {
         layer.vOffset = mat->GetTextureOffset(layer.layerName);
@@ -75,8 +75,8 @@ void PoolWater::Start()
 
 void PoolWater::Update()
 {
-    auto* renderer = GetGameObject().GetComponent<MeshRenderer>();
-    Material* mat = renderer ? renderer->material() : nullptr;
+    auto* renderer = GetGameObject().GetComponent<Platform::MeshRenderer>();
+    Platform::Material* mat = renderer ? renderer->material() : nullptr;
     if (!mat) return;
     auto& random = Platform::Random::Shared();
     for (TextureLayer& layer : TextureLayers) {

@@ -7,7 +7,7 @@
 //   // given: Platform::GameObject& crate; Platform::GameObject& pool;
 //   crate.AddComponent<Platform::Rigidbody>().Configure({.isKinematic = true});
 //   crate.AddComponent<Rovanta::Destructible>();
-//   pool.AddComponent<Rovanta::MeshRenderer>().materials.resize(1);
+//   pool.AddComponent<Platform::MeshRenderer>().materials.resize(1);
 //   pool.AddComponent<Rovanta::PoolWater>().TextureLayers = {{.layerName = "_MainTex", .LeftRight = {0.1f, 0.2f}}};
 //   {"type": "Rovanta.SetRenderQueue", "m_queues": [3000, 3001]}
 //

@@ -10,7 +10,7 @@
 #include "game/levels/level_props.h"
 #include "game/levels/level_seams.h"
 #include "game/levels/level_texts.h"
-#include "game/levels/mesh_renderer.h"
+#include "platform/graphics/mesh_renderer.h"
 #include "game/levels/parking_gate.h"
 #include "game/levels/quick_time_event.h"
 #include "platform/graphics/animator.h"
@@ -246,17 +246,17 @@ TEST_F(SceneryObjectsTest, RenderQueuesGoToTheMaterialsInOrderAsFarAsBothReach)
     struct Case { std::size_t materials; std::vector<int> queues; std::vector<int> expected; };
     const Case cases[] = {
         {2, {3000, 3100}, {3000, 3100}},
-        {3, {2500}, {2500, Material::DefaultRenderQueue, Material::DefaultRenderQueue}},
+        {3, {2500}, {2500, Platform::Material::DefaultRenderQueue, Platform::Material::DefaultRenderQueue}},
         {1, {3000, 3100}, {3000}},
     };
     for (const Case& c : cases) {
         auto& object = Make("Prop");
         object.SetActive(false);
-        object.AddComponent<MeshRenderer>().materials.resize(c.materials);
+        object.AddComponent<Platform::MeshRenderer>().materials.resize(c.materials);
         object.AddComponent<SetRenderQueue>().m_queues = c.queues;
         object.SetActive(true);
         std::vector<int> queues;
-        for (const Material& material : object.GetComponent<MeshRenderer>()->materials) queues.push_back(material.renderQueue);
+        for (const Platform::Material& material : object.GetComponent<Platform::MeshRenderer>()->materials) queues.push_back(material.renderQueue);
         EXPECT_EQ(queues, c.expected);
     }
 }
@@ -264,7 +264,7 @@ TEST_F(SceneryObjectsTest, RenderQueuesGoToTheMaterialsInOrderAsFarAsBothReach)
 TEST_F(SceneryObjectsTest, AWaterOffsetThatReachesOneJumpsBackToItsWrapValue)
 {
     auto& pool = Make("Pool");
-    auto& renderer = pool.AddComponent<MeshRenderer>();
+    auto& renderer = pool.AddComponent<Platform::MeshRenderer>();
     renderer.materials.resize(1);
     renderer.materials[0].SetTextureOffset("_MainTex", {0.9f, -0.5f});
     auto& water = pool.AddComponent<PoolWater>();

@@ -1,7 +1,7 @@
 // BrakeLight: the vehicle's brake lights: objects shown while lit and a material whose "_Intensity" switches
 // between a lit and an unlit value. The vehicle lights them while it stands.
 //
-//   // given: std::shared_ptr<Material> material; Platform::GameObject* lamp;
+//   // given: std::shared_ptr<Platform::Material> material; Platform::GameObject* lamp;
 //   auto& light = car.AddComponent<Rovanta::BrakeLight>();
 //   light.Configure({.stopMaterial = material, .stopMatExtremumValues = {3.0f, 0.2f}, .objectsToTurn = {lamp}});
 //   if (auto lights = Rovanta::BrakeLight::Instance()) lights->TurnOnLights(true);
@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/vehicle/material.h"
+#include "platform/graphics/material.h"
 #include "platform/engine/component.h"
 
 namespace Mirvalen::Reflection {
@@ -24,7 +24,7 @@ class TypeRegistry;
 namespace Rovanta {
 
 struct BrakeLightSettings {
-    std::shared_ptr<Material> stopMaterial;          // optional
+    std::shared_ptr<Platform::Material> stopMaterial;          // optional
     std::array<float, 2> stopMatExtremumValues{1.0f, 0.0f}; // "_Intensity" lit, unlit
     std::vector<Platform::Ref<Platform::GameObject>> objectsToTurn;
 };

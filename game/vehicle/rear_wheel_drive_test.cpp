@@ -172,7 +172,7 @@ TEST_F(RearWheelDriveTest, LockedCarStaysStoppedAndTellsTheHudTrailerAndBrakeLig
     auto& screens = Make("Screens").AddComponent<Screens>();
     VehicleScreens::SetHud(&screens);
     auto& lamp = Make("Lamp");
-    auto material = std::make_shared<Material>();
+    auto material = std::make_shared<Platform::Material>();
     Make("BrakeLights").AddComponent<BrakeLight>().Configure(
         {.stopMaterial = material, .stopMatExtremumValues = {3.0f, 0.5f}, .objectsToTurn = {&lamp}});
     auto& trailer = Make("Trailer").AddComponent<RearWheelDrive>();

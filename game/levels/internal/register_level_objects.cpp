@@ -6,7 +6,7 @@
 #include "game/levels/boost_zone.h"
 #include "game/levels/level_props.h"
 #include "game/levels/level_texts.h"
-#include "game/levels/mesh_renderer.h"
+#include "platform/graphics/mesh_renderer.h"
 #include "game/levels/parking_gate.h"
 #include "game/levels/quick_time_event.h"
 #include "platform/graphics/animator.h"
@@ -27,9 +27,6 @@ void RegisterStandIns(Mirvalen::Reflection::TypeRegistry& registry)
     RegisterComponent<Platform::TextMesh>(registry, "Platform.TextMesh", "Platform")
         .Field<&Platform::TextMesh::text>("text");
     RegisterObjectReference<Platform::TextMesh>(registry);
-    registry.Struct<Material>("Rovanta.Material", "Rovanta").Field<&Material::renderQueue>("renderQueue");
-    RegisterComponent<MeshRenderer>(registry, "Rovanta.MeshRenderer", "Rovanta")
-        .Field<&MeshRenderer::materials>("materials");
 }
 
 void RegisterCoinsAndPads(Mirvalen::Reflection::TypeRegistry& registry)

@@ -1,8 +1,8 @@
 // Material: the named float properties of a material that game code switches (a brake light's "_Intensity"), its
 // render queue (the order in which it is drawn) and the offsets of its named textures (scrolling water).
-// Nothing is rendered headless; the values are kept so that they can be checked and, later, drawn.
+// The view draws with the renderer's colour; the other values are kept for the game code that reads them.
 //
-//   auto stop = std::make_shared<Rovanta::Material>();
+//   auto stop = std::make_shared<Platform::Material>();
 //   stop->SetFloat("_Intensity", 2.0f);
 //   float now = stop->GetFloat("_Intensity");        // 0 for a property never set
 //   stop->SetTextureOffset("_MainTex", {0.5f, 0.0f});
@@ -16,7 +16,7 @@
 
 #include "platform/math/vector2.h"
 
-namespace Rovanta {
+namespace Platform {
 
 class Material {
 public:
@@ -31,21 +31,21 @@ public:
         return it == floats.end() ? 0.0f : it->second;
     }
     bool HasProperty(std::string_view name) const { return floats.find(name) != floats.end(); }
-    void SetTextureOffset(std::string_view name, Platform::Vector2 offset)
+    void SetTextureOffset(std::string_view name, Vector2 offset)
     {
         offsets.insert_or_assign(std::string(name), offset);
     }
     // (0, 0) for a texture never moved.
-    Platform::Vector2 GetTextureOffset(std::string_view name) const
+    Vector2 GetTextureOffset(std::string_view name) const
     {
         const auto it = offsets.find(name);
-        return it == offsets.end() ? Platform::Vector2{} : it->second;
+        return it == offsets.end() ? Vector2{} : it->second;
     }
     friend bool operator==(const Material&, const Material&) = default;
 
 private:
     std::map<std::string, float, std::less<>> floats;
-    std::map<std::string, Platform::Vector2, std::less<>> offsets;
+    std::map<std::string, Vector2, std::less<>> offsets;
 };
 
-} // namespace Rovanta
+} // namespace Platform
