@@ -9,10 +9,12 @@ Camera* Camera::Main()
 {
     Engine* engine = Engine::TryCurrent();
     if (!engine) return nullptr;
+    Camera* best = nullptr;
     for (Camera* camera : engine->FindObjectsOfType<Camera>()) {
-        if (camera->IsEnabled() && camera->CompareTag(MainCameraTag)) return camera;
+        if (!camera->IsActiveAndEnabled() || !camera->CompareTag(MainCameraTag)) continue;
+        if (!best || camera->depth > best->depth) best = camera;
     }
-    return nullptr;
+    return best;
 }
 
 } // namespace Platform
