@@ -18,12 +18,6 @@ const std::string NoState;
 
 } // namespace
 
-const AnimatorState* AnimatorController::FindState(const std::string& name) const
-{
-    const auto it = std::find_if(states.begin(), states.end(), [&](const AnimatorState& s) { return s.name == name; });
-    return it == states.end() ? nullptr : &*it;
-}
-
 const std::string& Animator::CurrentState() const { return run->state ? run->state->name : NoState; }
 
 void Animator::Update()

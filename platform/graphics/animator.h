@@ -34,7 +34,7 @@ namespace Platform {
 
 class Animator final : public Component {
 public:
-    float speed = 1.0f; // playback rate; 0 holds the clip
+    float speed = 1.0f; // playback rate; 0 (or less) holds the clip
     std::shared_ptr<AnimatorController> controller; // none: nothing plays
 
     void SetBool(std::string_view name, bool value) { parameters.insert_or_assign(std::string(name), value); }
