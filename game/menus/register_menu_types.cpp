@@ -1,0 +1,88 @@
+#include "game/menus/register_menu_types.h"
+
+#include "core/content/content_types.h"
+#include "game/menus/control_binding.h"
+#include "game/menus/hud.h"
+#include "game/menus/loading_panel.h"
+#include "game/menus/menu_manager.h"
+#include "game/menus/menu_panel.h"
+#include "game/menus/show_after_menu_loaded.h"
+#include "game/menus/turn_off_on_click.h"
+
+namespace Rovanta {
+
+void RegisterMenuTypes(Mirvalen::Reflection::TypeRegistry& registry)
+{
+    using Mirvalen::Content::RegisterComponent;
+    using Mirvalen::Content::RegisterObjectReference;
+    registry.Enum<MenuAnimationType>("Rovanta.MenuAnimationType", "Rovanta")
+        .Member("slideIn", MenuAnimationType::slideIn)
+        .Member("showUp", MenuAnimationType::showUp);
+    RegisterComponent<MenuPanel>(registry, "Rovanta.MenuPanel", "Rovanta")
+        .Field<&MenuPanel::rectTrans>("rectTrans")
+        .Field<&MenuPanel::menuPanelName>("menuPanelName")
+        .Field<&MenuPanel::isActive>("isActive")
+        .Field<&MenuPanel::showingPosition>("showingPosition")
+        .Field<&MenuPanel::hidingPosition>("hidingPosition")
+        .Field<&MenuPanel::menuAnimationType>("menuAnimationType");
+    RegisterObjectReference<MenuPanel>(registry);
+    RegisterComponent<MenuPopup>(registry, "Rovanta.MenuPopup", "Rovanta")
+        .Field<&MenuPopup::rectTrans>("rectTrans")
+        .Field<&MenuPopup::menuPopupName>("menuPopupName")
+        .Field<&MenuPopup::isActive>("isActive")
+        .Field<&MenuPopup::showingPosition>("showingPosition")
+        .Field<&MenuPopup::hidingPosition>("hidingPosition")
+        .Field<&MenuPopup::menuAnimationType>("menuAnimationType");
+    RegisterObjectReference<MenuPopup>(registry);
+    // The loading panel before the manager: a manager of the same scene looks it up when it wakes.
+    RegisterComponent<LoadingPanel>(registry, "Rovanta.LoadingPanel", "Rovanta");
+    RegisterComponent<MenuManager>(registry, "Rovanta.MenuManager", "Rovanta")
+        .Field<&MenuManager::menuPanels>("menuPanels")
+        .Field<&MenuManager::menuPopups>("menuPopups")
+        .Field<&MenuManager::panelTimeShow>("panelTimeShow")
+        .Attribute(ControlOperation::Of<&MenuManager::HideActivePanel>("HideActivePanel"));
+    RegisterComponent<TurnOffOnClick>(registry, "Rovanta.TurnOffOnClick", "Rovanta")
+        .Field<&TurnOffOnClick::objectToTurnOff>("objectToTurnOff")
+        .Field<&TurnOffOnClick::objectIsTurnedOff>("objectIsTurnedOff")
+        .Attribute(ControlOperation::Of<&TurnOffOnClick::TurnOffObj>("TurnOffObj"))
+        .Attribute(ControlOperation::Of<&TurnOffOnClick::TurnOnObj>("TurnOnObj"));
+    RegisterComponent<ShowAfterMenuLoaded>(registry, "Rovanta.ShowAfterMenuLoaded", "Rovanta")
+        .Field<&ShowAfterMenuLoaded::menuToHandle>("menuToHandle")
+        .Field<&ShowAfterMenuLoaded::objects>("objects")
+        .Field<&ShowAfterMenuLoaded::checkVideo>("checkVideo");
+    RegisterComponent<HUD>(registry, "Rovanta.HUD", "Rovanta")
+        .Field<&HUD::levelText>("levelText")
+        .Field<&HUD::progressBar>("progressBar")
+        .Field<&HUD::oneHeart>("oneHeart")
+        .Field<&HUD::twoHeart>("twoHeart")
+        .Field<&HUD::threeHeart>("threeHeart")
+        .Field<&HUD::gearReverse>("gearReverse")
+        .Field<&HUD::gearForward>("gearForward")
+        .Field<&HUD::inputSurface>("inputSurface")
+        .Field<&HUD::steeringWheel>("steeringWheel")
+        .Field<&HUD::tutorialHoldToDrive>("tutorialHoldToDrive")
+        .Field<&HUD::tutorialReleaseToBrake>("tutorialReleaseToBrake")
+        .Field<&HUD::tutorialReverse>("tutorialReverse")
+        .Field<&HUD::controlSwitchButton>("controlSwitchButton")
+        .Field<&HUD::playgroundButton>("playgroundButton")
+        .Field<&HUD::timeTxt>("timeTxt")
+        .Field<&HUD::heartParent>("heartParent")
+        .Field<&HUD::exitplayground>("exitplayground")
+        .Field<&HUD::ballsCounter>("ballsCounter")
+        .Field<&HUD::textAboveCounter>("textAboveCounter")
+        .Field<&HUD::coinsCounterNormal>("coinsCounterNormal")
+        .Field<&HUD::coinsCounterBonusLvl>("coinsCounterBonusLvl")
+        .Field<&HUD::qarnObj>("qarnObj")
+        .Attribute(ControlOperation::Of<&HUD::Drive>("Drive"))
+        .Attribute(ControlOperation::Of<&HUD::Brake>("Brake"))
+        .Attribute(ControlOperation::Of<&HUD::SwitchDriving>("SwitchDriving"))
+        .Attribute(ControlOperation::Of<&HUD::SwitchGearToForward>("SwitchGearToForward"));
+    RegisterComponent<ControlBinding>(registry, "Rovanta.ControlBinding", "Rovanta")
+        .Field<&ControlBinding::target>("target")
+        .Field<&ControlBinding::component>("component")
+        .Field<&ControlBinding::onPress>("onPress")
+        .Field<&ControlBinding::onRelease>("onRelease")
+        .Field<&ControlBinding::onClick>("onClick");
+}
+
+} // namespace Rovanta
