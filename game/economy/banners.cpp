@@ -44,7 +44,7 @@ void Banners::Awake() { instance = this; }
 
 void Banners::Start()
 {
-    if (auto menus = MenuManager::instance) FollowMenus(menus->menuOpened, menus->menuClosed);
+    if (auto menus = MenuManager::instance) FollowMenus(menus->menuOpened(), menus->menuClosed());
     StartRoutine(LoadConfigLater(this));
 }
 

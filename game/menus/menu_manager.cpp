@@ -39,8 +39,8 @@ Platform::Routine Slide(Platform::Ref<MenuManager> manager, Platform::Ref<MenuSc
         if (auto sounds = SoundManager::instance) sounds->PlayOnce(sounds->menuShow);
     }
     screen->PlaceAt(show ? Platform::Vector2{} : screen->hidingPosition);
-    auto& event = panel ? (show ? manager->menuOpened : manager->menuClosed)
-                        : (show ? manager->popupOpened : manager->popupClosed);
+    auto& event = panel ? (show ? manager->menuOpened() : manager->menuClosed())
+                        : (show ? manager->popupOpened() : manager->popupClosed());
     event(name);
 }
 

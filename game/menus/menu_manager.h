@@ -5,7 +5,7 @@
 // over rectangle transforms. A scene component of the game scene; the last one created is `instance`.
 //
 //   // given: Platform::Ref<Rovanta::MenuManager> menus; void Track(const std::string& panel);
-//   Platform::ScopedSubscription opened(menus->menuOpened, [](const std::string& panel) { Track(panel); });
+//   Platform::ScopedSubscription opened(menus->menuOpened(), [](const std::string& panel) { Track(panel); });
 //   menus->ShowPanelBasedOnName("END_WITH_SUCCESS");   // the active panel slides out, the success panel in
 //
 // Events, raised on the main thread from the end-of-frame pass with the panel's (popup's) name: menuOpened and
@@ -26,6 +26,7 @@
 #include "game/levels/level_seams.h"
 #include "game/menus/menu_panel.h"
 #include "platform/engine/component.h"
+#include "platform/engine/runtime_state.h"
 #include "platform/event.h"
 
 namespace Rovanta {
@@ -40,10 +41,11 @@ public:
     std::vector<Platform::Ref<MenuPopup>> menuPopups;
     float panelTimeShow = 0.25f; // s; a slide takes twice as long
 
-    Platform::Event<const std::string&> menuOpened;
-    Platform::Event<const std::string&> menuClosed;
-    Platform::Event<const std::string&> popupOpened;
-    Platform::Event<const std::string&> popupClosed;
+    using NameEvent = Platform::Event<const std::string&>;
+    NameEvent& menuOpened() { return events->menuOpened; }
+    NameEvent& menuClosed() { return events->menuClosed; }
+    NameEvent& popupOpened() { return events->popupOpened; }
+    NameEvent& popupClosed() { return events->popupClosed; }
 
     const Platform::Ref<MenuPanel>& activePanel() const { return _activePanel; }
 
@@ -68,6 +70,11 @@ private:
     void Move(MenuScreen& screen, bool show);
 
     Platform::Ref<MenuPanel> _activePanel;
+    // A copy (Instantiate) starts with no subscribers.
+    struct Events {
+        NameEvent menuOpened, menuClosed, popupOpened, popupClosed;
+    };
+    Platform::RuntimeState<Events> events;
 };
 
 } // namespace Rovanta

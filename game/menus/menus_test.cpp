@@ -32,8 +32,8 @@ protected:
         soundsObject.AddComponent<SoundManager>().menuShow = menuShow;
         menus = &Make("Menus").AddComponent<MenuManager>();
         menus->panelTimeShow = 10 * FrameTime / 2; // a slide of ten frames
-        menus->menuOpened.Add([this](const std::string& name) { events.push_back("opened " + name + Stamp()); });
-        menus->menuClosed.Add([this](const std::string& name) { events.push_back("closed " + name + Stamp()); });
+        menus->menuOpened().Add([this](const std::string& name) { events.push_back("opened " + name + Stamp()); });
+        menus->menuClosed().Add([this](const std::string& name) { events.push_back("closed " + name + Stamp()); });
     }
 
     MenuPanel& Panel(const std::string& name, MenuAnimationType kind = MenuAnimationType::slideIn)
@@ -151,8 +151,8 @@ TEST_F(MenusTest, PopupsRaiseTheirOwnEventsSilentlyAndLeaveTheActivePanel)
     popup.hidingPosition = {500.0f, 0.0f};
     menus->RegisterPopups(popup);
     std::vector<std::string> popups;
-    menus->popupOpened.Add([&](const std::string& name) { popups.push_back("opened " + name); });
-    menus->popupClosed.Add([&](const std::string& name) { popups.push_back("closed " + name); });
+    menus->popupOpened().Add([&](const std::string& name) { popups.push_back("opened " + name); });
+    menus->popupClosed().Add([&](const std::string& name) { popups.push_back("closed " + name); });
     menus->ShowPopupBasedOnName("NOTICE");
     Step(10);
     menus->HidePopup(popup);

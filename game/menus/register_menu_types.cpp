@@ -46,6 +46,8 @@ void RegisterMenuTypes(Mirvalen::Reflection::TypeRegistry& registry)
         .Field<&TurnOffOnClick::objectIsTurnedOff>("objectIsTurnedOff")
         .Attribute(ControlOperation::Of<&TurnOffOnClick::TurnOffObj>("TurnOffObj"))
         .Attribute(ControlOperation::Of<&TurnOffOnClick::TurnOnObj>("TurnOnObj"));
+    // The delayed buttons name the video check of their panel.
+    RegisterObjectReference<CheckVideoAvailable>(registry);
     RegisterComponent<ShowAfterMenuLoaded>(registry, "Rovanta.ShowAfterMenuLoaded", "Rovanta")
         .Field<&ShowAfterMenuLoaded::menuToHandle>("menuToHandle")
         .Field<&ShowAfterMenuLoaded::objects>("objects")

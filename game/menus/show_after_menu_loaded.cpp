@@ -21,8 +21,8 @@ Platform::Routine WaitAndShow(Platform::Ref<ShowAfterMenuLoaded> owner)
 void ShowAfterMenuLoaded::Start()
 {
     if (auto menus = MenuManager::instance) {
-        run->menus.emplace_back(menus->menuOpened, [this](const std::string& name) { MenuOpened(name); });
-        run->menus.emplace_back(menus->menuClosed, [this](const std::string& name) { MenuClosed(name); });
+        run->menus.emplace_back(menus->menuOpened(), [this](const std::string& name) { MenuOpened(name); });
+        run->menus.emplace_back(menus->menuClosed(), [this](const std::string& name) { MenuClosed(name); });
     }
     ShowObjects(false);
 }
