@@ -6,7 +6,9 @@
 #include "game/menus/loading_panel.h"
 #include "game/menus/menu_manager.h"
 #include "game/menus/menu_panel.h"
+#include "game/menus/progress_bar.h"
 #include "game/menus/show_after_menu_loaded.h"
+#include "game/menus/tutorial.h"
 #include "game/menus/turn_off_on_click.h"
 
 namespace Rovanta {
@@ -79,6 +81,33 @@ void RegisterMenuTypes(Mirvalen::Reflection::TypeRegistry& registry)
         .Attribute(ControlOperation::Of<&HUD::Brake>("Brake"))
         .Attribute(ControlOperation::Of<&HUD::SwitchDriving>("SwitchDriving"))
         .Attribute(ControlOperation::Of<&HUD::SwitchGearToForward>("SwitchGearToForward"));
+    RegisterComponent<ProgressBar>(registry, "Rovanta.ProgressBar", "Rovanta")
+        .Field<&ProgressBar::panel>("panel")
+        .Field<&ProgressBar::bar>("bar")
+        .Field<&ProgressBar::trucksImage>("trucksImage")
+        .Field<&ProgressBar::vehicleImage>("vehicleImage")
+        .Field<&ProgressBar::percentText>("percentText")
+        .Field<&ProgressBar::currentValue>("currentValue");
+    RegisterComponent<Tutorial>(registry, "Rovanta.Tutorial", "Rovanta")
+        .Field<&Tutorial::tutorialMessage>("tutorialMessage");
+    RegisterComponent<Tutorial_Element>(registry, "Rovanta.Tutorial_Element", "Rovanta")
+        .Field<&Tutorial_Element::tutorialMessage>("tutorialMessage")
+        .Field<&Tutorial_Element::isTriggered>("isTriggered");
+    // The boost hint names the boost control.
+    RegisterObjectReference<BoostSwitch>(registry);
+    RegisterComponent<Tutorial_Boost>(registry, "Rovanta.Tutorial_Boost", "Rovanta")
+        .Field<&Tutorial_Boost::tutorialPN>("tutorialPN")
+        .Field<&Tutorial_Boost::boostSwitch>("boostSwitch")
+        .Field<&Tutorial_Boost::wasTutorialShown>("wasTutorialShown");
+    RegisterComponent<Tutorial_Steering>(registry, "Rovanta.Tutorial_Steering", "Rovanta")
+        .Field<&Tutorial_Steering::tutorialPN>("tutorialPN")
+        .Field<&Tutorial_Steering::failCounter>("failCounter")
+        .Field<&Tutorial_Steering::maxFailCount>("maxFailCount")
+        .Field<&Tutorial_Steering::levelLoadState>("levelLoadState")
+        .Field<&Tutorial_Steering::wasTutorialShown>("wasTutorialShown")
+        .Field<&Tutorial_Steering::lastPlayerHealth>("lastPlayerHealth")
+        .Field<&Tutorial_Steering::counts>("counts")
+        .Field<&Tutorial_Steering::fdata>("fdata");
     RegisterComponent<ControlBinding>(registry, "Rovanta.ControlBinding", "Rovanta")
         .Field<&ControlBinding::target>("target")
         .Field<&ControlBinding::component>("component")
