@@ -3,6 +3,7 @@
 #include "core/content/content_types.h"
 #include "game/menus/control_binding.h"
 #include "game/menus/hud.h"
+#include "game/menus/intro_txt_banner.h"
 #include "game/menus/loading_panel.h"
 #include "game/menus/menu_manager.h"
 #include "game/menus/menu_panel.h"
@@ -12,6 +13,22 @@
 #include "game/menus/turn_off_on_click.h"
 
 namespace Rovanta {
+namespace {
+
+// The fields panels and popups share; the caller adds the name field.
+template <typename T>
+Mirvalen::Reflection::ClassBuilder<T> RegisterScreen(Mirvalen::Reflection::TypeRegistry& registry, const char* fullName)
+{
+    auto builder = Mirvalen::Content::RegisterComponent<T>(registry, fullName, "Rovanta");
+    builder.template Field<&T::rectTrans>("rectTrans")
+        .template Field<&T::isActive>("isActive")
+        .template Field<&T::showingPosition>("showingPosition")
+        .template Field<&T::hidingPosition>("hidingPosition")
+        .template Field<&T::menuAnimationType>("menuAnimationType");
+    return builder;
+}
+
+} // namespace
 
 void RegisterMenuTypes(Mirvalen::Reflection::TypeRegistry& registry)
 {
@@ -20,21 +37,9 @@ void RegisterMenuTypes(Mirvalen::Reflection::TypeRegistry& registry)
     registry.Enum<MenuAnimationType>("Rovanta.MenuAnimationType", "Rovanta")
         .Member("slideIn", MenuAnimationType::slideIn)
         .Member("showUp", MenuAnimationType::showUp);
-    RegisterComponent<MenuPanel>(registry, "Rovanta.MenuPanel", "Rovanta")
-        .Field<&MenuPanel::rectTrans>("rectTrans")
-        .Field<&MenuPanel::menuPanelName>("menuPanelName")
-        .Field<&MenuPanel::isActive>("isActive")
-        .Field<&MenuPanel::showingPosition>("showingPosition")
-        .Field<&MenuPanel::hidingPosition>("hidingPosition")
-        .Field<&MenuPanel::menuAnimationType>("menuAnimationType");
+    RegisterScreen<MenuPanel>(registry, "Rovanta.MenuPanel").Field<&MenuPanel::menuPanelName>("menuPanelName");
     RegisterObjectReference<MenuPanel>(registry);
-    RegisterComponent<MenuPopup>(registry, "Rovanta.MenuPopup", "Rovanta")
-        .Field<&MenuPopup::rectTrans>("rectTrans")
-        .Field<&MenuPopup::menuPopupName>("menuPopupName")
-        .Field<&MenuPopup::isActive>("isActive")
-        .Field<&MenuPopup::showingPosition>("showingPosition")
-        .Field<&MenuPopup::hidingPosition>("hidingPosition")
-        .Field<&MenuPopup::menuAnimationType>("menuAnimationType");
+    RegisterScreen<MenuPopup>(registry, "Rovanta.MenuPopup").Field<&MenuPopup::menuPopupName>("menuPopupName");
     RegisterObjectReference<MenuPopup>(registry);
     // The loading panel before the manager: a manager of the same scene looks it up when it wakes.
     RegisterComponent<LoadingPanel>(registry, "Rovanta.LoadingPanel", "Rovanta");
@@ -81,6 +86,16 @@ void RegisterMenuTypes(Mirvalen::Reflection::TypeRegistry& registry)
         .Attribute(ControlOperation::Of<&HUD::Brake>("Brake"))
         .Attribute(ControlOperation::Of<&HUD::SwitchDriving>("SwitchDriving"))
         .Attribute(ControlOperation::Of<&HUD::SwitchGearToForward>("SwitchGearToForward"));
+    RegisterComponent<IntroTxtBanner>(registry, "Rovanta.IntroTxtBanner", "Rovanta")
+        .Field<&IntroTxtBanner::animationSpeed>("animationSpeed")
+        .Field<&IntroTxtBanner::timeToShowAndHide>("timeToShowAndHide")
+        .Field<&IntroTxtBanner::timeToRemainOnScreen>("timeToRemainOnScreen")
+        .Field<&IntroTxtBanner::labelTxtToChange>("labelTxtToChange")
+        .Field<&IntroTxtBanner::labelTxtToChange2>("labelTxtToChange2")
+        .Field<&IntroTxtBanner::iconSprite>("iconSprite")
+        .Field<&IntroTxtBanner::spritesAvailable>("spritesAvailable")
+        .Field<&IntroTxtBanner::rectTrans>("rectTrans")
+        .Field<&IntroTxtBanner::dimmer>("dimmer");
     RegisterComponent<ProgressBar>(registry, "Rovanta.ProgressBar", "Rovanta")
         .Field<&ProgressBar::panel>("panel")
         .Field<&ProgressBar::bar>("bar")

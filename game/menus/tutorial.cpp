@@ -31,22 +31,17 @@ Platform::Routine WaitAndLoadConfig(Platform::Ref<Tutorial_Steering> steering)
 // Shown 1.5 s, then three flashes of 1 s with 0.3 s gaps, then hidden.
 Platform::Routine Blink(Platform::Ref<Tutorial_Steering> steering)
 {
-    co_await Platform::WaitForSecondsRealtime{1.5f};
-    if (!steering) co_return;
-    steering->ShowHint(false);
-    co_await Platform::WaitForSecondsRealtime{0.3f};
-    if (!steering) co_return;
-    ++steering->counts;
-    steering->ShowHint(true);
-    while (steering && steering->counts < 4) {
-        co_await Platform::WaitForSecondsRealtime{1.0f};
+    float shownFor = 1.5f;
+    do {
+        co_await Platform::WaitForSecondsRealtime{shownFor};
         if (!steering) co_return;
         steering->ShowHint(false);
         co_await Platform::WaitForSecondsRealtime{0.3f};
         if (!steering) co_return;
         ++steering->counts;
         steering->ShowHint(steering->counts < 4);
-    }
+        shownFor = 1.0f;
+    } while (steering->counts < 4);
 }
 
 int StoredFlag(const char* key) { return Platform::StoredSettings::Current()->GetInt(key, 0); }

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "game/levels/game_manager.h"
+#include "game/levels/rules_seams.h"
+#include "game/menus/intro_txt_banner.h"
 #include "game/menus/menu_manager.h"
 #include "game/menus/progress_bar.h"
 #include "game/menus/tutorial.h"
@@ -143,6 +145,51 @@ TEST_F(TutorialTest, TheProgressBarShowsTheBlockOfTenAndFillsWhenItsPanelOpens)
     EXPECT_NEAR(progress.bar->fillAmount, 0.05f, 0.01f);
     AdvanceSeconds(0.8);
     EXPECT_FLOAT_EQ(progress.bar->fillAmount, 0.1f);
+}
+
+class SummaryProbe final : public Platform::Component, public ILevelSummary {
+public:
+    void RefreshData(float, int, int, std::string_view, float) override {}
+};
+
+TEST_F(TutorialTest, TheIntroCardNeedsASummaryKeepsItsIconForAnIndexPastTheListAndAlwaysLeaves)
+{
+    auto& card = Make("Card");
+    auto& dimmerObject = Make("Dimmer");
+    auto& introObject = Make("Intro");
+    introObject.SetActive(false);
+    auto& intro = introObject.AddComponent<IntroTxtBanner>();
+    intro.rectTrans = &card.AddComponent<Platform::RectTransform>();
+    intro.dimmer = &dimmerObject.AddComponent<Platform::UI::Image>();
+    intro.iconSprite = &Make("Icon").AddComponent<Platform::UI::Image>();
+    intro.iconSprite->sprite = "Ui/Start";
+    intro.spritesAvailable = {"Ui/Goal0", "Ui/Goal1"};
+    introObject.SetActive(true);
+    EXPECT_FALSE(card.ActiveSelf());
+    EXPECT_EQ(card.GetTransform().LocalPosition().x, IntroTxtBanner::OffScreenX);
+
+    intro.SetProperData(1, "Score a goal");
+    EXPECT_FALSE(card.ActiveSelf()) << "nothing without a summary";
+    Make("Summary").AddComponent<SummaryProbe>();
+    struct Case { int index; const char* icon; float duration; float speed; };
+    for (const Case c : {Case{2, "Ui/Start", 0.5f, 1.0f}, {1, "Ui/Goal1", 0.0f, 1.0f}, {0, "Ui/Goal0", 0.5f, 0.0f}}) {
+        SCOPED_TRACE(c.index);
+        intro.timeToShowAndHide = c.duration;
+        intro.animationSpeed = c.speed;
+        intro.SetProperData(c.index, "Score a goal");
+        EXPECT_EQ(intro.iconSprite->sprite, c.icon);
+        EXPECT_TRUE(card.ActiveSelf());
+        EXPECT_TRUE(intro.dimmer->raycastTarget) << "the dimmer catches input while the card comes";
+        AdvanceSeconds(1.0 + c.duration + 0.1);
+        EXPECT_NEAR(card.GetTransform().LocalPosition().x, 0.0f, 1.0f) << "in place";
+        EXPECT_NEAR(intro.dimmer->color.a, IntroTxtBanner::DimmerAlpha, 1e-4f);
+        AdvanceSeconds(intro.timeToRemainOnScreen + c.duration + 0.2);
+        EXPECT_FALSE(card.ActiveSelf()) << "gone again";
+        EXPECT_FALSE(dimmerObject.ActiveSelf());
+        EXPECT_FALSE(intro.dimmer->raycastTarget);
+        EXPECT_EQ(card.GetTransform().LocalPosition().x, IntroTxtBanner::OffScreenX);
+        intro.iconSprite->sprite = "Ui/Start";
+    }
 }
 
 } // namespace
