@@ -10,7 +10,11 @@
 #include "game/menus/menu_manager.h"
 #include "game/menus/progress_bar.h"
 #include "game/menus/tutorial.h"
+#include "platform/engine/layers.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_system.h"
 #include "platform/settings/stored_settings.h"
+#include "platform/ui/graphic.h"
 #include "testing/engine_fixture.h"
 #include "testing/temp_directory.h"
 
@@ -145,6 +149,38 @@ TEST_F(TutorialTest, TheProgressBarShowsTheBlockOfTenAndFillsWhenItsPanelOpens)
     EXPECT_NEAR(progress.bar->fillAmount, 0.05f, 0.01f);
     AdvanceSeconds(0.8);
     EXPECT_FLOAT_EQ(progress.bar->fillAmount, 0.1f);
+}
+
+TEST_F(TutorialTest, ATriggerShowsItsMessageOnceAndOnlyToThePlayersVehicle)
+{
+    Platform::PhysicsSystem physics(Engine());
+    Platform::Layers::SetLayerName(8, "PlayerVehicle");
+    auto& messageObject = Make("Message");
+    messageObject.AddComponent<Platform::RectTransform>();
+    messageObject.AddComponent<Platform::UI::Text>();
+    auto& label = messageObject.AddComponent<Mirvalen::Localization::Label>();
+    auto& tutorialObject = Make("Tutorial");
+    tutorialObject.SetActive(false); // woken with its field set, as content wakes it
+    tutorialObject.AddComponent<Tutorial>().tutorialMessage = &label;
+    tutorialObject.SetActive(true);
+    auto& element = Make("Element").AddComponent<Tutorial_Element>();
+    element.tutorialMessage = "TAP TO BOOST";
+    auto& other = Make("Ball").AddComponent<Platform::BoxCollider>();
+    auto& car = Make("Car");
+    car.SetLayer(8);
+    auto& body = car.AddComponent<Platform::BoxCollider>();
+    Frame();
+    EXPECT_FALSE(label.IsEnabled());
+
+    Engine().SendTrigger(Platform::ContactPhase::Enter, element.GetGameObject(), other);
+    EXPECT_FALSE(label.IsEnabled()) << "not the player's vehicle";
+    Engine().SendTrigger(Platform::ContactPhase::Enter, element.GetGameObject(), body);
+    EXPECT_TRUE(label.IsEnabled());
+    EXPECT_EQ(label.labelController.localizedStringKey, "TAP TO BOOST");
+    AdvanceSeconds(2.1);
+    EXPECT_FALSE(label.IsEnabled()) << "hidden after 2 s";
+    Engine().SendTrigger(Platform::ContactPhase::Enter, element.GetGameObject(), body);
+    EXPECT_FALSE(label.IsEnabled()) << "an element fires once";
 }
 
 class SummaryProbe final : public Platform::Component, public ILevelSummary {
