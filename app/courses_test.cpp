@@ -1,11 +1,13 @@
 // The eight normal levels as shipped, each played from a fresh install through the real launch and started by a
-// press of the HUD's drive control: its own recorded script presses it and steers to the goal with three lives; a
-// wheel held centred runs into the first obstacle; driving into that obstacle three times costs the three lives and
-// ends the level as crashed; a level left standing has no time limit.
+// press of the HUD's drive control: its own recorded script presses it and steers to the goal with three lives,
+// through its objects, taking every coin on the way (each paid into the wallet once); a wheel held centred runs into
+// the first obstacle; driving into that obstacle three times costs the three lives and ends the level as crashed; a
+// level left standing has no time limit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,13 +15,21 @@
 #include "app/course_test_session.h"
 #include "game/economy/coins_counter_on_bonus_lvl.h"
 #include "game/economy/store_fast.h"
+#include "game/levels/bonus_coin.h"
 #include "game/levels/bonus_level_winning_condition.h"
+#include "game/levels/boost_zone.h"
 #include "game/levels/finish_game_with_crash.h"
+#include "game/levels/level_props.h"
+#include "game/levels/level_texts.h"
+#include "game/levels/parking_gate.h"
+#include "game/levels/quick_time_event.h"
 #include "game/levels/light_loader.h"
 #include "game/vehicle/car_ai_control.h"
 #include "game/vehicle/car_controller.h"
 #include "game/vehicle/car_steering_ai.h"
+#include "core/reflection/type_registry.h"
 #include "platform/engine/engine.h"
+#include "platform/graphics/text_mesh.h"
 
 namespace {
 
@@ -30,7 +40,33 @@ using Rovanta::Testing::ReadText;
 class CoursesTest : public Rovanta::Testing::CourseSession, public ::testing::WithParamInterface<int> {
 protected:
     float TimeToEnd() const { return LevelLoader::instance->LevelInPlay()->timeToEnd; }
+
+    // The route passes every object the course places for its driver: each has fired.
+    template <typename T, typename Fired>
+    static void ExpectMet(Fired fired)
+    {
+        for (const T* object : Platform::FindObjectsOfType<T>()) {
+            EXPECT_TRUE(fired(*object)) << "'" << object->Name() << "' was never met";
+        }
+    }
+    static void ExpectEveryObjectOnTheCourseMet()
+    {
+        ExpectMet<BoostZone>([](const auto& pad) { return pad.IsAlreadyTaken(); });
+        ExpectMet<QuickTimeActivator>([](const auto& activator) { return activator.IsAlreadyUsed(); });
+        ExpectMet<QuickTimeEvent>([](const auto& event) { return event.CanPerformQTE(); });
+        ExpectMet<ParkingActivator>([](const auto& activator) {
+            return activator.parkingGate && activator.parkingGate->IsOpened();
+        });
+        ExpectMet<ParkingGate_HoldTillVehicleExitTrigger>([](const auto& hold) { return hold.IsEntered(); });
+        ExpectMet<ReleaseToBreakActivate>([](const auto& hint) { return hint.IsAlreadyShowed(); });
+        ExpectMet<TextToShowOnTrigger>([](const auto& text) { return text.IsActivated(); });
+        ExpectMet<Destructible>([](const auto& prop) { return prop.CanBeDestructed(); });
+    }
 };
+
+// The coins on each course as its template places them: coins, coin packs (three coins each, as many packs as the
+// level's spawner places) and chests (six tenths of the previous level's reward).
+constexpr int CoinsOnTheCourse[Rovanta::Testing::ShippedNormalLevels] = {2, 4, 4, 1 + 3 * 3, 4, 3 + 90, 5, 2 + 3 * 3};
 
 TEST_P(CoursesTest, ItsShippedScriptSteersItToTheGoalWithThreeLives)
 {
@@ -38,6 +74,9 @@ TEST_P(CoursesTest, ItsShippedScriptSteersItToTheGoalWithThreeLives)
     ASSERT_TRUE(StartCourse(level));
     auto script = ReadInputScript(ReadText(CourseScriptPath(level)));
     ASSERT_EQ(script.error, "");
+    int collected = 0;
+    Platform::ScopedSubscription coins(BonusCoin::BonusCoinCollected(), [&](int value) { collected += value; });
+    const int walletBefore = StoreFast::instance->coins;
     PlayScript(std::move(script.script));
     ASSERT_TRUE(PressDrive()) << Story();
 
@@ -46,6 +85,13 @@ TEST_P(CoursesTest, ItsShippedScriptSteersItToTheGoalWithThreeLives)
     EXPECT_TRUE(rules->levelPassed) << Story();
     EXPECT_EQ(rules->playerLives, 3) << Story();
     EXPECT_NE(Story().find("won: END_WITH_SUCCESS, 3 lives left"), std::string::npos) << Story();
+    for (const BonusCoin* coin : Platform::FindObjectsOfType<BonusCoin>()) {
+        EXPECT_TRUE(coin->IsTaken()) << "a coin left at " << coin->GetTransform().Position().x << ", "
+                                     << coin->GetTransform().Position().z;
+    }
+    EXPECT_EQ(collected, CoinsOnTheCourse[level]);
+    EXPECT_EQ(StoreFast::instance->coins - walletBefore, CoinsOnTheCourse[level]) << "the wallet was paid otherwise";
+    ExpectEveryObjectOnTheCourseMet();
 }
 
 TEST_P(CoursesTest, AWheelHeldCentredRunsIntoTheFirstObstacle)
@@ -152,6 +198,35 @@ TEST_F(ShippedCoursesTest, EightDistinctCoursesOverAtLeastFourSceneries)
         const auto scenes = Platform::Engine::Current().Scenes().GetSceneSource()->SceneNames();
         EXPECT_NE(std::find(scenes.begin(), scenes.end(), name), scenes.end()) << name << " has no scene";
     }
+}
+
+// The goal texts as content names them: each name of the goal enumeration shows its own text, and the first
+// level's sign, written when its template wakes, tells its goal.
+TEST_F(ShippedCoursesTest, EachGoalNameShowsItsOwnText)
+{
+    ASSERT_TRUE(StartCourse(0));
+    const auto* sign = Platform::FindObjectOfType<TextToShowOnTrigger>();
+    ASSERT_NE(sign, nullptr);
+    ASSERT_TRUE(sign->textMesh);
+    EXPECT_EQ(sign->textMesh->text, "Reach the Parking");
+
+    const auto* intros = Mirvalen::Reflection::TypeRegistry::Current().Find("Rovanta.textIntros");
+    ASSERT_NE(intros, nullptr);
+    const std::map<std::string, std::string> expected = {
+        {"reachParking", "Reach the Parking"}, {"findWayOut", "Find a Way Out"}, {"climbTower", "Climb the Tower"},
+        {"jumpGaps", "Jump the Gaps"}, {"raceToFinish", "Race to the Finish"}, {"scoreGoal", "Score a Goal"},
+        {"scoreGoal_2", "Score 2 Goals"}, {"scoreGoal_3", "Score 3 Goals"},
+        {"push2Balls", "Push 2 Balls into Any Goal"}, {"push3Balls", "Push 3 Balls into Any Goal"},
+        {"pushBallFlag", "Push Ball to Flag"}, {"pushAllBallsFlag", "Push All Balls to Flag"},
+        {"scoreGolfHole", "Score in the Golf Hole"}, {"pushBallsIntoWater", "Push All Balls into Water"},
+        {"pushCarsIntoWater", "Push All Cars into Water"}, {"pushCarsOff", "Push All Cars Off"}};
+    TextToShowOnTrigger goal;
+    std::map<std::string, std::string> shown;
+    for (const auto& member : intros->EnumMembers()) {
+        goal.txtIntro = static_cast<textIntros>(member.value);
+        shown[member.name] = goal.Text();
+    }
+    EXPECT_EQ(shown, expected);
 }
 
 // The stored index is read when the level manager wakes, which in the shipped game scene is before the level loader

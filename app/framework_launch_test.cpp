@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/launch_test_fixture.h"
 #include "core/config/config_tools.h"
@@ -18,11 +20,13 @@
 #include "core/services/advertising_id_service_interface.h"
 #include "core/services/assets_service_interface.h"
 #include "core/services/consent_service_interface.h"
+#include "core/services/facebook_service_interface.h"
 #include "core/utility/platform.h"
 #include "crosspromo/cross_promo_service.h"
 #include "crosspromo/qarn/qarn_waterfall_source.h"
 #include "platform/input/event_system.h"
 #include "platform/vendors/consent_platform.h"
+#include "platform/vendors/social_network_platform.h"
 #include "testing/http_test_server.h"
 #include "testing/test_images.h"
 
@@ -93,6 +97,30 @@ TEST_F(FrameworkLaunchTest, TheConsentServiceStartsAndAsksTheShippedSimulatedDev
     }
     EXPECT_FALSE(log.Contains(Platform::LogType::Error, "vendors.json"));
     EXPECT_FALSE(log.Contains(Platform::LogType::Error, "ConsentService"));
+}
+
+// The social network's SDK starts once the shipped device has answered the identifier consent; the device decides
+// nothing for the social network's template, so its automatic logging stays off and no explicit event would be sent.
+TEST_F(FrameworkLaunchTest, TheSocialNetworkStartsOnceTheShippedDeviceHasAnsweredTheConsents)
+{
+    Launch();
+    ASSERT_TRUE(RunUntil([] { return Mirvalen::Core::IsInitialized(); }, 5.0));
+    const auto social = Mirvalen::Core::GetService<Mirvalen::Social::IFacebookService>();
+    ASSERT_NE(social, nullptr);
+    auto& network = Platform::Vendors::SocialNetworkPlatform::getInstance().Bridge();
+    // Ready once the SDK's completion has reached the main thread and the activation was reported.
+    ASSERT_TRUE(pump.FramesUntil([&] {
+        const auto sent = network.Methods();
+        return std::find(sent.begin(), sent.end(), "activateApp") != sent.end();
+    }));
+    EXPECT_TRUE(social->IsSdkInitialized());
+    const auto methods = network.Methods();
+    EXPECT_EQ(methods.front(), "init");
+    EXPECT_EQ(std::count(methods.begin(), methods.end(), "init"), 1);
+    const auto calls = network.Calls();
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const auto& call) {
+        return call.method == "setAutoLogAppEventsEnabled" && call.arguments == std::vector<std::string>{"false"};
+    }));
 }
 
 // The shipped configuration names no waterfalls source yet: the service is created and started, reads its node, says

@@ -22,6 +22,7 @@
 #include "platform/resources/application.h"
 #include "platform/vendors/remote_config_platform.h"
 #include "platform/vendors/simulated_vendors.h"
+#include "sdk/twsdk.h"
 #include "testing/framework/clean_framework.h"
 #include "testing/log_capture.h"
 
@@ -49,11 +50,12 @@ protected:
         ResetFacades();
     }
 
-    // What the clean framework start leaves to the tests that play the game: the exception policy, the simulated
-    // device (its answers still on their way land in the queue emptied next) and the main-thread queue.
+    // What the clean framework start leaves to the tests that play the game: the exception policy, the SDK facade,
+    // the simulated device (its answers still on their way land in the queue emptied next) and the main-thread queue.
     static void ResetFacades()
     {
         Mirvalen::Exceptions::Reset();
+        Quorvex::Tidewell::TWSDK::Reset();
         Platform::Vendors::ResetSimulatedVendors();
         Mirvalen::Utility::ThreadUtility::Reset();
         Mirvalen::Utility::ThreadUtility::SetMainThreadId();

@@ -1,5 +1,7 @@
-// rovanta: runs the game headless on the real clock.
-//   rovanta [--assets DIR] [--scene NAME] [--frames N] [--input FILE] [--language CODE]
+// rovanta: runs the game on the real clock, headless or in a window.
+//   rovanta [--window] [--assets DIR] [--scene NAME] [--frames N] [--input FILE] [--language CODE]
+// --window shows the game in a desktop window (the mouse is one finger, the arrow keys steer, Escape is the back key;
+// closing the window ends the run); without a display it says so and runs headless.
 // DIR is the game's content folder (default "assets", relative to the working directory).
 // Loads NAME (default: the first scene the installed source lists), runs frames at up to 60 per second until the
 // game quits, N frames have run, or SIGINT/SIGTERM arrives; then delivers Quit and exits with 0.
@@ -35,6 +37,7 @@
 #include "platform/text/system_language.h"
 #include "platform/ui/canvas.h"
 #include "platform/vendors/simulated_vendors.h"
+#include "platform/view/window.h"
 
 namespace {
 
@@ -48,6 +51,7 @@ struct Options {
     std::optional<std::uint64_t> frames;
     std::string input;
     std::optional<Platform::Text::SystemLanguage> language;
+    bool window = false;
 };
 
 std::optional<Options> Parse(int argc, char** argv)
@@ -56,7 +60,9 @@ std::optional<Options> Parse(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (arg == "--assets" && hasValue) {
+        if (arg == "--window") {
+            options.window = true;
+        } else if (arg == "--assets" && hasValue) {
             options.assets = argv[++i];
         } else if (arg == "--scene" && hasValue) {
             options.scene = argv[++i];
@@ -121,7 +127,7 @@ int main(int argc, char** argv)
     const auto options = Parse(argc, argv);
     if (!options) {
         std::fprintf(stderr,
-                     "usage: rovanta [--assets DIR] [--scene NAME] [--frames N] [--input FILE] [--language CODE]\n");
+                     "usage: rovanta [--window] [--assets DIR] [--scene NAME] [--frames N] [--input FILE] [--language CODE]\n");
         return 2;
     }
     std::signal(SIGINT, OnSignal);
@@ -130,7 +136,12 @@ int main(int argc, char** argv)
     auto directories = Platform::Application::DefaultDirectories(options->assets);
     directories.packedResourcesPath = PackedResourcesFolder(argv[0]);
     Platform::Application::SetDirectories(directories);
-    Platform::Application::SetBatchMode(true);
+    // The window first: whether there is one decides whether the run is headless.
+    std::unique_ptr<Platform::View::Window> window;
+    std::string noWindow;
+    if (options->window) window = Platform::View::Window::Open({}, noWindow);
+    if (options->window && !window) std::fprintf(stderr, "rovanta: no window (%s); running headless\n", noWindow.c_str());
+    Platform::Application::SetBatchMode(!window);
 
     Platform::SteadyClock clock;
     Platform::Engine engine(clock);
@@ -187,10 +198,16 @@ int main(int argc, char** argv)
     for (std::uint64_t frame = 0; !engine.IsQuitRequested() && !stopRequested.load(); ++frame) {
         if (options->frames && frame >= *options->frames) break;
         const auto frameStart = std::chrono::steady_clock::now();
+        if (window && !window->PumpEvents(input)) break;
         engine.Tick();
+        if (window) {
+            window->Draw();
+            window->Present();
+        }
         if (options->language) firstTexts.AfterFrame();
         std::this_thread::sleep_until(frameStart + frameBudget);
     }
+    window.reset();
     engine.Quit();
     // The simulated device's answers still on their way run now, while the logger they write to still exists;
     // left to the end of the process they could meet it already destroyed.

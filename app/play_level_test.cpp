@@ -61,12 +61,13 @@ TEST_F(PlayLevelTest, ShippedScriptDrivesLevelOneToItsGoalAndTheWinIsPaidAndStor
     EXPECT_FALSE(drive->CanEvenDriving());
     EXPECT_EQ(rules->coinsReward, 50 * 4) << "level 1's reward, four times for three lives";
 
-    // What the summary's collect control pays once it exists.
+    // What the summary's collect control pays once it exists, on top of the coins taken on the course.
     ASSERT_TRUE(StoreFast::instance);
+    const int taken = StoreFast::instance->coins;
     StoreFast::instance->IncreaseCoins(rules->coinsReward);
     const std::filesystem::path store = Platform::StoredSettings::Current()->File();
     const auto reopened = Platform::StoredSettings::Open(store);
-    EXPECT_EQ(reopened->GetInt(StoreFast::CoinsKey, -1), 200);
+    EXPECT_EQ(reopened->GetInt(StoreFast::CoinsKey, -1), taken + 200);
     EXPECT_EQ(reopened->GetInt(LevelManager::UnlockedLevelKey, -1), 1) << "level 2 is unlocked";
 }
 

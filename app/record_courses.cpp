@@ -23,9 +23,9 @@ using namespace Rovanta;
 
 // How far ahead of the car the helper looks (further the faster it goes, so that it turns in time and does not
 // overshoot the line), and how the finger turns the wheel while the helper asks to steer.
-constexpr float LookAhead = 5.0f;         // m ahead of the car's centre at rest
-constexpr float LookAheadPerSpeed = 0.45f; // m more per m/s
-constexpr float SteerWhileOn = 0.4f;     // steering value held while the helper asks to steer
+constexpr float LookAhead = 6.0f;         // m ahead of the car's centre at rest
+constexpr float LookAheadPerSpeed = 0.5f;  // m more per m/s
+constexpr float SteerWhileOn = 0.45f;    // steering value held while the helper asks to steer
 constexpr float FingerRate = 3.0f;        // steering value per second
 
 struct RecordedStep {

@@ -155,17 +155,18 @@ TEST_F(AdQueuePrefetchTest, HowManyAdsAreFetchedInAdvanceFollowsTheUnitConfigura
         packages.Reset();
         for (int i : c.installed) packages.Install("app" + std::to_string(i));
         const std::string prefix = "/r" + std::to_string(run++) + "/";
-        for (int i = 0; i < 3; ++i) ServeCreative(prefix + std::to_string(i) + ".mp4");
+        // Image creatives: the banner unit takes no videos.
+        for (int i = 0; i < 3; ++i) ServeCreative(prefix + std::to_string(i) + ".png");
         const auto service = StartWithFakeSource(R"(,"bannerConfiguration":)" + c.banner);
         std::vector<WaterfallEntry> entries;
         for (int i = 0; i < 3; ++i) {
-            entries.push_back(Entry("app" + std::to_string(i), server.Url(prefix + std::to_string(i) + ".mp4")));
+            entries.push_back(Entry("app" + std::to_string(i), server.Url(prefix + std::to_string(i) + ".png")));
         }
         Push(AdUnit::Banner, entries);
         PumpUntil([&] { return service->AssetsDownloadManager().ActiveDownloads() == 0; });
         pump.Frames(3);
         std::size_t fetched = 0;
-        for (int i = 0; i < 3; ++i) fetched += server.RequestCount(prefix + std::to_string(i) + ".mp4");
+        for (int i = 0; i < 3; ++i) fetched += server.RequestCount(prefix + std::to_string(i) + ".png");
         EXPECT_EQ(fetched, c.fetched);
         Core::Deinitialize();
         pump.Frame();

@@ -60,6 +60,9 @@ public:
     // The placement's queue of the current inventory, or null.
     AdQueue* Queue(const std::string& placement);
 
+protected:
+    const std::shared_ptr<CrossPromoContext>& Context() const { return context; }
+
 private:
     std::shared_ptr<CrossPromoContext> context;
     Reflection::OrderedDictionary<std::string, std::shared_ptr<AdQueue>> placementQueues;

@@ -5,6 +5,7 @@
 #include "core/logging/log.h"
 #include "core/services/assets_service_interface.h"
 #include "core/services/core.h"
+#include "crosspromo/url_policy.h"
 
 namespace Mirvalen::CrossPromo {
 
@@ -44,6 +45,13 @@ bool AssetsDownloadManager::QueueAssetDownload(const std::string& remoteUrl, boo
         request->isContent = isContent;
         request->elements.push_back({std::move(element), isContent});
         requests.emplace(remoteUrl, request);
+        // The addresses come from the ad server's answer, and a host page is run by the web view: only https (or
+        // plain http to a loopback test host) is fetched. A refused address is a failed request, never retried.
+        if (!UrlPolicy::MayRequest(remoteUrl)) {
+            request->isBeingDownloaded = true;
+            Log::ErrorFormat("[CP] Refused to download asset {0}: only https addresses are fetched.", remoteUrl);
+            return false;
+        }
         queue.Enqueue(std::move(request), static_cast<float>(priority));
     }
     ProcessQueue();

@@ -10,6 +10,8 @@
 //   downloads.QueueAssetDownload(ad->remoteContentAssetUrl, true, ad, 2);   // ad->localContentAssetUrl, later
 //
 // A failed address is logged once and never fetched again by this manager; its ads never become ready through it.
+// Only https addresses are fetched (plain http only on the loopback interface, for test hosts, UrlPolicy::MayRequest):
+// any other address is refused at its first demand, logged, and fails the same way.
 // A file the assets service holds already completes inside the call (the lock is re-entrant for that), and a chain
 // of such completions starts the next downloads in a loop, not by recursion.
 //

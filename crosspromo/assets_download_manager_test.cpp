@@ -121,17 +121,42 @@ TEST_F(AssetsDownloadManagerTest, CachedCreativesCompleteInsideTheCallAlsoFromAQ
     EXPECT_FALSE(ad->localContentAssetUrl.empty()) << "done within the call";
     EXPECT_EQ(downloads.ActiveDownloads(), 0);
 
-    // Through the service: a whole inventory of cached creatives is ready the moment it arrives.
+    // Through the service: a whole inventory of cached creatives is ready the moment it arrives (images: the
+    // banner unit takes no videos).
     const auto service = Core::GetService<CrossPromoService>();
     std::vector<WaterfallEntry> entries;
     for (int i = 0; i < 4; ++i) {
-        const std::string url = server.Url("/c" + std::to_string(i) + ".mp4");
+        const std::string url = server.Url("/c" + std::to_string(i) + ".png");
         StoreCreative(url);
         entries.push_back(Entry("app" + std::to_string(i), url));
     }
     Push(AdUnit::Banner, entries);
     EXPECT_TRUE(service->IsAdAvailable(AdUnit::Banner));
     EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST_F(AssetsDownloadManagerTest, AddressesOutsideHttpsAreRefusedOnceAndTheirAdsNeverBecomeReady)
+{
+    const std::string refused[] = {"http://example.org/page.html", "file:///etc/passwd", "javascript:alert(1)",
+                                   "ftp://127.0.0.1/page.html", "/cr/relative.html", ""};
+    for (const std::string& url : refused) {
+        SCOPED_TRACE(url);
+        log.Clear();
+        auto ad = Ad(), again = Ad();
+        EXPECT_FALSE(downloads.QueueAssetDownload(url, false, ad, 2));
+        EXPECT_FALSE(downloads.QueueAssetDownload(url, false, again, 2));
+        EXPECT_FALSE(downloads.IsQueued(url));
+        EXPECT_EQ(downloads.ActiveDownloads(), 0);
+        EXPECT_EQ(log.Count(LogType::Error), 1u);
+        EXPECT_TRUE(log.Contains(LogType::Error, "[CP] Refused to download asset " + url));
+        EXPECT_TRUE(ad->localHostAssetUrl.empty());
+    }
+    // Plain http reaches the loopback interface only.
+    ServeCreative("/cr/page.html");
+    auto local = Ad();
+    EXPECT_TRUE(downloads.QueueAssetDownload(server.Url("/cr/page.html"), false, local, 2));
+    EXPECT_TRUE(PumpUntil([&] { return !local->localHostAssetUrl.empty(); }));
+    EXPECT_EQ(server.Requests().size(), 1u);
 }
 
 } // namespace

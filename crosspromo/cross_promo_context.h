@@ -1,6 +1,7 @@
-// CrossPromoContext: what the cross-promotion service shares with its unit controllers and their ad queues — the
-// configuration node read at start, the installed-app filter and the creative download manager. The service owns it;
-// controllers and queues hold it, so none of them reaches back into the service.
+// CrossPromoContext: what the cross-promotion service shares with its unit controllers, their ad queues and ad objects
+// — the configuration node read at start, the installed-app filter, the creative download manager, and the service's
+// click and impression chains. The service owns it; the others hold it, so none of them reaches back into the service
+// (an ad object may outlive the service: its chains then do nothing).
 //
 //   auto context = std::make_shared<Mirvalen::CrossPromo::CrossPromoContext>();
 //   context->configNode = std::make_shared<Mirvalen::CrossPromo::CrossPromoConfigNode>();
@@ -9,11 +10,14 @@
 // Main thread only, like the service.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "crosspromo/ad_filter.h"
+#include "crosspromo/ad_unit.h"
 #include "crosspromo/assets_download_manager.h"
 #include "crosspromo/cross_promo_config_node.h"
+#include "crosspromo/displayed_ad_info.h"
 
 namespace Mirvalen::CrossPromo {
 
@@ -22,6 +26,9 @@ struct CrossPromoContext {
     std::shared_ptr<const CrossPromoConfigNode> configNode;
     std::shared_ptr<IAdFilter> adFilter = std::make_shared<LocalAdFilter>();
     AssetsDownloadManager downloads;
+    // The service's ExecuteClickAsync and ExecuteImpression; set by the service, empty in a context of its own.
+    std::function<void(AdUnit, DisplayedAdInfo, std::function<void(bool handled)>)> executeClick;
+    std::function<void(AdUnit, DisplayedAdInfo, bool doAdvanceQueue)> executeImpression;
 
     // False without a filter, else the filter's answer.
     bool CanShowAd(const AdFilterArgs& args) const { return adFilter && adFilter->CanShowAd(args); }

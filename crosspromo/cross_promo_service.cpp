@@ -8,7 +8,10 @@
 #include "core/logging/log.h"
 #include "core/reflection/reflection_utility.h"
 #include "core/services/core.h"
+#include "crosspromo/banner.h"
 #include "crosspromo/internal/target_chain.h"
+#include "crosspromo/interstitial.h"
+#include "crosspromo/rewarded.h"
 #include "platform/log/engine_log.h"
 #include "platform/main_thread.h"
 
@@ -18,9 +21,15 @@ namespace {
 
 using Utility::ReflectionUtility;
 
-std::shared_ptr<IAdUnitController> MakeQueueController(AdUnit unit, std::shared_ptr<CrossPromoContext> context)
+// The web-view units have their ad classes; the others keep inventory only.
+std::shared_ptr<IAdUnitController> MakeShippedController(AdUnit unit, std::shared_ptr<CrossPromoContext> context)
 {
-    return std::make_shared<QueueAdUnitController>(unit, std::move(context));
+    switch (unit) {
+    case AdUnit::Banner: return std::make_shared<BannerController>(std::move(context));
+    case AdUnit::Interstitial: return std::make_shared<InterstitialController>(std::move(context));
+    case AdUnit::Rewarded: return std::make_shared<RewardedController>(std::move(context));
+    default: return std::make_shared<QueueAdUnitController>(unit, std::move(context));
+    }
 }
 
 constexpr Internal::ChainMessages ClickMessages{
@@ -57,7 +66,7 @@ std::vector<std::shared_ptr<Target>> CreateTargetsOf()
 
 } // namespace
 
-CrossPromoService::CrossPromoService() : CrossPromoService(MakeQueueController) {}
+CrossPromoService::CrossPromoService() : CrossPromoService(MakeShippedController) {}
 
 CrossPromoService::CrossPromoService(const ControllerFactory& makeController)
     : embeddedSquareController(makeController(AdUnit::EmbeddedSquare, context)),
@@ -66,6 +75,13 @@ CrossPromoService::CrossPromoService(const ControllerFactory& makeController)
       rewardedController(makeController(AdUnit::Rewarded, context)),
       interactiveIconsController(makeController(AdUnit::InteractiveIcon, context))
 {
+    // The ad objects reach the chains through the context; an ad that outlives the service reaches nothing.
+    context->executeClick = [self = anchor.Handle()](AdUnit unit, DisplayedAdInfo info, std::function<void(bool)> done) {
+        if (auto* service = self.Get()) service->ExecuteClickAsync(unit, std::move(info), std::move(done));
+    };
+    context->executeImpression = [self = anchor.Handle()](AdUnit unit, DisplayedAdInfo info, bool doAdvanceQueue) {
+        if (auto* service = self.Get()) service->ExecuteImpression(unit, std::move(info), doAdvanceQueue);
+    };
 }
 
 CrossPromoService::~CrossPromoService() = default;

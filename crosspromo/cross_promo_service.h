@@ -55,8 +55,8 @@ public:
         std::function<std::shared_ptr<IAdUnitController>(AdUnit unit, std::shared_ptr<CrossPromoContext> context)>;
 
     CrossPromoService();
-    // With other controllers for the queue-driven units (a unit's own ad class in place of this build's
-    // QueueAdUnitController).
+    // With other controllers for the queue-driven units (the shipped ones: the web-view units' controllers, and
+    // QueueAdUnitController, which hands out no ad, for the units whose ad class is not part of this build).
     explicit CrossPromoService(const ControllerFactory& makeController);
     ~CrossPromoService() override;
     CrossPromoService(const CrossPromoService&) = delete;

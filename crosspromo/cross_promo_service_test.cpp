@@ -211,12 +211,13 @@ TEST_F(CrossPromoServiceTest, AnImpressionAdvancesTheQueueEvenWhenNoTargetAnswer
     shown.impressionTrackingUrls = {server.Url("/imp/refused")};
     server.Answer("/imp/refused", {.status = 500});
     const auto service = StartWithFakeSource();
-    const std::string first = server.Url("/cr/1.mp4");
-    const std::string second = server.Url("/cr/2.mp4");
+    // Image creatives: the banner unit takes no videos.
+    const std::string first = server.Url("/cr/1.png");
+    const std::string second = server.Url("/cr/2.png");
     StoreCreative(first);
     StoreCreative(second);
     Push(AdUnit::Banner, {Entry("com.example.one", first), Entry("com.example.two", second)});
-    auto* queue = dynamic_cast<QueueAdUnitController&>(*service->GetAdUnitController(AdUnit::Banner)).Queue("default");
+    auto* queue = dynamic_cast<AdUnitControllerBase&>(*service->GetAdUnitController(AdUnit::Banner)).Queue("default");
     ASSERT_NE(queue, nullptr);
     TargetScript::Current().calls.clear();
 

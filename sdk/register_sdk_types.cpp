@@ -13,6 +13,7 @@
 #include "sdk/services/advertising_id_config_node.h"
 #include "sdk/services/advertising_id_service.h"
 #include "sdk/services/application_metadata_service.h"
+#include "sdk/services/facebook_service.h"
 #include "sdk/services/firebase_remote_config_service.h"
 #include "sdk/services/firebase_service.h"
 
@@ -187,6 +188,27 @@ void RegisterApplicationMetadataTypes(Reflection::TypeRegistry& registry)
         .Attribute(RequiredServicesAttribute{{}});
 }
 
+// The social network's SDK starts once the consent situation is known: after the consent and identifier services.
+void RegisterSocialTypes(Reflection::TypeRegistry& registry)
+{
+    using namespace Social;
+    registry.Class<FacebookConfigNode>("Mirvalen.Social.FacebookConfigNode", Module)
+        .Base<ConfigNode>()
+        .Field<&FacebookConfigNode::appId>("appId")
+        .Field<&FacebookConfigNode::displayName>("displayName")
+        .Field<&FacebookConfigNode::clientToken>("clientToken")
+        .Field<&FacebookConfigNode::initializeAutomatically>("initializeAutomatically")
+        .Field<&FacebookConfigNode::cookie>("cookie")
+        .Field<&FacebookConfigNode::status>("status")
+        .Field<&FacebookConfigNode::xfbml>("xfbml")
+        .Field<&FacebookConfigNode::enableContentProvider>("enableContentProvider");
+    registry.Class<FacebookService>("Mirvalen.Social.FacebookService", Module)
+        .Base<CoreService>()
+        .Implements<IFacebookService>()
+        .Attribute(RequiredServicesAttribute{
+            {"Mirvalen.Consent.IConsentService", "Mirvalen.Advertisements.IAdvertisingIdService"}});
+}
+
 } // namespace
 
 void RegisterSdkTypes(Reflection::TypeRegistry& registry)
@@ -197,6 +219,7 @@ void RegisterSdkTypes(Reflection::TypeRegistry& registry)
     RegisterConsentTypes(registry);
     RegisterFirebaseTypes(registry);
     RegisterApplicationMetadataTypes(registry);
+    RegisterSocialTypes(registry);
 }
 
 } // namespace Mirvalen::Sdk

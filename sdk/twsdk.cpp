@@ -1,19 +1,45 @@
 #include "sdk/twsdk.h"
 
+#include <algorithm>
+#include <charconv>
+#include <exception>
 #include <memory>
+#include <utility>
 
+#include "core/logging/log.h"
+#include "core/services/advertising_id_service_interface.h"
+#include "core/services/core.h"
+#include "core/services/facebook_service_interface.h"
+#include "core/services/firebase_service_interface.h"
+#include "core/services/remote_config_service_interface.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/log/engine_log.h"
+#include "platform/resources/resources.h"
+#include "platform/vendors/android_activity.h"
+#include "platform/settings/stored_settings.h"
+#include "sdk/consent/sdk_consent_handler.h"
+#include "sdk/services/device_region_mechanism.h"
+#include "sdk/tracking/analytics_tracker.h"
+#include "sdk/tw_core_modules.h"
 
 namespace Quorvex::Tidewell {
 
 namespace {
 
+using Mirvalen::Log;
+using Mirvalen::Consent::ConsentStatus;
+using Mirvalen::Consent::ConsentType;
+using Mirvalen::Consent::IConsentService;
+using Mirvalen::Firebase::IFirebaseRemoteConfigService;
+
 struct Events {
-    Platform::Event<> interstitialClose;
-    Platform::Event<> interstitialFail;
-    Platform::Event<> videoSuccess;
-    Platform::Event<> videoCancel;
-    Platform::Event<> videoFail;
+    Platform::Event<> videoSuccess, videoFail, videoCancel, videoDisplay, videoClick;
+    Platform::Event<> interstitialClose, interstitialDisplay, interstitialClick, interstitialFail;
+    Platform::Event<> initializationStart;
+    Platform::Event<const TWSDK::ConversionDictionary&> receivedConversionData;
+    Platform::Event<> bannerDisplay, backFromBackground, fbInitComplete;
+    Platform::Event<> loginInGCSuccessfull, loginInGCFail, loggedOutGC;
 };
 
 std::unique_ptr<Events>& EventsSlot()
@@ -27,14 +53,141 @@ Platform::Ref<TWSDK> instance;
 bool wasDestroyed = false;
 bool initializationComplete = false;
 
+std::shared_ptr<IConsentService> ConsentService() { return Mirvalen::Core::GetService<IConsentService>(); }
+std::shared_ptr<IFirebaseRemoteConfigService> RemoteConfig()
+{
+    return Mirvalen::Core::GetService<IFirebaseRemoteConfigService>();
+}
+
+ConsentStatus StatusOf(const char* templateId)
+{
+    const auto consent = ConsentService();
+    return consent ? consent->GetConsentStatus(templateId) : ConsentStatus::Unknown;
+}
+
+std::string Upper(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
+
+bool LocalIsTrue(std::string_view key) { return TWSDK::GetLocalParameter(key) == "TRUE"; }
+
+template <typename T>
+T& AddChild(Platform::GameObject& parent, const char* name)
+{
+    return Platform::GameObject::Create(name, &parent.GetTransform()).AddComponent<T>();
+}
+
+// A decimal number of seconds, invariantly; none for anything else.
+std::optional<double> Seconds(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return std::nullopt;
+    const auto last = text.find_last_not_of(" \t");
+    double value = 0.0;
+    const char* begin = text.data() + first;
+    const char* end = text.data() + last + 1;
+    const auto [stop, error] = std::from_chars(begin, end, value);
+    if (error != std::errc() || stop != end) return std::nullopt;
+    return value;
+}
+
+// The first-run wait for a deep link, in seconds of real time; none on later runs or without the switch.
+std::optional<float> DeepLinkWait(bool firstSession)
+{
+    if (!firstSession || !LocalIsTrue("wait_for_deeplink")) return std::nullopt;
+    std::string text = TWSDK::GetLocalParameter("deeplink_wait_time");
+    if (text.empty()) text = TWSDK::GetLocalParameter("deepling_wait_time");
+    if (text.empty()) return TWSDK::DefaultDeepLinkWaitSeconds;
+    const auto seconds = Seconds(text);
+    return seconds ? static_cast<float>(*seconds) : TWSDK::DefaultDeepLinkWaitSeconds;
+}
+
+Platform::Routine RefusedOutcome(bool rewarded)
+{
+    co_await Platform::WaitForEndOfFrame{};
+    if (rewarded) {
+        TWSDK::VideoFailEvent()();
+    } else {
+        TWSDK::InterstitialFailEvent()();
+    }
+}
+
+template <typename Start>
+void Unobserved(const char* operation, Start start)
+{
+    const auto consent = ConsentService();
+    if (!consent) {
+        Log::ErrorFormat("TWSDK :: {0} :: no consent service", operation);
+        return;
+    }
+    try {
+        start(*consent).Then([operation](const auto& done) {
+            if (!done.IsFaulted()) return;
+            try {
+                std::rethrow_exception(done.Exception());
+            } catch (const std::exception& error) {
+                Log::ErrorFormat("TWSDK :: {0} :: {1}", operation, error.what());
+            } catch (...) {
+                Log::ErrorFormat("TWSDK :: {0} :: failed", operation);
+            }
+        });
+    } catch (const std::exception& error) {
+        Log::ErrorFormat("TWSDK :: {0} :: {1}", operation, error.what());
+    }
+}
+
 } // namespace
+
+// The advertisement start's wait: the end of the frame, the first run's deep-link wait, then the conversion data
+// when the deep-link switch asks for it.
+Platform::Routine WaitBeforeInitAdsProvider(Platform::Ref<TWSDK> sdk)
+{
+    co_await Platform::WaitForEndOfFrame{};
+    if (!sdk) co_return;
+    if (const auto wait = DeepLinkWait(sdk->run->isFirstSession)) co_await Platform::WaitForSecondsRealtime{*wait};
+    if (!sdk) co_return;
+    const auto attribution = sdk->run->appsFlyer;
+    if (LocalIsTrue("wait_for_deeplink") && attribution && !attribution->HasConversionData()) {
+        TWSDK* self = sdk.Get();
+        // The subscription belongs to the facade: it ends with it.
+        self->run->conversionWait =
+            Platform::ScopedSubscription(attribution->ReceivedConversionData(), [self] { self->InitAds(); });
+        co_return;
+    }
+    sdk->InitAds();
+}
 
 void TWSDK::StartTWSDK()
 {
     if (wasDestroyed || !Platform::Engine::TryCurrent() || instance) return;
     auto& object = Platform::GameObject::Create(ObjectName);
-    instance = &object.AddComponent<TWSDK>();
+    auto& sdk = object.AddComponent<TWSDK>();
+    instance = &sdk;
     Platform::DontDestroyOnLoad(object);
+    sdk.LoadConfiguration();
+    const auto settings = Platform::StoredSettings::Current();
+    if (settings->GetInt(FirstSessionKey, 1) == 1) {
+        sdk.run->isFirstSession = true;
+        settings->SetInt(FirstSessionKey, 0);
+    }
+    if (settings->GetInt(NoAdsKey, 0) == 1) sdk.run->noAds = true;
+    auto& whitelist = AddChild<WhitelistMechanism>(object, WhitelistMechanism::ObjectName);
+    whitelist.Initialize();
+    sdk.run->whitelistMechanism = &whitelist;
+    sdk.run->deviceRegionMechanism = &AddChild<DeviceRegionMechanism>(object, DeviceRegionMechanism::ObjectName);
+    sdk.run->analyticsTracker =
+        &AddChild<Quorvex::Tidewell::AnalyticsTracker>(object, Quorvex::Tidewell::AnalyticsTracker::ObjectName);
+    if (Mirvalen::Core::IsInitialized()) sdk.OnCoreInitialization();
+    TWSDK* self = &sdk;
+    sdk.run->coreSubscriptions.emplace_back(Mirvalen::Core::InitializationSucceeded(),
+                                            [self] { self->OnCoreInitialization(); });
+    // The framework stops: consent changes no longer reach the facade; nothing else stops.
+    sdk.run->coreSubscriptions.emplace_back(Mirvalen::Core::WillDeinitialize(),
+                                            [self] { self->run->consentChanged.clear(); });
 }
 
 TWSDK* TWSDK::Instance()
@@ -48,19 +201,326 @@ bool TWSDK::InitializationComplete() { return initializationComplete; }
 
 bool TWSDK::HasInstance() { return !wasDestroyed && instance; }
 
-// The mechanisms arrive with the ad stack; until then a request has nothing to reach and changes nothing.
-void TWSDK::ShowInterstitial(std::string_view) {}
-void TWSDK::ShowRewarded(std::string_view) {}
-bool TWSDK::IsRewardedReady(std::string_view, bool) { return false; }
-bool TWSDK::IsInterstitialReady(std::string_view) { return false; }
-void TWSDK::ShowBanner() {}
-void TWSDK::HideBanner() {}
+void TWSDK::LoadConfiguration()
+{
+    const auto text = Platform::Resources::LoadText(LocalConfigurationResource);
+    auto values = text ? Platform::PropertyList::ReadDictionary(*text) : std::nullopt;
+    if (!values) {
+        Log::Warning(std::string("TWSDK :: LoadConfiguration :: no local configuration \"") +
+                     LocalConfigurationResource + "\"");
+    }
+    run->configuration = values ? std::move(*values) : Platform::PropertyList::Dictionary{};
+}
 
-Platform::Event<>& TWSDK::InterstitialCloseEvent() { return AllEvents().interstitialClose; }
-Platform::Event<>& TWSDK::InterstitialFailEvent() { return AllEvents().interstitialFail; }
+void TWSDK::OnCoreInitialization()
+{
+    Log::Info("TWSDK :: OnCoreInitialization");
+    run->consentChanged.clear();
+    if (const auto consent = ConsentService()) {
+        run->consentChanged.emplace_back(consent->ConsentChanged(), [this](ConsentType type) { OnConsentChanged(type); });
+    } else {
+        Log::Error("TWSDK :: OnCoreInitialization :: no consent service: the advertisements cannot start");
+    }
+    if (const auto remote = RemoteConfig()) {
+        // Weakly: the service's own event holds this handler.
+        auto fetch = [this, service = std::weak_ptr<IFirebaseRemoteConfigService>(remote)] {
+            run->remoteInitialized.Reset();
+            Log::Info("TWSDK :: OnFirebaseRemoteConfigInitializedSuccessfulEvent");
+            Log::Info("TWSDK :: FetchRemoteConfig");
+            if (const auto live = service.lock()) live->FetchRemoteConfig();
+        };
+        if (remote->IsRemoteConfigInitialized()) {
+            Log::Info("TWSDK :: OnCoreInitialization :: IsRemoteConfigInitialized");
+            fetch();
+        } else {
+            run->remoteInitialized = Platform::ScopedSubscription(remote->FirebaseRemoteConfigInitializedSuccessful(), fetch);
+        }
+    }
+    SetCrashKeys();
+    CheckAndInitProviders();
+    if (const auto social = Mirvalen::Core::GetService<Mirvalen::Social::IFacebookService>()) {
+        if (social->IsSdkInitialized()) {
+            OnFbInitComplete();
+        } else {
+            run->fbInitialized = Platform::ScopedSubscription(social->SdkInitialized(), [this] { OnFbInitComplete(); });
+        }
+    }
+}
+
+void TWSDK::SetCrashKeys()
+{
+    const auto crashes = Mirvalen::Core::GetService<Mirvalen::Firebase::IFirebaseCrashlyticsService>();
+    if (!crashes) return;
+    crashes->SetCustomKey("TWSDK Version", std::string(TWSDKVersion::Version));
+    for (const auto& [module, version] : TWCoreModules::Modules()) crashes->SetCustomKey(module, version);
+}
+
+void TWSDK::OnFbInitComplete()
+{
+    run->fbInitialized.Reset();
+    FbInitComplete()();
+}
+
+void TWSDK::OnConsentChanged(ConsentType consentType)
+{
+    Log::InfoFormat("TWSDK :: OnConsentChanged type=>{0}", Mirvalen::Consent::ToString(consentType));
+    // A decision taken during the run reaches the attribution adapter, a withdrawal included.
+    if (const auto attribution = run->appsFlyer) {
+        attribution->ChangeConsent(StatusOf(SdkConsentTemplates::Attribution) == ConsentStatus::Granted);
+    }
+    CheckAndInitProviders();
+}
+
+void TWSDK::CheckAndInitProviders()
+{
+    const ConsentStatus attribution = StatusOf(SdkConsentTemplates::Attribution);
+    Log::InfoFormat("TWSDK :: CheckAndInitProviders :: GetConsentStatus=>{0}, IfIdfaReady=>{1} ",
+                    Mirvalen::Consent::ToString(attribution), true);
+    if (attribution != ConsentStatus::Unknown && !run->appsFlyer) {
+        Log::Info("TWSDK :: CheckAndInitProviders :: InitAppsFlyer");
+        InitAppsFlyer();
+    }
+    // The banner mechanism joins here once the ad stack is built.
+    if (!run->adsInitialized && run->appsFlyer) StartAdsWait();
+    if (const auto tracker = run->analyticsTracker) tracker->TrackNoTablet();
+}
+
+void TWSDK::InitAppsFlyer()
+{
+    for (const char* key : {"appId", "AppsFlyer_devKey"}) {
+        const bool present = std::any_of(run->configuration.begin(), run->configuration.end(),
+                                         [key](const auto& entry) { return entry.first == key; });
+        if (present) continue;
+        // Without it the attribution adapter, and so the advertisement start, cannot come.
+        Log::ErrorFormat("TWSDK :: InitAppsFlyer :: the local configuration has no \"{0}\"", key);
+        return;
+    }
+    auto& adapter = AddChild<AppsFlyerProvider>(GetGameObject(), AppsFlyerProvider::ObjectName);
+    run->appsFlyer = &adapter;
+    AppsFlyerProvider* source = &adapter;
+    run->conversionForward = Platform::ScopedSubscription(adapter.ReceivedConversionData(), [source] {
+        if (!source->ConversionData().empty()) ReceivedConversionData()(source->ConversionData());
+    });
+    adapter.SetConsent(StatusOf(SdkConsentTemplates::Attribution) == ConsentStatus::Granted);
+    adapter.Initialize(GetLocalParameter("appId"), GetLocalParameter("AppsFlyer_devKey"));
+    if (!run->customUserId.empty()) adapter.SetCustomUserId(run->customUserId);
+}
+
+void TWSDK::StartAdsWait()
+{
+    const auto remote = RemoteConfig();
+    if (remote && LocalIsTrue("initialize_after_remote_config") && !remote->IsRemoteConfigLoaded()) {
+        if (!run->remoteWait.empty()) return;
+        auto start = [this] {
+            run->remoteWait.clear();
+            run->adsInitialized = true;
+            StartRoutine(WaitBeforeInitAdsProvider(this));
+        };
+        run->remoteWait.emplace_back(remote->RemoteConfigLoadingSucceeded(),
+                                     [start](const Mirvalen::Firebase::RemoteConfigValues&) { start(); });
+        run->remoteWait.emplace_back(remote->RemoteConfigLoadingFailed(), start);
+        return;
+    }
+    run->adsInitialized = true;
+    StartRoutine(WaitBeforeInitAdsProvider(this));
+}
+
+void TWSDK::InitAds()
+{
+    run->conversionWait.Reset();
+    if (!ConsentService() || initializationComplete) return;
+    initializationComplete = true;
+    InitializationStartEvent()();
+    const bool manualCaching = LocalIsTrue("manual_interstitial_caching");
+    // The mediation adapter (created here, given the mediation consent, wired to the mechanisms and started with
+    // automatic caching unless manual) arrives with the ad stack.
+    Log::InfoFormat("TWSDK :: InitAds :: no mediation adapter in this build (manual caching: {0})", manualCaching);
+}
+
+void TWSDK::CheckIfConsentDefined()
+{
+    const auto consent = ConsentService();
+    const auto advertising = Mirvalen::Core::GetService<Mirvalen::Advertisements::IAdvertisingIdService>();
+    if ((consent && consent->GetConsentStatus(SdkConsentTemplates::Mediation) == ConsentStatus::Unknown) ||
+        (advertising && advertising->GetCachedConsentStatus() == ConsentStatus::Unknown)) {
+        Log::Warning(UndefinedConsentMessage);
+    }
+}
+
+void TWSDK::RefuseAtEndOfFrame(Platform::Event<>& fail)
+{
+    const bool rewarded = &fail == &VideoFailEvent();
+    if (auto* sdk = HasInstance() ? instance.Get() : nullptr) {
+        sdk->StartRoutine(RefusedOutcome(rewarded));
+    } else if (auto* engine = Platform::Engine::TryCurrent()) {
+        engine->StartRoutine(RefusedOutcome(rewarded));
+    }
+}
+
+// The interstitial and rewarded mechanisms arrive with the ad stack; until then every show is refused.
+void TWSDK::ShowInterstitial(std::string_view)
+{
+    CheckIfConsentDefined();
+    RefuseAtEndOfFrame(InterstitialFailEvent());
+}
+
+void TWSDK::ShowRewarded(std::string_view)
+{
+    CheckIfConsentDefined();
+    RefuseAtEndOfFrame(VideoFailEvent());
+}
+
+bool TWSDK::IsRewardedReady(std::string_view, bool)
+{
+    CheckIfConsentDefined();
+    return false;
+}
+
+bool TWSDK::IsInterstitialReady(std::string_view)
+{
+    CheckIfConsentDefined();
+    return false;
+}
+
+bool TWSDK::IsRewardedShowed() { return false; }
+
+void TWSDK::ShowBanner() { CheckIfConsentDefined(); }
+void TWSDK::HideBanner() {}
+void TWSDK::StartCachingInterstitial() {}
+
+void TWSDK::DisableAds(bool pernament)
+{
+    if (pernament) {
+        const auto settings = Platform::StoredSettings::Current();
+        settings->SetInt(NoAdsKey, 1);
+        settings->Save();
+    }
+    if (auto* sdk = Instance()) sdk->run->noAds = true;
+    // A banner already on screen goes too, and stays away while no-ads holds.
+    HideBanner();
+}
+
+std::string TWSDK::GetRemoteParameter(std::string_view key)
+{
+    const auto remote = RemoteConfig();
+    std::string value;
+    if (!remote || !remote->IsRemoteConfigLoaded() || !remote->TryGetValue(key, value)) return {};
+    return value;
+}
+
+std::string TWSDK::GetLocalParameter(std::string_view key)
+{
+    const auto* sdk = Instance();
+    if (!sdk) return {};
+    for (const auto& [name, value] : sdk->run->configuration) {
+        if (name == key) return value;
+    }
+    return {};
+}
+
+std::string TWSDK::GetParameter(std::string_view key)
+{
+    std::string remote = GetRemoteParameter(key);
+    return remote.empty() ? GetLocalParameter(key) : remote;
+}
+
+std::string TWSDK::GetAppId() { return GetLocalParameter("appId"); }
+
+void TWSDK::SetCustomUserId(const std::string& customUserId)
+{
+    auto* sdk = Instance();
+    if (!sdk) return;
+    sdk->run->customUserId = customUserId;
+    if (const auto attribution = sdk->run->appsFlyer) attribution->SetCustomUserId(customUserId);
+}
+
+std::string TWSDK::GetDeviceRegion()
+{
+    const auto* sdk = HasInstance() ? instance.Get() : nullptr;
+    const auto region = sdk ? sdk->run->deviceRegionMechanism : Platform::Ref<DeviceRegionMechanism>();
+    return region ? region->GetDeviceLocalization() : std::string();
+}
+
+bool TWSDK::HasConversionData()
+{
+    const auto* sdk = HasInstance() ? instance.Get() : nullptr;
+    return sdk && sdk->run->appsFlyer && sdk->run->appsFlyer->HasConversionData();
+}
+
+TWSDK::ConversionDictionary TWSDK::ConversionData()
+{
+    const auto* sdk = HasInstance() ? instance.Get() : nullptr;
+    return sdk && sdk->run->appsFlyer ? sdk->run->appsFlyer->ConversionData() : ConversionDictionary{};
+}
+
+void TWSDK::ShowConsent()
+{
+    Unobserved("ShowConsent", [](IConsentService& consent) { return consent.AskForConsentAsync(ConsentType::All); });
+}
+
+void TWSDK::OpenConsentManagement()
+{
+    Unobserved("OpenConsentManagement", [](IConsentService& consent) { return consent.OpenConsentManagementAsync(); });
+}
+
+void TWSDK::SetReviewMode(bool reviewMode)
+{
+    auto* sdk = Instance();
+    if (!reviewMode || !sdk || sdk->run->reviewPopupShowed) return;
+    if (Upper(GetParameter("TWSDK_SHOW_IDFA_POPUP")) == "FALSE") return;
+    sdk->run->reviewPopupShowed = true;
+    const auto advertising = Mirvalen::Core::GetService<Mirvalen::Advertisements::IAdvertisingIdService>();
+    if (!advertising || advertising->GetCachedConsentStatus() == ConsentStatus::Denied) return;
+    Unobserved("ShowIdfaPopupInReview", [](IConsentService& consent) {
+        auto task = consent.AskForConsentAsync(ConsentType::AdvertisingIdentifier);
+        task.Then([](const auto& done) {
+            if (done.IsFaulted()) Platform::EngineLog::Error("Error while showing popup");
+        });
+        return task;
+    });
+}
+
+void TWSDK::TrackNoRewardedVideo(const std::string& placement)
+{
+    const auto* sdk = HasInstance() ? instance.Get() : nullptr;
+    if (sdk && sdk->run->analyticsTracker) sdk->run->analyticsTracker->TrackAdFail(AdType::rewarded, placement);
+}
+
+void TWSDK::ShowWifiSettings()
+{
+    try {
+        Platform::Vendors::AndroidActivity::currentActivity().startActivity("android.settings.WIFI_SETTINGS");
+    } catch (const std::exception& error) {
+        Log::ErrorFormat("TWSDK :: ShowWifiSettings :: {0}", error.what());
+    }
+}
+
 Platform::Event<>& TWSDK::VideoSuccessEvent() { return AllEvents().videoSuccess; }
-Platform::Event<>& TWSDK::VideoCancelEvent() { return AllEvents().videoCancel; }
 Platform::Event<>& TWSDK::VideoFailEvent() { return AllEvents().videoFail; }
+Platform::Event<>& TWSDK::VideoCancelEvent() { return AllEvents().videoCancel; }
+Platform::Event<>& TWSDK::VideoDisplayEvent() { return AllEvents().videoDisplay; }
+Platform::Event<>& TWSDK::VideoClickEvent() { return AllEvents().videoClick; }
+Platform::Event<>& TWSDK::InterstitialCloseEvent() { return AllEvents().interstitialClose; }
+Platform::Event<>& TWSDK::InterstitialDisplayEvent() { return AllEvents().interstitialDisplay; }
+Platform::Event<>& TWSDK::InterstitialClickEvent() { return AllEvents().interstitialClick; }
+Platform::Event<>& TWSDK::InterstitialFailEvent() { return AllEvents().interstitialFail; }
+Platform::Event<>& TWSDK::InitializationStartEvent() { return AllEvents().initializationStart; }
+Platform::Event<const TWSDK::ConversionDictionary&>& TWSDK::ReceivedConversionData()
+{
+    return AllEvents().receivedConversionData;
+}
+Platform::Event<>& TWSDK::BannerDisplayEvent() { return AllEvents().bannerDisplay; }
+Platform::Event<>& TWSDK::BackFromBackgroundEvent() { return AllEvents().backFromBackground; }
+Platform::Event<>& TWSDK::FbInitComplete() { return AllEvents().fbInitComplete; }
+Platform::Event<>& TWSDK::LoginInGCSuccessfullEvent() { return AllEvents().loginInGCSuccessfull; }
+Platform::Event<>& TWSDK::LoginInGCFailEvent() { return AllEvents().loginInGCFail; }
+Platform::Event<>& TWSDK::LoggedOutGC() { return AllEvents().loggedOutGC; }
+
+void TWSDK::OnApplicationPause(bool paused)
+{
+    if (run->isPaused && !paused) BackFromBackgroundEvent()();
+    run->isPaused = paused;
+}
 
 void TWSDK::OnDestroy()
 {

@@ -15,7 +15,6 @@ endif()
 get_filename_component(ROOT "${ROOT}" REALPATH)
 
 set(_physics "platform/physics")
-set(_include_line "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"]")
 # Bullet's own headers: the umbrella headers and everything under its library folders, with or without "bullet/".
 set(_bullet_folders "LinearMath|BulletCollision|BulletDynamics|BulletSoftBody|BulletInverseDynamics|Bullet3[A-Za-z]*")
 set(_bullet_header "^(bullet/)?(bt[A-Z][A-Za-z0-9_]*\\.h|(${_bullet_folders})/)")
@@ -25,33 +24,6 @@ set(_bullet_header "^(bullet/)?(bt[A-Z][A-Za-z0-9_]*\\.h|(${_bullet_folders})/)"
 include("${CMAKE_CURRENT_LIST_DIR}/source_files.cmake")
 rovanta_source_files("${ROOT}" "${SKIP}" _files)
 
-# ---- Reading includes ----
-
-# Sets <prefix>_targets and <prefix>_lines: what `file` includes (as written between <> or "") and on which lines.
-function(_read_includes file prefix)
-  file(READ "${ROOT}/${file}" content)
-  set(targets "")
-  set(numbers "")
-  if(content MATCHES "#[ \t]*include")
-    # One list element per line: protect the characters that CMake lists treat specially first.
-    string(REPLACE "\\" "/" content "${content}")
-    string(REPLACE ";" "," content "${content}")
-    string(REPLACE "[" "(" content "${content}")
-    string(REPLACE "]" ")" content "${content}")
-    string(REPLACE "\n" ";" lines "${content}")
-    set(number 0)
-    foreach(line IN LISTS lines)
-      math(EXPR number "${number} + 1")
-      if(line MATCHES "${_include_line}")
-        list(APPEND targets "${CMAKE_MATCH_1}")
-        list(APPEND numbers "${number}")
-      endif()
-    endforeach()
-  endif()
-  set(${prefix}_targets "${targets}" PARENT_SCOPE)
-  set(${prefix}_lines "${numbers}" PARENT_SCOPE)
-endfunction()
-
 # ---- The rules ----
 
 set(_failures "")
@@ -59,7 +31,7 @@ set(_failures "")
 # Every file outside platform/physics: no Bullet header at all. Headers of platform/physics: remember their includes.
 set(_physics_headers "")
 foreach(file IN LISTS _files)
-  _read_includes("${file}" inc)
+  rovanta_read_includes("${ROOT}" "${file}" inc)
   if(file MATCHES "^${_physics}/")
     if(file MATCHES "\\.(h|hh|hpp|inl)$")
       list(APPEND _physics_headers "${file}")

@@ -2,6 +2,9 @@
 
 #include "core/content/internal/interface_types.h"
 
+#include "platform/graphics/animator.h"
+#include "platform/graphics/camera.h"
+#include "platform/graphics/mesh_renderer.h"
 #include "platform/math/vector3.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_settings.h"
@@ -83,6 +86,60 @@ void RegisterContentTypes(Reflection::TypeRegistry& registry)
     RegisterObjectReference<Rigidbody>(registry);
 
     Internal::RegisterInterfaceTypes(registry);
+
+    // What the scene is drawn from and in (after the interface types, which hold the colour).
+    RegisterComponent<Camera>(registry, "Platform.Camera", "Platform")
+        .Field<&Camera::fieldOfView>("fieldOfView")
+        .Field<&Camera::nearClipPlane>("nearClipPlane")
+        .Field<&Camera::farClipPlane>("farClipPlane")
+        .Field<&Camera::depth>("depth")
+        .Field<&Camera::backgroundColor>("backgroundColor");
+    RegisterObjectReference<Camera>(registry);
+    RegisterComponent<MeshRenderer>(registry, "Platform.MeshRenderer", "Platform").Field<&MeshRenderer::color>("color");
+    RegisterObjectReference<MeshRenderer>(registry);
+
+    // What moves objects by clips: keys, tracks and marks, the clips, the state machine, then its component.
+    registry.Struct<Quaternion>("Platform.Quaternion", "Platform")
+        .Field<&Quaternion::x>("x")
+        .Field<&Quaternion::y>("y")
+        .Field<&Quaternion::z>("z")
+        .Field<&Quaternion::w>("w");
+    registry.Struct<AnimationVectorKey>("Platform.AnimationVectorKey", "Platform")
+        .Field<&AnimationVectorKey::time>("time")
+        .Field<&AnimationVectorKey::value>("value");
+    registry.Struct<AnimationRotationKey>("Platform.AnimationRotationKey", "Platform")
+        .Field<&AnimationRotationKey::time>("time")
+        .Field<&AnimationRotationKey::value>("value");
+    registry.Struct<AnimationTrack>("Platform.AnimationTrack", "Platform")
+        .Field<&AnimationTrack::path>("path")
+        .Field<&AnimationTrack::localPosition>("localPosition")
+        .Field<&AnimationTrack::localEulerAngles>("localEulerAngles")
+        .Field<&AnimationTrack::localRotation>("localRotation")
+        .Field<&AnimationTrack::localScale>("localScale");
+    registry.Struct<AnimationClipEvent>("Platform.AnimationClipEvent", "Platform")
+        .Field<&AnimationClipEvent::time>("time")
+        .Field<&AnimationClipEvent::functionName>("functionName");
+    registry.Struct<AnimationClip>("Platform.AnimationClip", "Platform")
+        .Field<&AnimationClip::length>("length")
+        .Field<&AnimationClip::loop>("loop")
+        .Field<&AnimationClip::tracks>("tracks")
+        .Field<&AnimationClip::events>("events");
+    registry.Struct<AnimatorState>("Platform.AnimatorState", "Platform")
+        .Field<&AnimatorState::name>("name")
+        .Field<&AnimatorState::clip>("clip");
+    registry.Struct<AnimatorTransition>("Platform.AnimatorTransition", "Platform")
+        .Field<&AnimatorTransition::from>("from")
+        .Field<&AnimatorTransition::to>("to")
+        .Field<&AnimatorTransition::parameter>("parameter")
+        .Field<&AnimatorTransition::value>("value");
+    registry.Struct<AnimatorController>("Platform.AnimatorController", "Platform")
+        .Field<&AnimatorController::entryState>("entryState")
+        .Field<&AnimatorController::states>("states")
+        .Field<&AnimatorController::transitions>("transitions");
+    RegisterComponent<Animator>(registry, "Platform.Animator", "Platform")
+        .Field<&Animator::speed>("speed")
+        .Field<&Animator::controller>("controller");
+    RegisterObjectReference<Animator>(registry);
 }
 
 } // namespace Mirvalen::Content

@@ -13,26 +13,24 @@
 #include "platform/engine/engine.h"
 #include "platform/input/input_system.h"
 #include "testing/framework/clean_framework.h"
+#include "testing/framework/ui_service_stub.h"
 
 namespace Mirvalen::Input {
 namespace {
 
 // The window service as Core::RequestBack reaches it when no state machine runs: it counts the hides.
-class CountingWindows final : public CoreService, public virtual UI::IUIService {
+class CountingWindows final : public CoreService, public ::Testing::UIServiceStub {
 public:
-    void CleanUpCanvases() override {}
-    UI::IWindow* GetCurrentFocusedWindow() override { return nullptr; }
-    bool HideCurrentFocusedWindow() override
+    UI::IWindow* HideCurrentFocusedWindow() override
     {
         ++backRequests;
-        return false;
+        return nullptr;
     }
     int backRequests = 0;
 
 protected:
     void OnInitialize() override {}
     void OnDeinitialize() override {}
-    UI::IWindow* FindWindow(const std::function<bool(UI::IWindow&)>&) override { return nullptr; }
 };
 
 class InputServiceTest : public Testing::FrameworkTest {

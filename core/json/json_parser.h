@@ -11,8 +11,8 @@
 // - a trailing comma in an object is accepted;
 // - text that ends before the closing bracket yields the members completed so far (a member still being read is
 //   dropped) and no error; `end` is then the length of the text.
-// Malformed text raises InvalidJsonFormatException, and so does nesting deeper than MaxDepth. Repeated keys go
-// through the tree's own key checks.
+// Malformed text raises InvalidJsonFormatException, and so do nesting deeper than MaxDepth and a text longer than
+// 256 MB (the tree keeps positions in 32 bits). Repeated keys go through the tree's own key checks.
 //
 // Escapes follow UTF-16 rules over UTF-8 text: \uXXXX names a UTF-16 code unit, a surrogate pair written as two
 // escapes becomes one character, and a lone surrogate (which has no UTF-8 form) becomes U+FFFD.

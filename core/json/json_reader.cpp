@@ -4,14 +4,17 @@
 // state machine whose steps are easiest to check against each other when read top to bottom.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/json/internal/json_document.h"
 #include "core/json/internal/utf8.h"
 #include "core/json/invalid_json_format_exception.h"
 #include "core/json/json_parser.h"
@@ -39,6 +42,35 @@ constexpr auto PlainTokenBytes = [] {
 
 bool IsPlainTokenByte(unsigned char c) { return PlainTokenBytes[c]; }
 
+// An ASCII byte that ends an unquoted token's plain run.
+bool IsTokenEnd(unsigned char c) { return c < 0x80 && !PlainTokenBytes[c]; }
+
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Where the JSON number starting at `p` ends, or None when no whole number starts there. A number that runs on into
+// other token bytes is no number: the caller checks what follows.
+std::size_t NumberEnd(std::string_view json, std::size_t p)
+{
+    const std::size_t n = json.size();
+    if (json[p] == '-') ++p;
+    if (p >= n || !IsDigit(json[p])) return None;
+    if (json[p] == '0') {
+        ++p;
+    } else {
+        while (p < n && IsDigit(json[p])) ++p;
+    }
+    if (p < n && json[p] == '.') {
+        if (++p >= n || !IsDigit(json[p])) return None;
+        while (p < n && IsDigit(json[p])) ++p;
+    }
+    if (p < n && (json[p] == 'e' || json[p] == 'E')) {
+        if (++p < n && (json[p] == '+' || json[p] == '-')) ++p;
+        if (p >= n || !IsDigit(json[p])) return None;
+        while (p < n && IsDigit(json[p])) ++p;
+    }
+    return p;
+}
+
 // ASCII bytes other than a quote and a backslash: what a quoted text's plain run is made of.
 constexpr auto PlainQuotedBytes = [] {
     std::array<bool, 256> table{};
@@ -48,28 +80,108 @@ constexpr auto PlainQuotedBytes = [] {
 
 bool IsPlainQuotedByte(unsigned char c) { return PlainQuotedBytes[c]; }
 
+// The first position from `p` on that holds a quote, a backslash or a byte that is not ASCII, or the text's end.
+// Quoted texts are most of a document: they are scanned eight bytes at a time.
+std::size_t SkipPlainQuoted(std::string_view json, std::size_t p)
+{
+    constexpr std::uint64_t Ones = 0x0101010101010101ull;
+    constexpr std::uint64_t Highs = 0x8080808080808080ull;
+    const char* data = json.data();
+    // Byte order decides which hit comes first in the text.
+    for (; std::endian::native == std::endian::little && p + 8 <= json.size(); p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + p, 8);
+        const std::uint64_t quotes = word ^ (Ones * '"');
+        const std::uint64_t backslashes = word ^ (Ones * '\\');
+        // A zero byte of either marks a hit; a borrow can only mark bytes above the first hit, never below it.
+        const std::uint64_t hits =
+            (((quotes - Ones) & ~quotes) | ((backslashes - Ones) & ~backslashes) | word) & Highs;
+        if (hits != 0) return p + static_cast<std::size_t>(std::countr_zero(hits) / 8);
+    }
+    while (p < json.size() && IsPlainQuotedByte(static_cast<unsigned char>(data[p]))) ++p;
+    return p;
+}
+
+// Nodes with fewer members than this are searched linearly for a taken key; bigger ones through a hash table.
+constexpr std::size_t LinearKeySearch = 12;
+
+// Mixes the key eight bytes at a time: every byte counts (keys that differ only inside must not all collide), and the
+// short keys of documents take one or two rounds.
+std::size_t HashKey(std::string_view key)
+{
+    constexpr std::uint64_t Multiplier = 0xFF51AFD7ED558CCDull;
+    std::uint64_t hash = key.size() * 0x9E3779B97F4A7C15ull;
+    std::size_t at = 0;
+    const auto mix = [&](std::uint64_t word) {
+        hash = (hash ^ word) * Multiplier;
+        hash ^= hash >> 32;
+    };
+    for (; at + 8 <= key.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, key.data() + at, 8);
+        mix(word);
+    }
+    if (at < key.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, key.data() + at, key.size() - at);
+        mix(word);
+    }
+    return static_cast<std::size_t>(hash ^ (hash >> 29));
+}
+
+// Enters member `position` (counted from its node's first) into a table of a power-of-two size that has room.
+void PlaceKey(std::vector<std::uint32_t>& table, std::string_view key, std::size_t position)
+{
+    const std::size_t mask = table.size() - 1;
+    std::size_t slot = HashKey(key) & mask;
+    while (table[slot] != 0) slot = (slot + 1) & mask;
+    table[slot] = static_cast<std::uint32_t>(position + 1);
+}
+
+Internal::RecordKind RecordKindOf(JsonObjectType kind)
+{
+    switch (kind) {
+    case JsonObjectType::Number:
+        return Internal::RecordKind::Number;
+    case JsonObjectType::Boolean:
+        return Internal::RecordKind::Boolean;
+    case JsonObjectType::Null:
+        return Internal::RecordKind::Null;
+    default:
+        return Internal::RecordKind::String;
+    }
+}
+
 class Reader {
 public:
-    explicit Reader(std::string_view json) : json(json) {}
+    explicit Reader(std::string_view json) : json(json), document(std::make_shared<Internal::JsonDocument>(json.size()))
+    {
+    }
 
-    std::shared_ptr<PropertyTree> ReadNode(std::size_t start, std::size_t& end, int depth);
+    std::shared_ptr<PropertyTree> Read(std::size_t start, std::size_t& end);
 
 private:
     struct Node;
-    using PropertyEntry = PropertyTree::PropertyMap::Entry;
-    using TreeEntry = PropertyTree::TreeMap::Entry;
+    // A node read: its record (kind, members' range), or the tree it was made into when the tree's own rules had to
+    // decide on its members.
+    struct NodeResult {
+        Internal::Record record;
+        std::shared_ptr<PropertyTree> tree;
+    };
 
-    // Stores `member` under the node's key, as the tree's Add form `add` would.
-    template <typename Entry, typename Pointer>
-    void AddMember(Node& node, std::vector<Entry>& collected, Pointer member,
-                   bool (PropertyTree::*add)(std::string, Pointer));
-    bool CanCollect(const Node& node) const;
+    NodeResult ReadNode(std::size_t start, std::size_t& end, int depth);
+    NodeResult Finish(Node& node, bool sequential);
+    std::shared_ptr<PropertyTree> TreeOf(const NodeResult& result) const;
+
+    bool CanCollect(Node& node);
+    bool KeyTaken(Node& node, std::string_view key);
+    void Collect(Node& node, Internal::RecordKind kind, std::uint32_t value, std::uint32_t count);
+    void AddChild(Node& node, NodeResult child);
     void Spill(Node& node);
-    template <typename Map>
-    static void HandOver(std::vector<typename Map::Entry>& collected, std::size_t start, PropertyTree& tree,
-                         void (PropertyTree::*set)(Map));
     void Discard(const Node& node);
+    std::string KeyString(const Node& node) const;
 
+    void StartBuffer(Node& node, std::size_t p);
     void ReplaceIllFormed(Node& node, std::size_t& p);
     void ReadEscape(Node& node, std::size_t& p);
     std::uint32_t ReadCodeUnit(std::size_t at);
@@ -80,30 +192,26 @@ private:
     std::string CharacterAt(std::size_t p) const;
 
     std::string_view json;
-    // The members of the nodes being read, innermost node's last: a node's members are gathered here and become its
-    // maps when it ends, each in one allocation of its exact size instead of growing entry by entry.
-    std::vector<PropertyEntry> collectedProperties;
-    std::vector<TreeEntry> collectedTrees;
+    std::shared_ptr<Internal::JsonDocument> document;
+    // The members of the nodes being read, innermost node's last: a node's members are gathered here and stored
+    // together in the document when it ends, so that they are consecutive records.
+    std::vector<Internal::Record> members;
 };
 
 // The state of one call: one object or array being read.
 struct Reader::Node {
-    Node(std::shared_ptr<PropertyTree> tree, std::size_t propertiesStart, std::size_t treesStart)
-        : tree(std::move(tree)), propertiesStart(propertiesStart), treesStart(treesStart)
-    {
-    }
+    explicit Node(std::size_t membersStart) : membersStart(membersStart) {}
+    // Made when the tree's own rules must decide on a member; from then on members go straight into it.
     std::shared_ptr<PropertyTree> tree;
-    // Where this node's gathered members start; once spilled, its members go straight into its maps.
-    std::size_t propertiesStart;
-    std::size_t treesStart;
-    bool spilled = false;
+    std::size_t membersStart; // where this node's gathered members start
     bool isArray = false;
-    std::string key; // empty: no key
-    // Whether `key` is an array index the node made itself, and whether every member so far had one: those are all
-    // different, so such a member needs no search for its key.
+    // The key of the member being read: where the document holds it (see JsonDocument::AppendKey), or an array index
+    // the node made itself. An empty key is no key.
+    std::uint32_t keyOffset = 0;
+    std::uint32_t keyLength = 0;
     bool keyIsIndex = false;
-    bool onlyIndexKeys = true;
-    std::size_t counter = 0;
+    std::uint32_t keyIndex = 0;
+    std::uint32_t counter = 0;
     bool keyMode = false;
     bool valueMode = false;
     bool inQuotes = false;
@@ -113,18 +221,54 @@ struct Reader::Node {
     std::size_t tokenStart = None;
     std::size_t valueEnd = None;
     bool hasBuffer = false; // made at the first escape of a token; otherwise the token is cut out by position
+    // Where the number the token started with ends, when a byte ending a token follows it: the value is that number
+    // if its text stops there (it may go on, after a nested node for one).
+    std::size_t numberEnd = None;
     std::string buffer;
+    // Positions (from membersStart, plus one) of the members by key hash, once the node is too big to search
+    // linearly for a taken key.
+    std::vector<std::uint32_t> keyTable;
+    bool hasIndexKeys = false;
+    bool hasTextKeys = false;
 
+    bool HasKey() const { return keyIsIndex || keyLength != 0; }
+    void SetIndexKey(std::uint32_t index)
+    {
+        keyIsIndex = true;
+        keyIndex = index;
+        keyLength = 0;
+    }
+    void ClearKey()
+    {
+        keyIsIndex = false;
+        keyLength = 0;
+    }
     void ClearToken()
     {
         tokenStart = None;
         valueEnd = None;
         hasBuffer = false;
+        numberEnd = None;
         buffer.clear();
     }
 };
 
-std::shared_ptr<PropertyTree> Reader::ReadNode(std::size_t start, std::size_t& end, int depth)
+std::shared_ptr<PropertyTree> Reader::Read(std::size_t start, std::size_t& end)
+{
+    if (json.size() > Internal::JsonDocument::MaxTextSize) {
+        Fail(0, "The text is longer than " + std::to_string(Internal::JsonDocument::MaxTextSize) + " bytes.");
+    }
+    auto result = ReadNode(start, end, 0);
+    document->Fit();
+    return TreeOf(result);
+}
+
+std::shared_ptr<PropertyTree> Reader::TreeOf(const NodeResult& result) const
+{
+    return result.tree ? result.tree : Internal::PendingTree::Make(document, result.record);
+}
+
+Reader::NodeResult Reader::ReadNode(std::size_t start, std::size_t& end, int depth)
 {
     end = start;
     const std::size_t n = json.size();
@@ -132,15 +276,11 @@ std::shared_ptr<PropertyTree> Reader::ReadNode(std::size_t start, std::size_t& e
     if (depth > MaxDepth) {
         Fail(std::min(start, n), "Objects and arrays are nested deeper than " + std::to_string(MaxDepth) + " levels.");
     }
-    Node node(std::make_shared<PropertyTree>(), collectedProperties.size(), collectedTrees.size());
+    Node node(members.size());
     node.isArray = start >= 1 && start <= n && json[start - 1] == '[';
-    if (n == 0 || start >= n) {
-        if (node.isArray) node.tree->SetHasSequentialLayout(true);
-        return node.tree;
-    }
+    if (n == 0 || start >= n) return Finish(node, node.isArray);
     if (node.isArray) {
-        node.key = "0";
-        node.keyIsIndex = true;
+        node.SetIndexKey(0);
         node.valueMode = true;
     }
 
@@ -150,7 +290,10 @@ std::shared_ptr<PropertyTree> Reader::ReadNode(std::size_t start, std::size_t& e
         if (!node.inQuotes) {
             if (const std::size_t space = Internal::WhiteSpaceLength(json, p)) {
                 if (node.valueMode && node.tokenStart != None && node.valueEnd == None) node.valueEnd = p;
-                p += space - 1;
+                p += space;
+                // Indentation comes in runs: the ASCII part of one is skipped at once.
+                while (p < n && IsAsciiWhiteSpace(json[p])) ++p;
+                --p;
                 continue;
             }
         }
@@ -164,10 +307,7 @@ std::shared_ptr<PropertyTree> Reader::ReadNode(std::size_t start, std::size_t& e
         }
         if (c == '\\') {
             if (node.tokenStart == None) Fail(p, "Read a '\\' character outside of a key or value.");
-            if (!node.hasBuffer) {
-                node.buffer.assign(json.substr(node.tokenStart, p - node.tokenStart));
-                node.hasBuffer = true;
-            }
+            if (!node.hasBuffer) StartBuffer(node, p);
             node.escapePending = true;
             continue;
         }
@@ -175,7 +315,7 @@ std::shared_ptr<PropertyTree> Reader::ReadNode(std::size_t start, std::size_t& e
             // Everything up to the next quote or backslash belongs to the token as it is, unless it is not UTF-8.
             std::size_t runEnd = c < 0x80 ? p + 1 : p;
             for (;;) {
-                while (runEnd < n && IsPlainQuotedByte(static_cast<unsigned char>(json[runEnd]))) ++runEnd;
+                runEnd = SkipPlainQuoted(json, runEnd);
                 if (runEnd == n || static_cast<unsigned char>(json[runEnd]) < 0x80) break;
                 char32_t decoded;
                 const std::size_t length = Internal::DecodeUtf8(json, runEnd, decoded);
@@ -196,7 +336,7 @@ std::shared_ptr<PropertyTree> Reader::ReadNode(std::size_t start, std::size_t& e
 
         switch (c) {
         case ':':
-            if (node.key.empty()) Fail(p, "Read a ':' character, but there is no key before it.");
+            if (!node.HasKey()) Fail(p, "Read a ':' character, but there is no key before it.");
             node.valueMode = true;
             break;
         case '"':
@@ -205,11 +345,10 @@ std::shared_ptr<PropertyTree> Reader::ReadNode(std::size_t start, std::size_t& e
                 node.tokenStart = p + 1;
                 node.keyMode = true;
             } else if (node.keyMode) {
-                if (node.hasBuffer) {
-                    node.key = std::move(node.buffer);
-                } else {
-                    node.key.assign(json.substr(node.tokenStart, p - node.tokenStart));
-                }
+                const std::string_view key =
+                    node.hasBuffer ? std::string_view(node.buffer) : json.substr(node.tokenStart, p - node.tokenStart);
+                node.keyOffset = document->AppendKey(key);
+                node.keyLength = static_cast<std::uint32_t>(key.size());
                 node.keyIsIndex = false;
                 node.ClearToken();
                 node.inQuotes = false;
@@ -227,8 +366,7 @@ std::shared_ptr<PropertyTree> Reader::ReadNode(std::size_t start, std::size_t& e
             break;
         case ',':
             if (node.isArray) {
-                node.key = std::to_string(++node.counter);
-                node.keyIsIndex = true;
+                node.SetIndexKey(++node.counter);
                 node.valueMode = true;
             }
             break;
@@ -236,41 +374,50 @@ std::shared_ptr<PropertyTree> Reader::ReadNode(std::size_t start, std::size_t& e
         case '[': {
             std::size_t childEnd = p + 1;
             auto child = ReadNode(p + 1, childEnd, depth + 1);
-            if (node.key.empty()) {
+            if (!node.HasKey()) {
                 Discard(node);
                 end = childEnd;
                 return child;
             }
             p = childEnd;
-            AddMember(node, collectedTrees, std::move(child), &PropertyTree::AddPropertyTree);
-            node.key.clear();
+            AddChild(node, std::move(child));
+            node.ClearKey();
             node.valueMode = false;
             break;
         }
         case ']':
             end = p;
-            Spill(node);
-            node.tree->SetHasSequentialLayout(true);
-            return node.tree;
+            return Finish(node, true);
         case '}':
             end = p;
-            Spill(node);
-            return node.tree;
+            return Finish(node, false);
         default: {
             if (!node.keyMode && !node.valueMode) {
                 Fail(p, "Read a '" + CharacterAt(p) +
                             "' character, but because currently not parsing neither key, nor value, this is not "
                             "allowed.");
             }
-            if (node.tokenStart == None) node.tokenStart = p;
-            if (c >= 0x80) {
-                char32_t decoded;
-                if (Internal::DecodeUtf8(json, p, decoded) == 0) {
-                    ReplaceIllFormed(node, p);
+            if (node.tokenStart == None) {
+                node.tokenStart = p;
+                // Most unquoted values are numbers: one read at once needs no second look when its value ends.
+                const std::size_t numberEnd = NumberEnd(json, p);
+                if (numberEnd != None && (numberEnd == n || IsTokenEnd(static_cast<unsigned char>(json[numberEnd])))) {
+                    node.numberEnd = numberEnd;
+                    p = numberEnd - 1;
                     break;
                 }
             }
             std::size_t runEnd = p + 1;
+            if (c >= 0x80) {
+                // A character of several bytes is taken whole: its later bytes alone would read as ill-formed.
+                char32_t decoded;
+                const std::size_t length = Internal::DecodeUtf8(json, p, decoded);
+                if (length == 0) {
+                    ReplaceIllFormed(node, p);
+                    break;
+                }
+                runEnd = p + length;
+            }
             while (runEnd < n && IsPlainTokenByte(static_cast<unsigned char>(json[runEnd]))) ++runEnd;
             if (node.hasBuffer) node.buffer.append(json, p, runEnd - p);
             p = runEnd - 1;
@@ -281,73 +428,107 @@ std::shared_ptr<PropertyTree> Reader::ReadNode(std::size_t start, std::size_t& e
     // The text ended before this node's closing bracket: keep what was completed (an array staying an array) and let
     // every caller stop too.
     end = n;
-    Spill(node);
-    if (node.isArray) node.tree->SetHasSequentialLayout(true);
-    return node.tree;
+    return Finish(node, node.isArray);
 }
 
-// A member goes to the gathered ones only where the tree's own Add would surely take it; anything else (a taken key,
-// a key holding a path separator, a node too big to search linearly) spills the node and lets the tree decide, so that
-// keys are refused, errors raised and paths resolved exactly as by the tree. The node is not reachable yet, so
-// nobody can be watching its changes.
-bool Reader::CanCollect(const Node& node) const
+// A member is gathered only where the tree's own Add would surely take it; anything else (a taken key, a key holding a
+// path separator, a text key beside index keys) makes the node a tree and lets the tree decide, so that keys are
+// refused, errors raised and paths resolved exactly as by the tree. The node is not reachable yet, so nobody can be
+// watching its changes.
+bool Reader::CanCollect(Node& node)
 {
-    if (node.spilled) return false;
-    if (node.keyIsIndex && node.onlyIndexKeys) return true;
-    const std::size_t count =
-        (collectedProperties.size() - node.propertiesStart) + (collectedTrees.size() - node.treesStart);
-    if (count >= PropertyTree::PropertyMap::LinearLimit ||
-        node.key.find(PropertyTree::ConfigTreeSeparatorChar) != std::string::npos) {
+    if (node.tree) return false;
+    if (node.keyIsIndex) return !node.hasTextKeys;
+    if (node.hasIndexKeys) return false;
+    const std::string_view key = document->KeyAt(node.keyOffset);
+    for (const char c : key) {
+        if (c == PropertyTree::ConfigTreeSeparatorChar) return false;
+    }
+    return !KeyTaken(node, key);
+}
+
+// Whether a gathered member of the node (all of them keyed by text) has `key`.
+bool Reader::KeyTaken(Node& node, std::string_view key)
+{
+    const Internal::Record* gathered = members.data() + node.membersStart;
+    const std::size_t count = members.size() - node.membersStart;
+    const auto keyAt = [&](std::size_t i) { return document->KeyText(gathered[i]); };
+    if (count < LinearKeySearch) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (keyAt(i) == key) return true;
+        }
         return false;
     }
-    const auto matches = [&](const auto& entry) { return entry.key == node.key; };
-    return std::none_of(collectedProperties.begin() + static_cast<std::ptrdiff_t>(node.propertiesStart),
-                        collectedProperties.end(), matches) &&
-           std::none_of(collectedTrees.begin() + static_cast<std::ptrdiff_t>(node.treesStart), collectedTrees.end(),
-                        matches);
+    auto& table = node.keyTable;
+    if (table.size() < count * 2) {
+        // Kept at most half full, so that an empty slot ends every probe.
+        table.assign(std::max<std::size_t>(64, std::bit_ceil(count * 4)), 0);
+        for (std::size_t i = 0; i < count; ++i) PlaceKey(table, keyAt(i), i);
+    }
+    const std::size_t mask = table.size() - 1;
+    for (std::size_t slot = HashKey(key) & mask; table[slot] != 0; slot = (slot + 1) & mask) {
+        if (keyAt(table[slot] - 1) == key) return true;
+    }
+    return false;
 }
 
-template <typename Entry, typename Pointer>
-void Reader::AddMember(Node& node, std::vector<Entry>& collected, Pointer member,
-                       bool (PropertyTree::*add)(std::string, Pointer))
+void Reader::Collect(Node& node, Internal::RecordKind kind, std::uint32_t value, std::uint32_t count)
 {
-    if (CanCollect(node)) {
-        node.onlyIndexKeys = node.onlyIndexKeys && node.keyIsIndex;
-        collected.push_back({std::move(node.key), std::move(member)});
+    if (!node.keyIsIndex && !node.keyTable.empty()) {
+        PlaceKey(node.keyTable, document->KeyAt(node.keyOffset), members.size() - node.membersStart);
+    }
+    // Made in place, field by field: a record handed over whole is slow to reread.
+    Internal::Record& member = members.emplace_back();
+    member.key = node.keyIsIndex ? node.keyIndex : node.keyOffset;
+    member.value = value;
+    member.info = (static_cast<std::uint32_t>(kind) << Internal::Record::KindShift) |
+                  (node.keyIsIndex ? Internal::Record::IndexKeyBit : 0) | count;
+    node.hasIndexKeys = node.hasIndexKeys || node.keyIsIndex;
+    node.hasTextKeys = node.hasTextKeys || !node.keyIsIndex;
+}
+
+void Reader::AddChild(Node& node, NodeResult child)
+{
+    // A node that became a tree makes its parent one too: a tree is owned by its parent tree, never by records.
+    if (!child.tree && CanCollect(node)) {
+        Collect(node, child.record.Kind(), child.record.value, child.record.Count());
         return;
     }
-    Spill(node);
-    ((*node.tree).*add)(std::move(node.key), std::move(member));
+    if (!node.tree) Spill(node);
+    node.tree->AddPropertyTree(KeyString(node), TreeOf(child));
 }
 
-// Hands the gathered members to the node's maps, which hold nothing before: from then on its members are added to
-// them directly.
+// Makes the node a tree holding the members gathered so far: from then on its members are added to it directly.
 void Reader::Spill(Node& node)
 {
-    if (node.spilled) return;
-    node.spilled = true;
-    HandOver(collectedProperties, node.propertiesStart, *node.tree, &PropertyTree::SetProperties);
-    HandOver(collectedTrees, node.treesStart, *node.tree, &PropertyTree::SetPropertyTrees);
+    node.tree = std::make_shared<PropertyTree>();
+    Internal::PendingTree::Fill(document, members.data() + node.membersStart, members.size() - node.membersStart,
+                                *node.tree);
+    members.resize(node.membersStart);
 }
 
-template <typename Map>
-void Reader::HandOver(std::vector<typename Map::Entry>& collected, std::size_t start, PropertyTree& tree,
-                      void (PropertyTree::*set)(Map))
+Reader::NodeResult Reader::Finish(Node& node, bool sequential)
 {
-    const auto from = collected.begin() + static_cast<std::ptrdiff_t>(start);
-    if (from == collected.end()) return;
-    (tree.*set)(Map::FromDistinctEntries(
-        std::vector<typename Map::Entry>(std::make_move_iterator(from), std::make_move_iterator(collected.end()))));
-    collected.erase(from, collected.end());
+    NodeResult result;
+    if (node.tree) {
+        if (sequential) node.tree->SetHasSequentialLayout(true);
+        result.tree = std::move(node.tree);
+        return result;
+    }
+    const std::size_t count = members.size() - node.membersStart;
+    result.record.SetKind(sequential ? Internal::RecordKind::Array : Internal::RecordKind::Object);
+    result.record.value = document->AppendRecords(members.data() + node.membersStart, count);
+    result.record.SetCount(static_cast<std::uint32_t>(count));
+    members.resize(node.membersStart);
+    return result;
 }
 
 // Drops the members gathered for a node whose reading ends in a nested node standing for it.
-void Reader::Discard(const Node& node)
+void Reader::Discard(const Node& node) { members.resize(node.membersStart); }
+
+std::string Reader::KeyString(const Node& node) const
 {
-    if (node.spilled) return;
-    collectedProperties.erase(collectedProperties.begin() + static_cast<std::ptrdiff_t>(node.propertiesStart),
-                              collectedProperties.end());
-    collectedTrees.erase(collectedTrees.begin() + static_cast<std::ptrdiff_t>(node.treesStart), collectedTrees.end());
+    return node.keyIsIndex ? std::to_string(node.keyIndex) : std::string(document->KeyAt(node.keyOffset));
 }
 
 void Reader::EndValue(Node& node, std::size_t p)
@@ -357,14 +538,22 @@ void Reader::EndValue(Node& node, std::size_t p)
     }
     // The text is judged where it stands and copied once, into the leaf itself.
     std::string_view text;
+    bool readAsNumber = false;
     if (node.hasBuffer) {
         text = node.buffer;
     } else {
         const std::size_t stop = node.valueEnd != None ? node.valueEnd : p;
         text = json.substr(node.tokenStart, stop - node.tokenStart);
+        readAsNumber = stop == node.numberEnd;
+        if (!readAsNumber && !node.valueQuoted && Internal::ReplaceIllFormedUtf8(text, node.buffer)) {
+            node.hasBuffer = true;
+            text = node.buffer;
+        }
     }
     JsonObjectType kind = JsonObjectType::String;
-    if (!node.valueQuoted) {
+    if (readAsNumber) {
+        kind = JsonObjectType::Number;
+    } else if (!node.valueQuoted) {
         if (text == "true" || text == "false") {
             kind = JsonObjectType::Boolean;
         } else if (text == "null") {
@@ -378,24 +567,34 @@ void Reader::EndValue(Node& node, std::size_t p)
             });
         }
     }
-    PropertyTree::PropertyPointer leaf = node.hasBuffer
-                                             ? std::make_shared<JsonProperty>(std::move(node.buffer), kind)
-                                             : std::make_shared<JsonProperty>(std::string(text), kind);
-    AddMember(node, collectedProperties, std::move(leaf), &PropertyTree::AddProperty);
+    if (CanCollect(node)) {
+        // Only bytes that are not UTF-8 make a text longer than its place in the document.
+        if (text.size() > Internal::Record::CountMask) Fail(p, "The value is too long.");
+        Collect(node, RecordKindOf(kind), document->AppendText(text), static_cast<std::uint32_t>(text.size()));
+    } else {
+        if (!node.tree) Spill(node);
+        node.tree->AddProperty(KeyString(node), std::make_shared<JsonProperty>(std::string(text), kind));
+    }
     node.valueQuoted = false;
     node.valueMode = false;
     node.ClearToken();
-    node.key.clear();
+    node.ClearKey();
+}
+
+// The token's text so far becomes its buffer. An unquoted value's text can go on past a nested node: it then holds that
+// node's bytes as they stand, not as the node read them, and those must become UTF-8 too.
+void Reader::StartBuffer(Node& node, std::size_t p)
+{
+    const std::string_view text = json.substr(node.tokenStart, p - node.tokenStart);
+    if (node.inQuotes || !Internal::ReplaceIllFormedUtf8(text, node.buffer)) node.buffer.assign(text);
+    node.hasBuffer = true;
 }
 
 // Bytes that are not UTF-8 would make the tree's texts, and every document written from them, invalid: like a lone
 // escaped surrogate, they are read as U+FFFD (one for each maximal ill-formed part). `p` moves to the part's last byte.
 void Reader::ReplaceIllFormed(Node& node, std::size_t& p)
 {
-    if (!node.hasBuffer) {
-        node.buffer.assign(json.substr(node.tokenStart, p - node.tokenStart));
-        node.hasBuffer = true;
-    }
+    if (!node.hasBuffer) StartBuffer(node, p);
     Internal::AppendUtf8(node.buffer, Internal::ReplacementCharacter);
     p += Internal::IllFormedUtf8Length(json, p) - 1;
 }
@@ -503,7 +702,7 @@ std::string Reader::CharacterAt(std::size_t p) const
 std::shared_ptr<PropertyTree> ParseJsonToPropertyTree(std::string_view json, std::size_t start, std::size_t& end)
 {
     Reader reader(json);
-    return reader.ReadNode(start, end, 0);
+    return reader.Read(start, end);
 }
 
 } // namespace Mirvalen::Serialization::Json::JsonParser

@@ -35,6 +35,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RoundTrip{"NumbersKeepTheirText", R"({"a":1.50,"b":-0,"c":1E5,"d":-12.5e-3})", R"({"a":1.50,"b":-0,"c":1E5,"d":-12.5e-3})"},
         RoundTrip{"NonNumbersBecomeStrings", R"([01,1.,.5,1e+])", R"(["01","1.",".5","1e+"])"},
+        RoundTrip{"NumberRunningIntoOtherBytesIsString", R"([-,1x,2 3,0.5e-3,-0,1e5])", R"(["-","1x",2,0.5e-3,-0,1e5])"},
+        RoundTrip{"NumberGoingOnAfterNestedNodeIsString", R"([3[4],5])", R"(["3[4],5",[4]])"},
+        RoundTrip{"ValueGoingOnAfterNestedNodeIsUtf8", "[a[\xFF],1,b[\xFF],\xFF,c[\xFF],\\n]",
+                  R"(["a[\ufffd],1","b[\ufffd],\ufffd","c[\ufffd],\n",["\ufffd"],["\ufffd"],["\ufffd"]])"},
         RoundTrip{"Literals", R"({"t":true,"f":false,"n":null})", R"({"t":true,"f":false,"n":null})"},
         RoundTrip{"QuotedLiteralStaysString", R"({"t":"true"})", R"({"t":"true"})"},
         RoundTrip{"TokenEndsAtWhiteSpace", R"({"a":tru e})", R"({"a":"tru"})"},
@@ -58,6 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"CutSequenceBecomesOneReplacementCharacter", "[\"\xE2\x82x\",\"y\xF0\x9F\x98\"]", R"(["\ufffdx","y\ufffd"])"},
         RoundTrip{"OverlongAndSurrogateFormsBecomeOneReplacementPerByte", "[\"\xC0\xAF\xED\xA0\x80\"]", R"(["\ufffd\ufffd\ufffd\ufffd\ufffd"])"},
         RoundTrip{"IllFormedBytesInKeyAfterEscapeAndUnquoted", "{\"k\xFF\":\"\\u0041\xFE\",\"n\":1\xFF}", R"({"k\ufffd":"A\ufffd","n":"1\ufffd"})"},
+        RoundTrip{"NonAsciiCharacterInUnquotedTokenIsKeptWhole", "[t\xDF\xA0,u\x8E\xE6\x97\xA5]",
+                  "[\"t\xDF\xA0\",\"u\\ufffd\xE6\x97\xA5\"]"},
         RoundTrip{"NonAsciiTextIsKept", "{\"\xD0\xBA\":\"\xE6\x97\xA5\"}", "{\"\xD0\xBA\":\"\xE6\x97\xA5\"}"},
         RoundTrip{"TrailingCommaInObjectIsAccepted", R"({"a":1,})", R"({"a":1})"},
         RoundTrip{"TruncatedObjectKeepsCompletedMembers", R"({"a":1,"b":"x","c":2)", R"({"a":1,"b":"x"})"},
@@ -69,6 +75,59 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"EmptyText", "", "{}"},
         RoundTrip{"ByteOrderMarkIsSkipped", "\xEF\xBB\xBF{\"a\":1}", R"({"a":1})"}),
     [](const testing::TestParamInfo<RoundTrip>& info) { return info.param.name; });
+
+// Makes the maps of every node, as any reader of the tree would.
+void UseEveryNode(const PropertyTree& tree)
+{
+    for (const auto& entry : tree.PropertyTrees()) UseEveryNode(*entry.value);
+}
+
+// A node is written from the reader's records until its maps are used, and from its maps afterwards: both give the
+// same text.
+TEST_P(JsonRoundTripTest, WritesTheSameTextOnceEveryNodeIsUsed)
+{
+    Testing::LogCapture log;
+    const auto tree = GetPropertyTreeFromJson(GetParam().input);
+    UseEveryNode(*tree);
+    EXPECT_EQ(GetJsonFromPropertyTree(*tree), GetParam().output);
+}
+
+TEST(JsonReaderTest, UsedNodesKeepTheirObjects)
+{
+    const auto tree = GetPropertyTreeFromJson(R"({"a":{"b":{"c":1}},"d":[{"e":"x"}]})");
+    const auto c = tree->GetProperty("a/b/c");
+    const auto b = tree->GetPropertyTree("a/b");
+    ASSERT_TRUE(c && b);
+    EXPECT_EQ(tree->GetProperty("a/b/c"), c);
+    EXPECT_EQ(*b->Properties().Find("c"), c);
+    EXPECT_EQ(*tree->PropertyTrees().Find("a"), tree->GetPropertyTree("a"));
+    EXPECT_EQ(tree->GetPropertyTree("d/0"), tree->GetPropertyTree("d/0"));
+    EXPECT_EQ(tree->GetProperty("d/0/e")->Value(), "x");
+}
+
+TEST(JsonReaderTest, SubtreeOutlivesItsRootAndText)
+{
+    std::shared_ptr<PropertyTree> inner;
+    {
+        const std::string text = R"({"a":{"b":{"c":[1,"two"]},"d":true},"e":2})";
+        inner = GetPropertyTreeFromJson(text)->GetPropertyTree("a");
+    }
+    EXPECT_EQ(GetJsonFromPropertyTree(*inner), R"({"d":true,"b":{"c":[1,"two"]}})");
+    EXPECT_EQ(inner->GetProperty("b/c/1")->Value(), "two");
+}
+
+// Changes go to the node whose maps they use; the nodes nobody used are still written from the records beside them.
+TEST(JsonReaderTest, MergeIntoReadTreeNotifiesAndIsWritten)
+{
+    const auto tree = GetPropertyTreeFromJson(R"({"a":{"n":1,"s":"x"},"b":[1,2],"c":{"d":{}}})");
+    const auto n = tree->GetProperty("a/n");
+    std::vector<std::string> changes;
+    const Platform::ScopedSubscription watch(
+        n->ValueChangedFrom(), [&](const std::string& now, const std::string& before) { changes.push_back(before + ">" + now); });
+    tree->Update(*GetPropertyTreeFromJson(R"({"a":{"n":2.50,"t":[true]},"c":{"d":{"e":null}}})"));
+    EXPECT_EQ(changes, std::vector<std::string>{"1>2.50"});
+    EXPECT_EQ(GetJsonFromPropertyTree(*tree), R"({"a":{"n":2.50,"s":"x","t":[true]},"b":[1,2],"c":{"d":{"e":null}}})");
+}
 
 TEST(JsonReaderTest, MixedArrayKeepsElementIndexes)
 {
@@ -138,6 +197,16 @@ std::string Numbers(int count)
     return text;
 }
 
+// Keys that share their first and last bytes and differ only inside.
+std::string LongKey(int i) { return "shared-start-" + std::to_string(i) + "-shared-end"; }
+
+std::string LongKeyMembers(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) text += (i ? ",\"" : "\"") + LongKey(i) + "\":" + std::to_string(i);
+    return text;
+}
+
 class JsonConflictTest : public testing::TestWithParam<Conflict> {};
 
 TEST_P(JsonConflictTest, RefusesTakenKeysLikeTheTree)
@@ -164,6 +233,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"leaf a", "leaf b", "leaf a"}},
         Conflict{"RepeatPastTheLinearSearch", "{" + Members(0, 12) + ",\"k3\":{},\"k11\":0," + Members(12, 14) + "}",
                  "{" + Members(0, 14) + "}", {"tree k3", "leaf k11"}},
+        Conflict{"RepeatAmongLongKeysDifferingInside", "{" + LongKeyMembers(20) + ",\"" + LongKey(7) + "\":0}",
+                 "{" + LongKeyMembers(20) + "}", {"leaf " + LongKey(7)}},
         Conflict{"RepeatAfterPathKey", R"({"a":1,"x/y":2,"a":3,"x/y":4})", R"({"a":1,"x/y":2})", {"leaf a", "leaf x/y"}},
         Conflict{"PathKeyReachingALeafRefusesSubtree", R"({"a":{"b":1},"a/b":{}})", R"({"a":{"b":1}})", {"tree a/b"}},
         Conflict{"PathKeyReachingASubtreeRefusesLeaf", R"({"a":{"b":{}},"a/b":1})", R"({"a":{"b":{}}})", {"leaf a/b"}},

@@ -6,8 +6,6 @@ namespace Mirvalen::Serialization::Json::JsonUtility {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 void BreakLine(std::string& out, int depth)
 {
     out.push_back('\n');
@@ -59,33 +57,6 @@ std::string PrettyPrintJson(std::string_view text)
         backslashes = c == '\\' ? backslashes + 1 : 0;
     }
     return out;
-}
-
-bool IsValidJsonNumber(std::string_view text)
-{
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    if (i < n && text[i] == '-') ++i;
-    if (i >= n) return false;
-    if (text[i] == '0') {
-        ++i;
-    } else if (text[i] >= '1' && text[i] <= '9') {
-        while (i < n && IsDigit(text[i])) ++i;
-    } else {
-        return false;
-    }
-    if (i < n && text[i] == '.') {
-        ++i;
-        if (i >= n || !IsDigit(text[i])) return false;
-        while (i < n && IsDigit(text[i])) ++i;
-    }
-    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-        if (i >= n || !IsDigit(text[i])) return false;
-        while (i < n && IsDigit(text[i])) ++i;
-    }
-    return i == n;
 }
 
 } // namespace Mirvalen::Serialization::Json::JsonUtility

@@ -17,6 +17,34 @@ namespace Mirvalen::Serialization::Json::JsonUtility {
 std::string PrettyPrintJson(std::string_view text);
 
 // Whether `text` is exactly a JSON number: -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
-bool IsValidJsonNumber(std::string_view text);
+// Inline: the reader asks it of every unquoted value.
+inline bool IsValidJsonNumber(std::string_view text)
+{
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    if (i < n && text[i] == '-') ++i;
+    if (i >= n) return false;
+    if (text[i] == '0') {
+        ++i;
+    } else if (text[i] >= '1' && text[i] <= '9') {
+        while (i < n && isDigit(text[i])) ++i;
+    } else {
+        return false;
+    }
+    if (i < n && text[i] == '.') {
+        ++i;
+        if (i >= n || !isDigit(text[i])) return false;
+        while (i < n && isDigit(text[i])) ++i;
+    }
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+        if (i >= n || !isDigit(text[i])) return false;
+        while (i < n && isDigit(text[i])) ++i;
+    }
+    return i == n;
+}
+
 
 } // namespace Mirvalen::Serialization::Json::JsonUtility

@@ -1,7 +1,9 @@
+#include <cstdint>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
 
+#include "core/json/internal/json_document.h"
 #include "core/json/internal/json_escape.h"
 #include "core/json/json_parser.h"
 #include "core/json/json_property.h"
@@ -50,7 +52,8 @@ template <typename T>
 void PrefetchContent(const T* object)
 {
     if constexpr (std::is_same_v<T, PropertyTree>) {
-        if (!object) return;
+        // A node still held as records is written from them; looking at its maps would make them.
+        if (!object || Internal::PendingTree::Document(*object)) return;
         object->Properties().PrefetchEntries();
         object->PropertyTrees().PrefetchEntries();
     }
@@ -84,9 +87,64 @@ void ForEachPrefetched(const Map& map, Write&& write)
     }
 }
 
+void AppendKey(std::string& out, const Internal::Record& member, const Internal::JsonDocument& document)
+{
+    if (!member.HasIndexKey()) {
+        Internal::AppendQuoted(out, document.KeyText(member));
+        return;
+    }
+    out.push_back('"');
+    out.append(std::to_string(member.key));
+    out.push_back('"');
+}
+
+// Writes a node still held as its document's records, as WriteTree would write the tree made of them: the scalars
+// first, then the nodes. A scalar's kind was judged when it was read, so numbers and literals are written raw.
+void WriteRecords(std::string& out, const Internal::JsonDocument& document, const Internal::Record* members,
+                  std::uint32_t count, bool sequential)
+{
+    out.push_back(sequential ? '[' : '{');
+    bool first = true;
+    const auto separate = [&](const Internal::Record& member) {
+        if (!first) out.push_back(',');
+        first = false;
+        if (!sequential) {
+            AppendKey(out, member, document);
+            out.push_back(':');
+        }
+    };
+    bool anyNode = false;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const Internal::Record& member = members[i];
+        if (member.IsNode()) {
+            anyNode = true;
+            continue;
+        }
+        separate(member);
+        if (member.Kind() == Internal::RecordKind::String) {
+            Internal::AppendQuoted(out, document.ValueText(member));
+        } else {
+            out.append(document.ValueText(member));
+        }
+    }
+    for (std::uint32_t i = 0; anyNode && i < count; ++i) {
+        const Internal::Record& member = members[i];
+        if (!member.IsNode()) continue;
+        separate(member);
+        WriteRecords(out, document, document.Records(member.value), member.Count(),
+                     member.Kind() == Internal::RecordKind::Array);
+    }
+    out.push_back(sequential ? ']' : '}');
+}
+
 void WriteTree(std::string& out, const PropertyTree& tree)
 {
     const bool sequential = tree.HasSequentialLayout();
+    if (const auto* document = Internal::PendingTree::Document(tree)) {
+        WriteRecords(out, *document, Internal::PendingTree::Members(tree), Internal::PendingTree::MemberCount(tree),
+                     sequential);
+        return;
+    }
     out.push_back(sequential ? '[' : '{');
     bool first = true;
     const auto separate = [&](const std::string& key) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/exceptions.h"
+#include "core/json/internal/json_document.h"
 #include "core/json/json_property.h"
 #include "core/logging/log.h"
 
@@ -51,6 +52,14 @@ private:
 } // namespace
 
 PropertyTree::PropertyTree() = default;
+
+void PropertyTree::Expand()
+{
+    // Taken out first: making the maps goes through the members that would otherwise expand again.
+    const Pending taken = std::exchange(pending, Pending{});
+    Serialization::Json::Internal::PendingTree::Fill(taken.document, taken.document->Records(taken.first), taken.count,
+                                                     *this);
+}
 PropertyTree::~PropertyTree() { delete objectChanged.load(std::memory_order_acquire); }
 
 Platform::Event<>& PropertyTree::ObjectChanged()
@@ -77,26 +86,26 @@ bool PropertyTree::ContainsPropertyKey(std::string_view key) const
         const auto child = GetPropertyTree(split.first);
         return child && child->ContainsPropertyKey(split.rest);
     }
-    return !properties.Empty() && properties.Contains(key);
+    return !Properties().Empty() && Properties().Contains(key);
 }
 
 bool PropertyTree::ContainsPropertyTreeKey(std::string_view key) const
 {
-    if (propertyTrees.Empty()) return false;
+    if (PropertyTrees().Empty()) return false;
     PathSplit split;
     if (SplitPath(key, split)) {
         const auto child = GetPropertyTree(split.first);
         return child && child->ContainsPropertyTreeKey(split.rest);
     }
-    return propertyTrees.Contains(key);
+    return PropertyTrees().Contains(key);
 }
 
 PropertyTree::TreePointer PropertyTree::GetPropertyTree(std::string_view key) const
 {
-    if (const auto* whole = propertyTrees.Find(key)) return *whole;
+    if (const auto* whole = PropertyTrees().Find(key)) return *whole;
     PathSplit split;
     if (!SplitPath(key, split)) return nullptr;
-    const auto* child = propertyTrees.Find(split.first);
+    const auto* child = PropertyTrees().Find(split.first);
     if (!child || !*child) {
         Log::Warning([&] { return "Requested path " + std::string(key) + " cannot be resolved in property tree "; });
         return nullptr;
@@ -106,7 +115,7 @@ PropertyTree::TreePointer PropertyTree::GetPropertyTree(std::string_view key) co
 
 PropertyTree::PropertyPointer PropertyTree::GetProperty(std::string_view key) const
 {
-    if (const auto* whole = properties.Find(key)) return *whole;
+    if (const auto* whole = Properties().Find(key)) return *whole;
     PathSplit split;
     if (!SplitPath(key, split)) return nullptr;
     const auto child = GetPropertyTree(split.first);
@@ -115,7 +124,7 @@ PropertyTree::PropertyPointer PropertyTree::GetProperty(std::string_view key) co
 
 PropertyTree::PropertyPointer PropertyTree::GetProperty(std::string_view key, std::string_view defaultValue)
 {
-    if (const auto* whole = properties.Find(key)) return *whole;
+    if (const auto* whole = Properties().Find(key)) return *whole;
     PathSplit split;
     if (!SplitPath(key, split)) return AddProperty(std::string(key), std::string(defaultValue));
     auto child = GetPropertyTree(split.first);
@@ -136,7 +145,7 @@ PropertyTree::PropertyPointer PropertyTree::AddProperty(std::string key, std::st
 
 bool PropertyTree::AddProperty(std::string key, PropertyPointer property)
 {
-    if (ContainsPropertyTreeKey(key) || !properties.Insert(std::move(key), std::move(property))) {
+    if (ContainsPropertyTreeKey(key) || !Properties().Insert(std::move(key), std::move(property))) {
         Exceptions::Throw(ArgumentException("A property with the same key '" + key +
                                             "' already exists in the property tree. Consider using "
                                             "AddOrUpdateProperty method if you want different behaviour."));
@@ -157,14 +166,14 @@ PropertyTree::PropertyPointer PropertyTree::AddOrUpdateProperty(std::string_view
 
 bool PropertyTree::RemoveProperty(std::string_view key)
 {
-    if (!properties.Erase(key)) return false;
+    if (!Properties().Erase(key)) return false;
     NotifyChanged();
     return true;
 }
 
 bool PropertyTree::AddPropertyTree(std::string key, TreePointer tree)
 {
-    if (ContainsPropertyKey(key) || !propertyTrees.Insert(std::move(key), std::move(tree))) {
+    if (ContainsPropertyKey(key) || !PropertyTrees().Insert(std::move(key), std::move(tree))) {
         Exceptions::Throw(
             ArgumentException("A property tree with the same key '" + key + "' already exists in the property tree."));
         return false;
@@ -175,7 +184,7 @@ bool PropertyTree::AddPropertyTree(std::string key, TreePointer tree)
 
 bool PropertyTree::RemovePropertyTree(std::string_view key)
 {
-    if (!propertyTrees.Erase(key)) return false;
+    if (!PropertyTrees().Erase(key)) return false;
     NotifyChanged();
     return true;
 }

@@ -17,9 +17,15 @@
 //
 // Threads: a tree is used from one thread at a time. Only subscribing to and unsubscribing from ObjectChanged are safe
 // from any thread.
+//
+// Trees read from JSON text make their leaves and subtrees on the first use of a node's maps (any member that looks at
+// or changes them), from records the reader kept for the whole document; from then on the node holds the same objects
+// as any other tree. A node whose maps are never used costs its share of the document's records only, and the writer
+// writes it straight from them.
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +33,11 @@
 #include "core/json/insertion_ordered_map.h"
 #include "core/smart_property.h"
 #include "platform/event.h"
+
+namespace Mirvalen::Serialization::Json::Internal {
+class JsonDocument;
+struct PendingTree;
+} // namespace Mirvalen::Serialization::Json::Internal
 
 namespace Mirvalen {
 
@@ -46,12 +57,12 @@ public:
     PropertyTree& operator=(const PropertyTree&) = delete;
 
     // The leaves and the child nodes of this node. Assigning them directly bypasses the key checks of the Add forms.
-    PropertyMap& Properties() { return properties; }
-    const PropertyMap& Properties() const { return properties; }
-    void SetProperties(PropertyMap map) { properties = std::move(map); }
-    TreeMap& PropertyTrees() { return propertyTrees; }
-    const TreeMap& PropertyTrees() const { return propertyTrees; }
-    void SetPropertyTrees(TreeMap map) { propertyTrees = std::move(map); }
+    PropertyMap& Properties() { return Expanded().properties; }
+    const PropertyMap& Properties() const { return Expanded().properties; }
+    void SetProperties(PropertyMap map) { Expanded().properties = std::move(map); }
+    TreeMap& PropertyTrees() { return Expanded().propertyTrees; }
+    const TreeMap& PropertyTrees() const { return Expanded().propertyTrees; }
+    void SetPropertyTrees(TreeMap map) { Expanded().propertyTrees = std::move(map); }
 
     // Whether the node stands for a JSON array (keys "0", "1", ... written without keys).
     bool HasSequentialLayout() const { return sequentialLayout; }
@@ -95,7 +106,18 @@ protected:
     bool disableEvents = false;
 
 private:
+    friend struct Serialization::Json::Internal::PendingTree;
+
     void NotifyChanged();
+    // The node with its maps made from its document's records, if they were not made yet. Reading a node's maps
+    // makes them, so this is a const member: the maps are the same whether or not they were made yet.
+    PropertyTree& Expanded() const
+    {
+        auto& self = const_cast<PropertyTree&>(*this);
+        if (pending.document) self.Expand();
+        return self;
+    }
+    void Expand();
 
     // What the writer reads of every node comes first, so that a node costs it as few cache lines as possible.
     bool sequentialLayout = false;
@@ -103,6 +125,12 @@ private:
     TreeMap propertyTrees;
     // Made on first use: most nodes of a document are never watched, and building them then costs no event.
     std::atomic<Platform::Event<>*> objectChanged{nullptr};
+    // The document and member records the maps are still to be made from; no document once they are made.
+    struct Pending {
+        std::shared_ptr<const Serialization::Json::Internal::JsonDocument> document;
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
+    } pending;
 };
 
 } // namespace Mirvalen

@@ -12,10 +12,6 @@
 
 namespace Mirvalen {
 
-namespace {
-
-// The template file a resource path names, built by the content loader over the resources folder; null when there
-// is none or it does not load (the loader's errors are logged).
 std::shared_ptr<Platform::Template> LoadKitform(std::string_view resourcePath)
 {
     const auto file = Platform::Resources::Find(resourcePath);
@@ -29,8 +25,6 @@ std::shared_ptr<Platform::Template> LoadKitform(std::string_view resourcePath)
         return nullptr;
     }
 }
-
-} // namespace
 
 void PoolDetail::ReportMissingComponent(const std::string& shortTypeName)
 {

@@ -32,6 +32,10 @@
 
 namespace Mirvalen {
 
+// The template file a resource path names, built by the content loader over the resources folder; null when there
+// is none or it does not load (the loader's errors are logged). Resource paths never leave the resources folder.
+std::shared_ptr<Platform::Template> LoadKitform(std::string_view resourcePath);
+
 namespace PoolDetail {
 // Raises the error of a template whose root lacks the pool's component type.
 void ReportMissingComponent(const std::string& shortTypeName);

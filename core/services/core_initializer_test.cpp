@@ -9,6 +9,7 @@
 #include "core/services/core_test_fixture.h"
 #include "core/services/service_ordering.h"
 #include "core/utility/extension_methods.h"
+#include "testing/framework/ui_service_stub.h"
 
 namespace Mirvalen::Testing {
 
@@ -393,24 +394,20 @@ private:
     Platform::Event<float> progress;
 };
 
-struct FakeWindow : UI::IWindow, UI::IBackRequestHandler {
+struct FakeWindow : ::Testing::WindowStub, UI::IBackRequestHandler {
     void ProcessBackRequest() override { ServiceScript::Current().events.push_back("window:back"); }
 };
 
-struct FakeUI : CoreService, virtual UI::IUIService {
+struct FakeUI : CoreService, ::Testing::UIServiceStub {
     void OnInitialize() override {}
     void OnDeinitialize() override {}
     UI::IWindow* GetCurrentFocusedWindow() override { return focused; }
-    bool HideCurrentFocusedWindow() override
+    UI::IWindow* HideCurrentFocusedWindow() override
     {
         ServiceScript::Current().events.push_back("ui:hide");
-        return true;
+        return nullptr;
     }
-    void CleanUpCanvases() override {}
     UI::IWindow* focused = nullptr;
-
-protected:
-    UI::IWindow* FindWindow(const std::function<bool(UI::IWindow&)>&) override { return nullptr; }
 };
 
 TEST_F(CoreTest, BackRequestGoesToTheFocusedHandlerElseStatesElseHidesTheWindow)
@@ -420,7 +417,7 @@ TEST_F(CoreTest, BackRequestGoesToTheFocusedHandlerElseStatesElseHidesTheWindow)
 
     auto ui = std::make_shared<FakeUI>();
     FakeWindow handler;
-    UI::IWindow plain;
+    ::Testing::WindowStub plain;
     Registry().Class<FakeStates>("T.States", "Tests").Base<CoreService>().Implements<States::IStateService>()
         .Attribute(RequiredServicesAttribute{{}});
     Registry().Class<FakeUI>("T.UI", "Tests").Base<CoreService>().Implements<UI::IUIService>()
@@ -449,7 +446,7 @@ TEST_F(CoreTest, BackRequestWithAWindowServiceAndNoStatesHidesThePlainWindow)
     auto fakeUi = std::dynamic_pointer_cast<FakeUI>(Core::UI());
     ASSERT_NE(fakeUi, nullptr);
     FakeWindow handler;
-    UI::IWindow plain;
+    ::Testing::WindowStub plain;
     fakeUi->focused = &handler;
     Core::RequestBack();
     fakeUi->focused = &plain;

@@ -1,5 +1,5 @@
 // The identifying interfaces of the platform services (application metadata, the analytics and crash-reporting
-// backends, the social network, ...; consent and the advertising identifier have headers of their own). Services
+// backends, ...; consent, the advertising identifier and the social network have headers of their own). Services
 // without a type key are known by these interfaces and found with Core::GetService<T>(); the SDK module implements
 // them.
 //
@@ -13,6 +13,7 @@
 #include "core/services/advertising_id_service_interface.h"
 #include "core/services/consent_service_interface.h"
 #include "core/services/core_service.h"
+#include "core/services/facebook_service_interface.h"
 #include "core/services/firebase_service_interface.h"
 
 namespace Mirvalen {
@@ -35,10 +36,6 @@ namespace Firebase {
 class IFirebaseMessagingService : public virtual ICoreService {};
 class IFirebaseInAppMessagingService : public virtual ICoreService {};
 } // namespace Firebase
-
-namespace Social {
-class IFacebookService : public virtual ICoreService {};
-} // namespace Social
 
 namespace Purchases {
 class INativeStoreService : public virtual ICoreService {};

@@ -40,6 +40,8 @@ public:
 class ISubState : public virtual IState {};
 
 enum class LoadingWindowBehaviour { Default = 0, ForceShow = 1, ForceDontShow = 2 };
+// The state machine's moments that others (the window service's window search) can follow.
+enum class StateEvent { StateChange = 0, SceneLoad = 1, StateLoad = 2 };
 
 // Raised with the previous and the current active state.
 using StateSwitchAction = std::function<void(IState* previousActiveState, IState* currentActiveState)>;

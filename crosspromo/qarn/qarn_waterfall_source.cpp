@@ -11,6 +11,7 @@
 #include "core/services/core.h"
 #include "core/utility/thread_utility.h"
 #include "crosspromo/ad_unit_controller.h"
+#include "crosspromo/banner.h"
 #include "crosspromo/internal/tracking_requests.h"
 #include "crosspromo/internal/error_text.h"
 #include "crosspromo/qarn/internal/qarn_device.h"
@@ -34,8 +35,9 @@ struct Creatives {
 Creatives CreativesOf(const BannerQueueResponseElement& element, const QarnConfigNode& node)
 {
     const auto& assets = element.assets;
+    // The wide creative only for a banner wider than 700, which the web-view banner never is.
     return {node.bannerHtmlContainer,
-            QarnWaterfallSource::SupportedBannerWidth > 700 ? assets.ipadBannerUrl : assets.standardBannerUrl};
+            BannerController::GetSupportedBannerSize().width > 700 ? assets.ipadBannerUrl : assets.standardBannerUrl};
 }
 Creatives CreativesOf(const EmbeddedSquareQueueResponseElement& element, const QarnConfigNode&)
 {

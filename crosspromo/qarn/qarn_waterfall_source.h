@@ -30,8 +30,6 @@ class QarnWaterfallSource final : public IWaterfallsSource, public std::enable_s
 public:
     static constexpr int Attempts = 3;
     static constexpr double RetryDelaySeconds = 3.0;
-    // The banner width the web-view banner supports; above 700 the wide creative is taken.
-    static constexpr int SupportedBannerWidth = 320;
 
     void Initialize(GetAdController getAdController) override;
     void Deinitialize() override;

@@ -37,6 +37,7 @@ public:
     void ShowQarn() override {}
     void ShowTime(float) override {}
     void SetBallsCounter(int, int) override {}
+    void ShowReleaseToBreak() override {}
 };
 
 class LevelRulesTest : public Testing::EngineTest {

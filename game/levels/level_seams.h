@@ -51,6 +51,15 @@ public:
     // The time text; the HUD formats the seconds left.
     virtual void ShowTime(float secondsLeft) = 0;
     virtual void SetBallsCounter(int inGoal, int balls) = 0;
+    // The hint to let go of the drive control to brake.
+    virtual void ShowReleaseToBreak() = 0;
+};
+
+// The banner that tells a level's goal as the level starts.
+class IIntroBanner {
+public:
+    virtual ~IIntroBanner() = default;
+    virtual void SetProperData(int goal, std::string_view text) = 0;
 };
 
 class ISoundManager {
@@ -68,6 +77,8 @@ public:
     virtual void SpawnUpgrades() = 0;
     virtual void DestroySpawnedUpgrades() = 0;
     virtual int LatestSpawn() const = 0;
+    // `spawned` is destroyed with the attractions.
+    virtual void AddToLoadedUpgrade(Platform::GameObject& spawned) = 0;
 };
 
 class IRewardedVideos {

@@ -35,6 +35,8 @@ Platform::Routine ApplyLater(Platform::Ref<LightLoader> lights)
     lights->StartRoutine(HideLoadingPanelLater(lights));
 }
 
+Platform::Color ToPlatform(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+
 } // namespace
 
 void LightLoader::Awake() { instance = this; }
@@ -48,14 +50,15 @@ bool LightLoader::UsesLevelLight(int levelIndex, bool inPlayground)
 
 void LightLoader::LoadLight(const LightDefinition& definition)
 {
-    RenderSettings::ambientEquatorColor = definition.equatorColor;
-    RenderSettings::ambientGroundColor = definition.groundColor;
-    RenderSettings::ambientSkyColor = definition.skyColor;
+    using Platform::RenderSettings;
+    RenderSettings::ambientEquatorColor = ToPlatform(definition.equatorColor);
+    RenderSettings::ambientGroundColor = ToPlatform(definition.groundColor);
+    RenderSettings::ambientSkyColor = ToPlatform(definition.skyColor);
     if (!definition.skyboxMaterial.empty()) RenderSettings::skybox = definition.skyboxMaterial;
     if (!definition.reflectionCubemap.empty()) RenderSettings::customReflection = definition.reflectionCubemap;
     if (auto sun = directionalLight) {
         sun->GetTransform().SetLocalEulerAngles(definition.lightTransform);
-        sun->color = definition.directionalLightColor;
+        sun->color = ToPlatform(definition.directionalLightColor);
         sun->intensity = definition.lightIntensity;
         sun->shadowStrength = definition.shadowsStrength;
     }

@@ -4,7 +4,7 @@
 //
 //   Rovanta::LightLoader::instance->LoadLights();
 //   bool special = Rovanta::LightLoader::UsesLevelLight(8, /*inPlayground=*/false);   // true: 4, 8, 12, ...
-//   Rovanta::Color sky = Rovanta::RenderSettings::ambientSkyColor;
+//   Platform::Color sky = Platform::RenderSettings::ambientSkyColor;
 #pragma once
 
 #include <memory>
@@ -12,26 +12,14 @@
 
 #include "game/levels/level_types.h"
 #include "platform/engine/component.h"
+#include "platform/lights/light.h"
+#include "platform/lights/render_settings.h"
 
 namespace Rovanta {
 
-// The scene-wide lighting state (nothing renders headless; the values are what a renderer would read).
-struct RenderSettings {
-    static inline Color ambientSkyColor;
-    static inline Color ambientEquatorColor;
-    static inline Color ambientGroundColor;
-    static inline std::string skybox;
-    static inline std::string customReflection;
-    static void Reset() { ambientSkyColor = ambientEquatorColor = ambientGroundColor = Color{}; skybox.clear(); customReflection.clear(); }
-};
-
-// The scene's sun.
-class DirectionalLight : public Platform::Component {
-public:
-    Color color{1, 1, 1, 1};
-    float intensity = 1.0f;
-    float shadowStrength = 1.0f;
-};
+// The scene's sun is the platform's DirectionalLight; the lighting state is the platform's RenderSettings, which the
+// view draws with.
+using DirectionalLight = Platform::DirectionalLight;
 
 class LightLoader : public Platform::Component {
 public:

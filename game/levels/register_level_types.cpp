@@ -86,6 +86,7 @@ void RegisterRecords(Mirvalen::Reflection::TypeRegistry& registry)
 
 void RegisterComponents(Mirvalen::Reflection::TypeRegistry& registry)
 {
+    // The sun is the platform's light; content names it by the game's own type name.
     RegisterComponent<DirectionalLight>(registry, "Rovanta.DirectionalLight", "Rovanta")
         .Field<&DirectionalLight::color>("color")
         .Field<&DirectionalLight::intensity>("intensity")

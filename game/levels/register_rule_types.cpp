@@ -11,7 +11,7 @@
 #include "game/economy/store_fast.h"
 #include "game/levels/ball_behaviour.h"
 #include "game/levels/balls_manager.h"
-#include "game/levels/bonus_coin.h"
+#include "game/levels/internal/register_level_objects.h"
 #include "game/levels/bonus_level_winning_condition.h"
 #include "game/levels/collider_detection.h"
 #include "game/levels/finish_game_with_crash.h"
@@ -35,13 +35,8 @@ void RegisterRuleTypes(Mirvalen::Reflection::TypeRegistry& registry)
     RegisterComponent<BallsManager>(registry, "Rovanta.BallsManager", "Rovanta")
         .Field<&BallsManager::fanfares>("fanfares")
         .Field<&BallsManager::textToDisplayAboveCounter>("textToDisplayAboveCounter");
-    // The bonus level: its coins, the layout shown and the goal of collecting them all.
-    RegisterComponent<BonusCoin>(registry, "Rovanta.BonusCoin", "Rovanta")
-        .Field<&BonusCoin::value>("value")
-        .Field<&BonusCoin::cameraTransform>("cameraTransform");
-    Mirvalen::Content::RegisterObjectReference<BonusCoin>(registry);
-    RegisterComponent<SetActiveRandomObjectFromList>(registry, "Rovanta.SetActiveRandomObjectFromList", "Rovanta")
-        .Field<&SetActiveRandomObjectFromList::objects>("objects");
+    // The objects on the courses, the bonus level's coins among them, before the bonus level's goal.
+    Internal::RegisterLevelObjects(registry);
     RegisterComponent<BonusLevelWinningCondition>(registry, "Rovanta.BonusLevelWinningCondition", "Rovanta")
         .NonPublicField<&BonusLevelWinningCondition::coinsList>("coinsList");
     RegisterComponent<StoreFast>(registry, "Rovanta.StoreFast", "Rovanta");

@@ -8,14 +8,16 @@
 //       if (auto glyph = font->GetCharacterInfo(u'H', 32, Platform::Text::FontStyle::Normal)) Use(glyph->advance);
 //   }
 //
-// Metrics are whole pixels (the font units the layout sums); no kerning, no shaping, no rasterisation. A size of 0
-// means the font's own size. Main thread only.
+// Metrics are whole pixels (the font units the layout sums); no kerning, no shaping. Only a drawing view asks for
+// glyph images (RenderGlyph). A size of 0 means the font's own size. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Platform::Text {
 
@@ -24,6 +26,17 @@ enum class FontStyle { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
 struct CharacterInfo {
     int advance = 0;
     int glyphHeight = 0;
+};
+
+// A glyph's coverage image, for drawing: `width` x `height` bytes (0 none .. 255 full), rows from the top; `left` and
+// `top` place its top-left corner from the pen position on the baseline (pixels, y up); `advance` moves the pen.
+struct GlyphImage {
+    int width = 0;
+    int height = 0;
+    int left = 0;
+    int top = 0;
+    int advance = 0;
+    std::vector<std::uint8_t> coverage;
 };
 
 class Font {
@@ -41,6 +54,14 @@ public:
     virtual bool RequestCharactersInTexture(std::u16string_view text, int size, FontStyle style) = 0;
     // The unit's metrics at `size` and `style` (a bitmap font ignores both); none when the font lacks it.
     virtual std::optional<CharacterInfo> GetCharacterInfo(char16_t unit, int size, FontStyle style) = 0;
+    // The code point's image at `size` for a renderer; none when the font lacks it or cannot draw (the table fonts
+    // of tests only measure).
+    virtual std::optional<GlyphImage> RenderGlyph(char32_t codePoint, int size)
+    {
+        (void)codePoint;
+        (void)size;
+        return std::nullopt;
+    }
 };
 
 // The fonts by name. A name nobody registered is looked up among the shipped font files: "Arial", the engine's

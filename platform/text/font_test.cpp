@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/text/font.h"
 #include "platform/text/table_font.h"
 
@@ -33,6 +35,25 @@ TEST_F(FontTest, ShippedDefaultFaceMeasuresRealGlyphs)
     EXPECT_FALSE(font->GetCharacterInfo(u'\u4E2D', 32, FontStyle::Normal));
     EXPECT_EQ(FontRegistry::Find("Arial"), font);
     EXPECT_EQ(FontRegistry::Find("No Such Face"), nullptr);
+}
+
+TEST_F(FontTest, ShippedFaceDrawsGlyphsPlacedOnTheBaselineAndTableFontsDrawNone)
+{
+    const auto font = FontRegistry::Find("Arial");
+    ASSERT_NE(font, nullptr);
+    const auto h = font->RenderGlyph(U'H', 32);
+    const auto g = font->RenderGlyph(U'g', 32);
+    ASSERT_TRUE(h && g);
+    ASSERT_EQ(h->coverage.size(), static_cast<std::size_t>(h->width * h->height));
+    EXPECT_GT(std::count(h->coverage.begin(), h->coverage.end(), 255), h->width) << "solid stems";
+    EXPECT_NEAR(h->top, h->height, 1) << "a capital stands on the baseline";
+    EXPECT_GT(g->height, g->top) << "a descender reaches below it";
+    EXPECT_EQ(h->advance, font->GetCharacterInfo(u'H', 32, FontStyle::Normal)->advance);
+    // Drawing at one size leaves the measuring at another as it was.
+    EXPECT_NEAR(font->GetCharacterInfo(u'M', 16, FontStyle::Normal)->advance * 2,
+                font->GetCharacterInfo(u'M', 32, FontStyle::Normal)->advance, 2);
+    EXPECT_FALSE(font->RenderGlyph(U'\u4E2D', 32));
+    EXPECT_FALSE(std::make_shared<TableFont>("Mono", 16, 18)->RenderGlyph(U'W', 16));
 }
 
 TEST_F(FontTest, TableFontScalesDynamicMetricsAndKeepsBitmapOnes)

@@ -1,5 +1,8 @@
 #include "platform/text/freetype_font.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -65,6 +68,27 @@ std::optional<CharacterInfo> FreeTypeFont::GetCharacterInfo(char16_t unit, int s
                              static_cast<int>((glyph->metrics.height + 32) >> 6)};
     cache.emplace(std::make_pair(unit, size), info);
     return info;
+}
+
+std::optional<GlyphImage> FreeTypeFont::RenderGlyph(char32_t codePoint, int size)
+{
+    const FT_UInt index = FT_Get_Char_Index(face->face, codePoint);
+    if (index == 0 || !face->SetSize(size) || FT_Load_Glyph(face->face, index, FT_LOAD_RENDER) != 0) return std::nullopt;
+    const FT_GlyphSlot glyph = face->face->glyph;
+    const FT_Bitmap& bitmap = glyph->bitmap;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return std::nullopt;
+    GlyphImage image;
+    image.width = static_cast<int>(bitmap.width);
+    image.height = static_cast<int>(bitmap.rows);
+    image.left = glyph->bitmap_left;
+    image.top = glyph->bitmap_top;
+    image.advance = static_cast<int>((glyph->advance.x + 32) >> 6);
+    image.coverage.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+    for (int row = 0; row < image.height; ++row) {
+        const unsigned char* from = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
+        std::copy(from, from + image.width, image.coverage.begin() + static_cast<std::ptrdiff_t>(row) * image.width);
+    }
+    return image;
 }
 
 } // namespace Platform::Text

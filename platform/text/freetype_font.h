@@ -32,6 +32,7 @@ public:
     bool HasCharacter(char16_t unit) const override;
     bool RequestCharactersInTexture(std::u16string_view text, int size, FontStyle style) override;
     std::optional<CharacterInfo> GetCharacterInfo(char16_t unit, int size, FontStyle style) override;
+    std::optional<GlyphImage> RenderGlyph(char32_t codePoint, int size) override;
 
 private:
     struct Face;

@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/ref.h"
+#include "platform/graphics/camera.h"
 #include "platform/math/vector2.h"
 #include "platform/ui/draw_list.h"
 
@@ -40,6 +42,8 @@ public:
     bool overrideSorting = false;
     // Distance from a screen-space camera, kept for the view; it does not change the layout.
     float planeDistance = 100.0f;
+    // The camera a screen-space-camera canvas is drawn by (none: the canvas draws as an overlay).
+    Ref<Camera> worldCamera;
 
     // No enabled canvas on an active ancestor.
     bool IsRootCanvas() const;

@@ -65,6 +65,15 @@ void JavaBridge::Flush()
     changed.wait(lock, [this] { return (pending.empty() && !running) || stopping; });
 }
 
+void JavaBridge::DropWaiting()
+{
+    {
+        std::lock_guard lock(mutex);
+        pending.clear();
+    }
+    changed.notify_all();
+}
+
 void JavaBridge::Run()
 {
     std::unique_lock lock(mutex);

@@ -65,6 +65,8 @@ public:
     void Deliver(const Delivery& delivery, std::function<void()> callback);
     // Blocks until every delivery that will ever run (count > 0) has run. Tests only.
     void Flush();
+    // Drops the deliveries that have not started; one running goes on.
+    void DropWaiting();
 
 private:
     struct Pending {

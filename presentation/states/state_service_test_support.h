@@ -22,6 +22,7 @@
 #include "presentation/states/register_states.h"
 #include "presentation/states/state_service.h"
 #include "testing/framework/clean_framework.h"
+#include "testing/framework/ui_service_stub.h"
 #include "testing/log_capture.h"
 
 namespace Mirvalen::States::TestSupport {
@@ -82,9 +83,12 @@ public:
 };
 
 // The window service as the state machine sees it, holding one loading window.
-class FakeLoadingWindow final : public UI::ILoadingWindow, public CoreService, public virtual UI::IUIService {
+class FakeLoadingWindow final : public UI::ILoadingWindow,
+                                public ::Testing::WindowStub,
+                                public CoreService,
+                                public ::Testing::UIServiceStub {
 public:
-    std::string Key() const override { return "loading"; }
+    FakeLoadingWindow() { key = "loading"; }
     void ShowWithoutTransition() override
     {
         shown = true;
@@ -106,13 +110,13 @@ public:
         shown = false;
         ++hides;
     }
-    UI::IWindow* GetCurrentFocusedWindow() override { return nullptr; }
-    bool HideCurrentFocusedWindow() override
+    float LoadingProgress() const override { return 0.0f; }
+    void SetLoadingProgress(float) override {}
+    UI::IWindow* HideCurrentFocusedWindow() override
     {
         ++backs;
-        return false;
+        return nullptr;
     }
-    void CleanUpCanvases() override {}
 
     mutable bool shown = false;
     mutable int showFrames = 0;
@@ -124,10 +128,6 @@ public:
 protected:
     void OnInitialize() override {}
     void OnDeinitialize() override {}
-    UI::IWindow* FindWindow(const std::function<bool(UI::IWindow&)>& fits) override
-    {
-        return fits(*this) ? this : nullptr;
-    }
 };
 
 inline StateData MakeState(std::string identifier, std::string type, std::vector<std::string> scenes)

@@ -151,4 +151,51 @@ SafeAreaPaddings CanvasUtility::CalculateSafeArea(std::string_view canvasId)
     return CalculateSafeArea(FindCanvas(*node, canvasId), *node);
 }
 
+CreatedCanvas CanvasUtility::CreateCanvasFromConfig(Platform::GameObject& root, Platform::Camera* camera,
+                                                   const CanvasConfiguration& configuration, const UIConfigNode& node)
+{
+    Platform::GameObject& object = Platform::GameObject::Create("Canvas " + configuration.name, &root.GetTransform());
+    object.SetLayer(node.uiLayer);
+    object.AddComponent<Platform::RectTransform>();
+    auto& canvas = object.AddComponent<Platform::Canvas>();
+    canvas.worldCamera = camera;
+    canvas.planeDistance = static_cast<float>(configuration.planeDistance);
+    canvas.renderMode = configuration.renderMode;
+    auto& scaler = object.AddComponent<Platform::UI::CanvasScaler>();
+    scaler.uiScaleMode = Platform::UI::ScaleMode::ScaleWithScreenSize;
+    scaler.screenMatchMode = configuration.screenMatchMode;
+    scaler.referencePixelsPerUnit = configuration.referencePixelsPerUnit;
+    const SafeAreaResult area = CalculateSafeArea(configuration, node);
+    scaler.matchWidthOrHeight = area.matchWidthOrHeight;
+    scaler.referenceResolution = area.referenceResolution + area.scalerPadding;
+    if (configuration.graphicRaycaster) object.AddComponent<Platform::UI::GraphicRaycaster>();
+
+    Platform::GameObject& safeArea = Platform::GameObject::Create("SafeArea", &object.GetTransform());
+    safeArea.SetLayer(node.uiLayer);
+    safeArea.GetTransform().SetLocalScale({1, 1, 1});
+    auto& rect = safeArea.AddComponent<Platform::RectTransform>();
+    rect.anchorMin = {0, 0};
+    rect.anchorMax = {1, 1};
+    rect.SetOffsetMin({area.horizontalPadding.x, area.verticalPadding.y});
+    rect.SetOffsetMax({-area.horizontalPadding.y, -area.verticalPadding.x});
+    return {&canvas, &rect, area.shrankToSafeArea};
+}
+
+Platform::Camera& CanvasUtility::CreateUiCamera(const UIConfigNode& node, Platform::Transform& parent)
+{
+    Platform::GameObject& object = Platform::GameObject::Create("Camera", &parent);
+    object.SetLayer(node.uiLayer);
+    auto& camera = object.AddComponent<Platform::Camera>();
+    camera.orthographic = true;
+    camera.orthographicSize = 5.0f;
+    camera.farClipPlane = 10.0f;
+    camera.nearClipPlane = -10.0f;
+    // This engine draws the interface after the scene without a camera stack, so the camera clears depth only.
+    camera.clearFlags = Platform::CameraClearFlags::Depth;
+    camera.depth = static_cast<float>(node.cameraDepth);
+    camera.cullingMask = node.uiLayer >= 0 && node.uiLayer < 32 ? 1 << node.uiLayer : 0;
+    camera.allowMsaa = node.enableCameraMsaa;
+    return camera;
+}
+
 } // namespace Mirvalen::UI

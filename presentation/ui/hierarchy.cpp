@@ -81,7 +81,15 @@ void Hierarchy::AddWindow(Window& window)
                                                                                      const std::string& newKey) {
             OnKeyChanged(identity, oldKey, newKey);
         }));
-    windows.push_back(Entry{window.Key(), Platform::Ref<Window>(&window), identity, window.SourceScene()});
+    Entry entry{window.Key(), Platform::Ref<Window>(&window), identity, window.SourceScene()};
+    // The place a removed window left is taken first, the latest freed first: that is the registry's enumeration
+    // order, which "the first registered window of a kind" follows.
+    if (!freeSlots.empty()) {
+        windows[freeSlots.back()] = std::move(entry);
+        freeSlots.pop_back();
+    } else {
+        windows.push_back(std::move(entry));
+    }
 }
 
 void Hierarchy::OnKeyChanged(const Window* window, const std::string& oldKey, const std::string& newKey)
@@ -92,7 +100,7 @@ void Hierarchy::OnKeyChanged(const Window* window, const std::string& oldKey, co
 
 Hierarchy::Entry* Hierarchy::FindEntry(const std::string& key)
 {
-    auto it = std::find_if(windows.begin(), windows.end(), [&](const Entry& e) { return e.key == key; });
+    auto it = std::find_if(windows.begin(), windows.end(), [&](const Entry& e) { return e.identity && e.key == key; });
     return it == windows.end() ? nullptr : &*it;
 }
 
@@ -119,12 +127,16 @@ std::vector<Window*> Hierarchy::GetWindows() const
 void Hierarchy::RemoveWindow(const std::string& key)
 {
     PLATFORM_CHECK_MAIN_THREAD("Hierarchy::RemoveWindow");
-    auto it = std::find_if(windows.begin(), windows.end(), [&](const Entry& e) { return e.key == key; });
-    if (it == windows.end()) return;
-    const Window* identity = it->identity;
-    Window* window = it->window.Get();
+    Entry* entry = FindEntry(key);
+    if (!entry) return;
+    const Window* identity = entry->identity;
+    Window* window = entry->window.Get();
     if (window) InternalDrop(*window);
-    windows.erase(it);
+    // The drop may have re-entered the registry: the entry is found again before its place is freed.
+    if (Entry* still = FindEntry(key); still && still->identity == identity) {
+        *still = Entry{};
+        freeSlots.push_back(static_cast<std::size_t>(still - windows.data()));
+    }
     std::erase_if(keySubscriptions, [&](const auto& pair) { return pair.first == identity; });
     // A modal window gives back the lock it holds, in whatever state it is removed (showing, shown or hiding).
     if (auto* modal = dynamic_cast<ModalWindow*>(window)) modal->ReleaseHeldLock();

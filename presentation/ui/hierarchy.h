@@ -71,7 +71,7 @@ public:
     bool IsValidWindowKey(const std::string& key) const;
     void AddWindow(Window& window);
     Window* GetWindow(const std::string& key) const;
-    // In registration order.
+    // In registration order, a removed window's place going to the next registration.
     std::vector<Window*> GetWindows() const;
     template <typename T>
     std::vector<T*> GetWindows() const;
@@ -163,10 +163,11 @@ protected:
     bool isShrankToSafeArea = false;
 
 private:
+    // A free place (left by a removed window) has no identity.
     struct Entry {
         std::string key;
         Platform::Ref<Window> window;
-        const Window* identity;
+        const Window* identity = nullptr;
         // Read while the window was alive: a window of an unloaded scene may already be gone.
         std::string sourceScene;
     };
@@ -192,6 +193,7 @@ private:
     std::vector<Platform::Ref<FocusableWindow>> focusStack;
     std::vector<Platform::Ref<Window>> history;
     std::vector<Entry> windows;
+    std::vector<std::size_t> freeSlots;
     std::vector<Platform::Ref<Window>> visibleWindows;
     Semaphore modalWindowsSemaphore;
     Semaphore historyTransitionsSemaphore;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/config/config_node.h"
+#include "core/services/state_service_interface.h"
 #include "platform/math/vector3.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_scaler.h"
@@ -71,6 +72,7 @@ public:
     bool enableCameraMsaa = false;
     bool forceHorizontalBottomOffsetInEditor = false;
     Platform::Vector3 instantiateAtPosition;
+    States::StateEvent lookForNewWindowsEvent = States::StateEvent::StateChange;
     CanvasConfiguration mainCanvas{.name = std::string(MainCanvasName)};
     int orderInLayerRelativeDistance = 10;
     bool resetWindowPositionAtInit = true;

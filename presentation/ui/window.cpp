@@ -1,7 +1,11 @@
 #include "presentation/ui/window.h"
 
+#include "core/exception_types.h"
 #include "core/logging/log.h"
+#include "core/services/core.h"
 #include "presentation/ui/hierarchy.h"
+#include "presentation/ui/safe_area_stretch.h"
+#include "presentation/ui/windows_pools.h"
 
 namespace Mirvalen::UI {
 
@@ -36,6 +40,42 @@ void Window::DropInternal(Action callback)
     Hide(std::move(args));
 }
 
+void Window::Show(ShowArgs args)
+{
+    if (!IsPoolOrigin()) {
+        UIElement::Show(std::move(args));
+        return;
+    }
+    GetNewWindowInstance<Window>()->Show(std::move(args));
+}
+
+void Window::Hide(HideArgs args)
+{
+    if (!IsPoolOrigin()) {
+        UIElement::Hide(std::move(args));
+        return;
+    }
+    Window* last = GetLastWindowInstance<Window>();
+    if (!last) throw ArgumentException("Methods of a window using pooling cannot be used while there are no active instances.");
+    last->Hide(std::move(args));
+}
+
+Window* Window::NewPooledInstance()
+{
+    const auto ui = Core::UI();
+    IWindow* instance = ui ? ui->WindowsPools().GetPooledWindowInstance(this) : nullptr;
+    if (!instance) throw ArgumentException("Could not create instance of origin window with key: " + key + ".");
+    return dynamic_cast<Window*>(instance);
+}
+
+Window* Window::LastPooledInstance()
+{
+    const auto ui = Core::UI();
+    IWindowPool* pool = ui ? ui->WindowsPools().GetWindowPool(this) : nullptr;
+    const std::vector<IWindow*> instances = pool ? pool->InstancesInUse() : std::vector<IWindow*>{};
+    return instances.empty() ? nullptr : dynamic_cast<Window*>(instances.back());
+}
+
 void Window::LogElementEvent(const std::string& message)
 {
     Log::InfoFormat("[ui] Window '{0}' -- '{1}'.", key, message);
@@ -49,6 +89,11 @@ void Window::BindToHierarchyInternal(Hierarchy& hierarchy, int layer, bool reset
     hierarchy.AssignWindow(*this);
     hierarchy.NoteSourceScene(*this);
     if (resetWindowPosition) GetTransform().SetLocalPosition({0, 0, 0});
+    for (SafeAreaStretch* stretch : GetGameObject().GetComponentsInChildren<SafeAreaStretch>(true)) stretch->Apply(*this);
+    // Its pool now: the origin moves under the pool's parent object and is never shown itself.
+    if (IsPoolOrigin()) {
+        if (const auto ui = Core::UI()) ui->WindowsPools().GetOrCreateWindowPool(this);
+    }
 }
 
 void Window::InitializeInternal()
@@ -110,6 +155,9 @@ void Window::OnShown()
 void Window::OnHidden()
 {
     UIElement::OnHidden();
+    if (IsInstance()) {
+        if (const auto ui = Core::UI()) ui->WindowsPools().ReleasePooledWindow(this);
+    }
     LogElementEvent("Hidden");
 }
 

@@ -9,6 +9,8 @@
 //   window.TryInitialize();
 //   window.Show();
 //
+// A pool origin (useWindowPool) is never shown itself: each show takes an instance from its pool (keyed Popup1, Popup2,
+// ... for an origin keyed Popup), which goes back to the pool once hidden.
 // Its object carries a CanvasGroup (added when missing): interactable and blocking pointers only while enabled.
 // While the hierarchy is locked by a modal window a window enables only with OverrideHierarchyLock. The show, hide
 // and enable events of the element are passed on to the hierarchy (WindowShown, WindowHidden, ...) in the same call.
@@ -35,35 +37,54 @@ public:
     std::string key;
     bool useWindowPool = false;
 
-    Platform::Event<const std::string&, const std::string&>& KeyChanged() { return window->keyChanged; }
+    Platform::Event<const std::string&, const std::string&>& KeyChanged() override { return window->keyChanged; }
     Platform::Event<>& PostHiddenInHierarchyCompleted() { return window->postHidden; }
 
-    const std::string& Key() const { return key; }
-    const std::string& Group() const { return groupIdentifier; }
+    const std::string& Key() const override { return key; }
+    const std::string& Group() const override { return groupIdentifier; }
     // The scene the window's object belonged to when it was bound; "" for windows made from resources.
-    const std::string& SourceScene() const { return window->sourceScene; }
+    const std::string& SourceScene() const override { return window->sourceScene; }
     void SetSourceScene(std::string scene) { window->sourceScene = std::move(scene); }
-    Platform::Canvas* Canvas() const { return window->canvas.Get(); }
+    Platform::Canvas* Canvas() const override { return window->canvas.Get(); }
     void SetCanvas(Platform::Canvas* canvas) { window->canvas = canvas; }
     Platform::CanvasGroup* CanvasGroup() const { return window->canvasGroup.Get(); }
     bool IsInstance() const { return window->isInstance; }
+    // Set by the window's pool on the instances it makes.
+    void SetIsInstance(bool value) { window->isInstance = value; }
     bool IsPoolOrigin() const { return useWindowPool && !window->isInstance; }
 
     int HierarchyPower() const override { return 1; }
-    virtual int RenderLayer() const { return 0; }
-    virtual int RenderOffset() const { return 0; }
+    int RenderLayer() const override { return 0; }
+    int RenderOffset() const override { return 0; }
 
     // Takes `newKey` when the hierarchy accepts it; raises KeyChanged(old, new), which re-keys the registry.
     void SetKey(const std::string& newKey);
     // Takes the window out of its hierarchy's order (hidden at once if needed); `callback` runs once when done.
-    void Drop(Action callback = {});
+    void Drop(Action callback = {}) override;
     // The hierarchy's part of a drop: hide at once, without the queue and without history events.
     void DropInternal(Action callback);
+
+    // For a pool origin, a new instance from its pool as a T (ArgumentException when the pool yields none); for any
+    // other window the window itself as a T (null when it is not one).
+    template <typename T = Window>
+    T* GetNewWindowInstance()
+    {
+        return dynamic_cast<T*>(IsPoolOrigin() ? NewPooledInstance() : this);
+    }
+    // For a pool origin, the newest instance in use (null when none) as a T; otherwise the window itself as a T.
+    template <typename T = Window>
+    T* GetLastWindowInstance()
+    {
+        return dynamic_cast<T*>(IsPoolOrigin() ? LastPooledInstance() : this);
+    }
 
     using UIElement::Disable;
     using UIElement::Enable;
     using UIElement::Hide;
     using UIElement::Show;
+    // A pool origin shows a new instance and hides its newest one in use (ArgumentException when there is none).
+    void Show(ShowArgs args) override;
+    void Hide(HideArgs args) override;
     void Enable(EnableArgs args) override;
 
 protected:
@@ -82,6 +103,8 @@ protected:
 
 private:
     void SetInteractive(bool on);
+    Window* NewPooledInstance();
+    Window* LastPooledInstance();
 
     struct Running {
         Platform::Event<const std::string&, const std::string&> keyChanged;

@@ -19,6 +19,21 @@
 
 namespace Mirvalen::Consent::Testing {
 
+// A simulated vendor's recorded calls, each as "method(arg, arg)".
+inline std::vector<std::string> CallLog(const Platform::Vendors::JavaBridge& bridge)
+{
+    std::vector<std::string> calls;
+    for (const auto& call : bridge.Calls()) {
+        std::string text = call.method + "(";
+        for (std::size_t i = 0; i < call.arguments.size(); ++i) {
+            if (i) text += ", ";
+            text += call.arguments[i];
+        }
+        calls.push_back(text + ")");
+    }
+    return calls;
+}
+
 // The "consent" node of a legal view and an identifier view, neither asked automatically.
 inline const std::string TwoViews = R"("consent":{"consentTypeViewConfigurations":[
     {"consentType":1,"consentViewTypeName":"Mirvalen.Consent.UsercentricsConsentView"},

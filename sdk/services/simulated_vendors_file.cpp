@@ -12,6 +12,7 @@
 #include "core/logging/log.h"
 #include "platform/vendors/advertising_id_provider.h"
 #include "platform/vendors/analytics_platform.h"
+#include "platform/vendors/attribution_platform.h"
 #include "platform/vendors/consent_platform.h"
 #include "platform/vendors/device_information.h"
 #include "platform/vendors/remote_config_platform.h"
@@ -156,12 +157,25 @@ void DeviceInformationSection(SectionReader& reader, const std::function<bool()>
     if (clean()) Platform::Vendors::DeviceInformation::instance().Configure(std::move(settings));
 }
 
+void AttributionSection(SectionReader& reader, const std::function<bool()>& clean)
+{
+    Platform::Vendors::AttributionSettings settings;
+    std::string conversion;
+    reader.String("conversionData", conversion);
+    if (!conversion.empty()) settings.conversionData = conversion;
+    reader.String("conversionError", settings.conversionError);
+    reader.Milliseconds("conversionDelayMilliseconds", settings.conversionDelivery.delayMilliseconds);
+    reader.Bool("billingLibraryPresent", settings.billingLibraryPresent);
+    if (clean()) Platform::Vendors::AttributionPlatform::getInstance().Configure(std::move(settings));
+}
+
 const Section Sections[] = {
     {"consentPlatform", ConsentPlatformSection},
     {"advertisingId", AdvertisingIdSection},
     {"remoteConfig", RemoteConfigSection},
     {"analytics", AnalyticsSection},
     {"deviceInformation", DeviceInformationSection},
+    {"attribution", AttributionSection},
 };
 
 std::vector<std::string> Report(std::vector<std::string> errors)

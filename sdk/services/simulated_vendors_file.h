@@ -8,7 +8,8 @@
 // {"consentPlatform": {"decisions": [{"templateId": "42vRvlulK96R-F", "status": true}], "delayMilliseconds": 400},
 //  "advertisingId": {"id": "38400000-8cf0-11bd-b23e-10b96e40000d", "limitAdTracking": false},
 //  "remoteConfig": {"entries": [{"key": "CORE_CONFIG_DIFF", "value": "{}"}], "fetchDelayMilliseconds": 120},
-//  "analytics": {"appInstanceId": "a1b2c3"}}
+//  "analytics": {"appInstanceId": "a1b2c3"},
+//  "attribution": {"conversionData": "{\"af_status\":\"Organic\"}", "conversionDelayMilliseconds": 300}}
 //
 // A missing file leaves every vendor at its defaults (logged as info). Unknown sections and keys are ignored. A
 // section with an error (a value of the wrong JSON kind, a negative delay) is not applied; each error names the file

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/services/core_test_fixture.h"
 #include "platform/vendors/advertising_id_provider.h"
+#include "platform/vendors/attribution_platform.h"
 #include "platform/vendors/consent_platform.h"
 #include "platform/vendors/remote_config_platform.h"
 #include "platform/vendors/simulated_vendors.h"
@@ -28,6 +30,8 @@ TEST_F(SimulatedVendorsFileTest, EachSectionConfiguresItsVendor)
         "advertisingId": {"id": "device", "limitAdTracking": true},
         "remoteConfig": {"entries": [{"key": "CORE_CONFIG_DIFF", "value": "{\"a\":1}"}, {"key": "B"}],
                          "fetchDelayMilliseconds": 120},
+        "attribution": {"conversionData": "{\"af_status\":\"Organic\"}", "conversionDelayMilliseconds": 30,
+                        "billingLibraryPresent": false},
         "someLaterVendor": {"fill": true}})",
                                               "vendors.json");
     EXPECT_TRUE(errors.empty());
@@ -44,6 +48,10 @@ TEST_F(SimulatedVendorsFileTest, EachSectionConfiguresItsVendor)
     EXPECT_EQ(remote.entries, (std::vector<Platform::Vendors::RemoteConfigEntry>{{"CORE_CONFIG_DIFF", R"({"a":1})"},
                                                                                   {"B", ""}}));
     EXPECT_EQ(remote.fetchDelayMilliseconds, 120);
+    const auto attribution = Platform::Vendors::AttributionPlatform::getInstance().Settings();
+    EXPECT_EQ(attribution.conversionData, std::optional<std::string>(R"({"af_status":"Organic"})"));
+    EXPECT_EQ(attribution.conversionDelivery.delayMilliseconds, 30);
+    EXPECT_FALSE(attribution.billingLibraryPresent);
     EXPECT_EQ(Platform::Vendors::ConsentPlatform::AnswerJson(consent.decisions, false),
               R"({"consents":[{"templateId":"a\"b","status":true},{"templateId":"c","status":false}],)"
               R"("shouldCollectConsent":false})");

@@ -14,12 +14,14 @@
 
 #include "core/services/core_service.h"
 #include "core/services/ui_service_interface.h"
+#include "testing/framework/ui_service_stub.h"
 
 namespace Testing {
 
 class FakeActivityWindows final : public Mirvalen::CoreService,
-                                  public virtual Mirvalen::UI::IUIService,
-                                  public Mirvalen::UI::IActivityWindow {
+                                  public UIServiceStub,
+                                  public Mirvalen::UI::IActivityWindow,
+                                  public WindowStub {
 public:
     bool IsVisible() const override { return visible; }
     void Show(Action success, Action failure) override { Begin("show", std::move(success), std::move(failure), true); }
@@ -41,12 +43,10 @@ public:
         if (!succeeded && failure) failure();
     }
 
-    void CleanUpCanvases() override {}
-    Mirvalen::UI::IWindow* GetCurrentFocusedWindow() override { return nullptr; }
-    bool HideCurrentFocusedWindow() override
+    Mirvalen::UI::IWindow* HideCurrentFocusedWindow() override
     {
         calls.push_back("backHide");
-        return false;
+        return nullptr;
     }
 
     bool immediate = true;
@@ -56,10 +56,6 @@ public:
 protected:
     void OnInitialize() override {}
     void OnDeinitialize() override {}
-    Mirvalen::UI::IWindow* FindWindow(const std::function<bool(Mirvalen::UI::IWindow&)>& fits) override
-    {
-        return fits(*this) ? this : nullptr;
-    }
 
 private:
     void Begin(const char* what, Action success, Action failure, bool show)

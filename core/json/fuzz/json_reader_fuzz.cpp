@@ -1,8 +1,9 @@
-// Fuzz target for the JSON reader: any input either reads or raises the format error, and whatever is read writes
-// back as text that reads again to the same text.
+// Fuzz target for the JSON reader: any input either reads or raises the format error, whatever is read writes the
+// same text before and after its nodes are used, and that text reads again to the same text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,10 +12,16 @@
 
 namespace {
 
+namespace Json = Mirvalen::Serialization::Json;
+
 std::string ReadAndWrite(std::string_view text)
 {
-    using namespace Mirvalen::Serialization;
     return Json::GetJsonFromPropertyTree(*Json::GetPropertyTreeFromJson(text));
+}
+
+void UseEveryNode(const Mirvalen::PropertyTree& tree)
+{
+    for (const auto& entry : tree.PropertyTrees()) UseEveryNode(*entry.value);
 }
 
 } // namespace
@@ -28,12 +35,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)quiet;
 
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    std::string written;
+    std::shared_ptr<Mirvalen::PropertyTree> tree;
     try {
-        written = ReadAndWrite(input);
-    } catch (const Mirvalen::Serialization::Json::InvalidJsonFormatException&) {
+        tree = Json::GetPropertyTreeFromJson(input);
+    } catch (const Json::InvalidJsonFormatException&) {
         return 0;
     }
+    // Written from the reader's records first, then from the nodes' maps.
+    const std::string written = Json::GetJsonFromPropertyTree(*tree);
+    UseEveryNode(*tree);
+    if (Json::GetJsonFromPropertyTree(*tree) != written) std::abort();
     // The writer's output must be a document the reader accepts and reproduces exactly.
     if (ReadAndWrite(written) != written) std::abort();
     return 0;

@@ -99,6 +99,32 @@ inline void AppendUtf8(std::string& out, char32_t codePoint)
     }
 }
 
+// Puts into `replaced` the text with each maximal ill-formed part replaced by U+FFFD; answers false (and leaves
+// `replaced` alone) when the text is all well-formed.
+inline bool ReplaceIllFormedUtf8(std::string_view text, std::string& replaced)
+{
+    std::size_t at = 0;
+    char32_t codePoint;
+    while (at < text.size()) {
+        const std::size_t length = static_cast<unsigned char>(text[at]) < 0x80 ? 1 : DecodeUtf8(text, at, codePoint);
+        if (length == 0) break;
+        at += length;
+    }
+    if (at == text.size()) return false;
+    replaced.assign(text.substr(0, at));
+    while (at < text.size()) {
+        const std::size_t length = DecodeUtf8(text, at, codePoint);
+        if (length == 0) {
+            AppendUtf8(replaced, ReplacementCharacter);
+            at += IllFormedUtf8Length(text, at);
+        } else {
+            replaced.append(text, at, length);
+            at += length;
+        }
+    }
+    return true;
+}
+
 // The platform's white-space test: the Unicode space, line and paragraph separators plus U+0009-U+000D and U+0085.
 // (U+001C-U+001F are not white space here.)
 inline bool IsWhiteSpace(char32_t c)

@@ -1,0 +1,96 @@
+// Cross-promotion in the shipped game, started as rovanta starts it: the simulated device's remote patch points the
+// shipped ad-server connector at a loopback ad server, whose queue answer brings an interstitial's host page and
+// video into the cache; an ad consumer takes the interstitial from the cross-promotion service, the device's web
+// view shows it, and its impression reaches the ad server. (The SDK's interstitial mechanism is the consumer meant
+// here; until it exists, the test stands in for it through IAd.)
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/launch_test_fixture.h"
+#include "crosspromo/cross_promo_service.h"
+#include "platform/vendors/device_information.h"
+#include "platform/vendors/remote_config_platform.h"
+#include "platform/vendors/web_view_ads.h"
+#include "testing/qarn_test_server.h"
+
+namespace Rovanta::Testing {
+namespace {
+
+using Mirvalen::CrossPromo::AdUnit;
+using Mirvalen::CrossPromo::CrossPromoService;
+using Platform::Vendors::WebViewAds;
+using Platform::Vendors::WebViewClass;
+using QarnServer = ::Testing::QarnTestServer;
+
+class CrossPromoRunTest : public LaunchTest {
+protected:
+    CrossPromoRunTest()
+    {
+        // The player closes the ad when the test says so.
+        WebViewAds::getInstance().Configure({.closeAfterMilliseconds = -1});
+        adServer.http.Answer("/cr/host.html", {.status = 200, .body = "<html></html>", .contentType = "text/html"});
+        adServer.http.Answer("/cr/v1.mp4", {.status = 200, .body = "video bytes", .contentType = "video/mp4"});
+        const std::string interstitial = QarnServer::Element(
+            "com.example.two", "Two", adServer.http.Url("/click/v1"), "",
+            R"({"html":")" + adServer.http.Url("/cr/host.html") + R"(","video":")" + adServer.http.Url("/cr/v1.mp4") +
+                R"("})");
+        adServer.AnswerQueue({200}, QarnServer::Queue(Application(), {{"interstitial", "[" + interstitial + "]"}}));
+        // The device's remote patch: the shipped one, and the ad server's address.
+        Platform::Vendors::RemoteConfigPlatform::getInstance().ScriptNextFetch(
+            {.replaceEntries = true,
+             .entries = {{"CORE_CONFIG_DIFF", R"({"CoreAssets":{"timeout":45000},"CrossPromo.Qarn":{"serviceUrl":")" +
+                                                  adServer.ServiceUrl() + R"("}})"}}});
+    }
+    ~CrossPromoRunTest() override { WebViewAds::getInstance().Reset(); }
+
+    static std::string Application() { return Platform::Vendors::DeviceInformation::instance().ApplicationIdentifier(); }
+
+    QarnServer adServer;
+};
+
+TEST_F(CrossPromoRunTest, AnInterstitialFromTheAdServersQueueIsShownByTheWebViewAndItsImpressionReported)
+{
+    Launch();
+    ASSERT_TRUE(pump.FramesUntil([] { return Mirvalen::Core::IsInitialized(); }));
+    const auto service = Mirvalen::Core::GetService<CrossPromoService>();
+    ASSERT_NE(service, nullptr);
+    ASSERT_TRUE(service->IsInitialized());
+    ASSERT_TRUE(pump.FramesUntil([&] { return service->IsAdAvailable(AdUnit::Interstitial); }));
+    EXPECT_EQ(adServer.RequestsTo(QarnServer::QueuePath).size(), 1u);
+
+    const auto ad = service->GetAd(AdUnit::Interstitial);
+    ASSERT_NE(ad, nullptr) << "host page and video are both on disk";
+    std::vector<std::string> events;
+    std::vector<Platform::ScopedSubscription> subscriptions;
+    for (auto [event, name] : {std::pair{&ad->Shown(), "Shown"}, {&ad->Hidden(), "Hidden"},
+                               {&ad->ShowFailed(), "ShowFailed"}, {&ad->Clicked(), "Clicked"}}) {
+        subscriptions.emplace_back(*event, [&events, name = std::string(name)] { events.push_back(name); });
+    }
+    ad->Show();
+    ASSERT_TRUE(pump.FramesUntil([&] { return !events.empty(); }));
+    EXPECT_EQ(events, (std::vector<std::string>{"Shown"}));
+    const auto shows = WebViewAds::getInstance().Bridge(WebViewClass::Interstitial).Calls();
+    ASSERT_FALSE(shows.empty());
+    EXPECT_EQ(shows[0].method, "ShowInterstitial");
+    EXPECT_NE(shows[0].arguments[1].find("host"), std::string::npos) << "the cached host page: " << shows[0].arguments[1];
+
+    // An ad without an impression address of its own is reported to the ad server, once.
+    ASSERT_TRUE(pump.FramesUntil([&] { return !adServer.RequestsTo(QarnServer::EventPath).empty(); }));
+    const auto reported = adServer.RequestsTo(QarnServer::EventPath);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NE(reported[0].body.find(R"("placement_name":"interstitial")"), std::string::npos) << reported[0].body;
+    EXPECT_NE(reported[0].body.find(R"("promoted_app_id":"com.example.two")"), std::string::npos) << reported[0].body;
+
+    // The player closes it: Hidden a frame after the web view says so, and the service has no second impression.
+    WebViewAds::getInstance().Send(WebViewClass::Interstitial, shows[0].arguments[0], "hidden", "");
+    ASSERT_TRUE(pump.FramesUntil([&] { return events.size() == 2; }));
+    EXPECT_EQ(events, (std::vector<std::string>{"Shown", "Hidden"}));
+    RunUntil([] { return false; }, 0.5);
+    EXPECT_EQ(adServer.RequestsTo(QarnServer::EventPath).size(), 1u);
+}
+
+} // namespace
+} // namespace Rovanta::Testing
