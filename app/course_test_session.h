@@ -1,12 +1,14 @@
 // CourseSession: one normal level of the shipped game played from a fresh install, for the course tests and the
 // course recorder of app/: the real launch (LaunchTest) with the stored level index set first, the vehicle waited for
-// and settled, then the level started the way the drive control's first press starts it. Recording and replaying
-// go through the same steps in the same frames, so a recorded script replays the drive exactly.
+// and settled, then the level started the way a player starts it — a finger on the HUD's drive control, pressed by
+// name through the real raycast once nothing covers it. Recording and replaying go through the same steps in the
+// same frames, so a recorded script replays the drive exactly.
 //
 //   class CoursesTest : public Rovanta::Testing::CourseSession {};
-//   TEST_F(CoursesTest, Drives) { ASSERT_TRUE(StartCourse(2)); PlayScript(ReadCourseScript(2)); PressDrive(); }
+//   TEST_F(CoursesTest, Drives) { ASSERT_TRUE(StartCourse(2)); PlayScript(ReadCourseScript(2)); ASSERT_TRUE(PressDrive()); }
 //
-// Input scripts are timed from the drive press: the steering wheel is touched at time 0 and turned from there.
+// Input scripts begin with that press (finger 1 holds the drive control) and are timed from it: the steering wheel
+// is touched at time 0 and turned from there.
 #pragma once
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include "game/levels/game_manager.h"
 #include "game/levels/level_loader.h"
 #include "game/levels/level_manager.h"
+#include "game/menus/hud.h"
 #include "game/vehicle/rear_wheel_drive.h"
 #include "platform/engine/time.h"
 #include "platform/settings/stored_settings.h"
@@ -91,11 +94,15 @@ protected:
 
     void PlayScript(Platform::InputScript script) { input.Play(std::move(script)); }
 
-    // What the drive control's first press does: the level starts and the car drives.
-    void PressDrive()
+    // The HUD's drive control, held by finger 1 from the start of a script.
+    static constexpr const char* DriveControl = "Hud/Drive";
+    static Platform::InputScriptStep DrivePress() { return {0.0, Platform::InputEvent::PointerDown(1, {}), DriveControl}; }
+
+    // Runs until the playing script's press of the drive control has started the level and the car drives.
+    bool PressDrive()
     {
-        rules->isLevelStarted = true;
-        drive->StartDriving();
+        return RunUntil([] { return HUD::instance && HUD::instance->driveClicked; }, 10.0) && rules->isLevelStarted &&
+               drive->IsDriving();
     }
 
     // Runs until the level's result is decided or `seconds` have passed.
@@ -104,11 +111,11 @@ protected:
         return RunUntil([&] { return rules->IsResultDecided(); }, seconds);
     }
 
-    // A finger that touches the wheel and holds it centred.
+    // The drive control pressed, and a finger that touches the wheel and holds it centred.
     Platform::InputScript CentredWheel() const
     {
         Platform::InputScript script;
-        script.steps = {{0.0, Platform::InputEvent::PointerDown(0, Finger().At(0.0f))}};
+        script.steps = {DrivePress(), {0.0, Platform::InputEvent::PointerDown(0, Finger().At(0.0f))}};
         return script;
     }
 

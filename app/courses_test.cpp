@@ -1,7 +1,8 @@
-// The eight normal levels as shipped, each played from a fresh install through the real launch: its own recorded
-// script steers it to the goal with three lives, through its objects, taking every coin on the way (each paid into
-// the wallet once); a wheel held centred runs into the first obstacle; driving into that obstacle three times costs
-// the three lives and ends the level as crashed; standing still runs the clock out.
+// The eight normal levels as shipped, each played from a fresh install through the real launch and started by a
+// press of the HUD's drive control: its own recorded script presses it and steers to the goal with three lives,
+// through its objects, taking every coin on the way (each paid into the wallet once); a wheel held centred runs into
+// the first obstacle; driving into that obstacle three times costs the three lives and ends the level as crashed; a
+// level left standing has no time limit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -77,7 +78,7 @@ TEST_P(CoursesTest, ItsShippedScriptSteersItToTheGoalWithThreeLives)
     Platform::ScopedSubscription coins(BonusCoin::BonusCoinCollected(), [&](int value) { collected += value; });
     const int walletBefore = StoreFast::instance->coins;
     PlayScript(std::move(script.script));
-    PressDrive();
+    ASSERT_TRUE(PressDrive()) << Story();
 
     ASSERT_TRUE(RunToResult(TimeToEnd() + 1.0)) << "the car stopped at " << drive->GetTransform().Position().x << ", "
                                                 << drive->GetTransform().Position().z << "\n" << Story();
@@ -97,7 +98,7 @@ TEST_P(CoursesTest, AWheelHeldCentredRunsIntoTheFirstObstacle)
 {
     ASSERT_TRUE(StartCourse(GetParam()));
     PlayScript(CentredWheel());
-    PressDrive();
+    ASSERT_TRUE(PressDrive()) << Story();
 
     ASSERT_TRUE(RunUntil([&] { return rules->playerLives < 3 || rules->IsResultDecided(); }, TimeToEnd()))
         << "the car reached " << drive->GetTransform().Position().z << "\n" << Story();
@@ -111,7 +112,7 @@ TEST_P(CoursesTest, DrivingIntoTheFirstObstacleThreeTimesCostsTheLivesAndEndsCra
     std::vector<int> lives;
     Platform::ScopedSubscription watch(rules->LivesAmountChanged, [&](int n) { lives.push_back(n); });
     PlayScript(CentredWheel());
-    PressDrive();
+    ASSERT_TRUE(PressDrive()) << Story();
 
     for (int hit = 1; hit <= 3; ++hit) {
         ASSERT_TRUE(RunUntil([&] { return rules->playerLives == 3 - hit; }, 20.0)) << "hit " << hit << "\n" << Story();
@@ -130,19 +131,18 @@ TEST_P(CoursesTest, DrivingIntoTheFirstObstacleThreeTimesCostsTheLivesAndEndsCra
     EXPECT_EQ(Story().find("lost to a hit on 'Obstacle1'"), std::string::npos) << "a life went elsewhere\n" << Story();
 }
 
-TEST_P(CoursesTest, StandingStillRunsTheClockOut)
+// A normal level has no time limit: started and left standing, it is still undecided long after its time.
+TEST_P(CoursesTest, StandingStillNeverRunsOutOfTime)
 {
     ASSERT_TRUE(StartCourse(GetParam()));
     const Platform::Vector3 start = drive->GetTransform().Position();
     rules->isLevelStarted = true; // the level has started; the car is not driven
 
-    ASSERT_FALSE(RunToResult(TimeToEnd() - 1.0)) << "the level ended before its time was up\n" << Story();
-    ASSERT_TRUE(RunToResult(2.0)) << Story();
-    EXPECT_FALSE(rules->levelPassed);
-    EXPECT_EQ(rules->tmpTime, 0.0f);
+    ASSERT_FALSE(RunToResult(TimeToEnd() + 2.0)) << "a normal level ran out of time\n" << Story();
+    EXPECT_FALSE(rules->lvlsOnTime);
     EXPECT_EQ(rules->playerLives, 3);
     EXPECT_LT((drive->GetTransform().Position() - start).Magnitude(), 0.5f);
-    EXPECT_NE(Story().find("failed (timesUp): END_FAIL_TIMES_UP"), std::string::npos) << Story();
+    EXPECT_NE(Story().find("started: no time limit"), std::string::npos) << Story();
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, CoursesTest, ::testing::Range(0, Rovanta::Testing::ShippedNormalLevels),
@@ -292,7 +292,7 @@ TEST_F(SpecialLevelsTest, TheBonusLevelEndsOnItsLastCoinWithTimeLeft)
     EXPECT_EQ(CoinsCounterOnBonusLvl::instance->coinsTxt, "0/10");
     const int coinsBefore = StoreFast::instance->coins;
     PlayScript(CentredWheel());
-    PressDrive();
+    ASSERT_TRUE(PressDrive()) << Story();
 
     ASSERT_TRUE(RunToResult(Levels().bonusLevel.timeToEnd)) << Story();
     EXPECT_TRUE(condition->isAllCollected);
@@ -310,7 +310,7 @@ TEST_F(SpecialLevelsTest, ThePlaygroundRunsOutItsClockAndItsPondIsReArmedWhenThe
     LoadSpecial(&LevelsConfig::playgroundLevel);
     rules->SetLives(3);
     PlayScript(CentredWheel());
-    PressDrive();
+    ASSERT_TRUE(PressDrive()) << Story();
 
     // The pond takes every life at once, once.
     ASSERT_TRUE(RunUntil([&] { return rules->IsResultDecided(); }, 20.0)) << Story();

@@ -23,6 +23,7 @@
 #include "game/input/register_input_types.h"
 #include "game/levels/register_level_types.h"
 #include "game/levels/register_rule_types.h"
+#include "game/menus/register_menu_types.h"
 #include "game/settings/register_settings_types.h"
 #include "game/vehicle/register_vehicle_types.h"
 #include "platform/resources/application.h"
@@ -79,6 +80,8 @@ void RegisterTypes()
     Rovanta::RegisterRuleTypes(registry);
     // The settings last: their buttons name the levels' images and the vehicle's sources.
     Rovanta::RegisterSettingsTypes(registry);
+    // The menus and the HUD after the settings: their hints name the boost control and the sounds.
+    Rovanta::RegisterMenuTypes(registry);
 }
 
 void LogStartOrder(bool succeeded)

@@ -1,6 +1,7 @@
 // The course recorder: drives every normal level of the shipped game with the path-following steering helper
-// (the CarSteeringAI each level template carries with its path) and writes what a finger on the steering wheel
-// did as the level's input script, assets/InputScripts/level_N.json. Re-record after a change to the physics,
+// (the CarSteeringAI each level template carries with its path) and writes the level's input script,
+// assets/InputScripts/level_N.json: the press of the HUD's drive control that starts the level, then what a finger
+// on the steering wheel did, then both fingers lifted. Re-record after a change to the physics,
 // the vehicles or the courses:
 //
 //   cmake --build --preset dev --target rovanta_record_courses && build/dev/app/rovanta_record_courses
@@ -22,15 +23,16 @@ using namespace Rovanta;
 
 // How far ahead of the car the helper looks (further the faster it goes, so that it turns in time and does not
 // overshoot the line), and how the finger turns the wheel while the helper asks to steer.
-constexpr float LookAhead = 5.0f;         // m ahead of the car's centre at rest
-constexpr float LookAheadPerSpeed = 0.35f; // m more per m/s
-constexpr float SteerWhileOn = 0.4f;     // steering value held while the helper asks to steer
+constexpr float LookAhead = 6.0f;         // m ahead of the car's centre at rest
+constexpr float LookAheadPerSpeed = 0.5f;  // m more per m/s
+constexpr float SteerWhileOn = 0.45f;    // steering value held while the helper asks to steer
 constexpr float FingerRate = 3.0f;        // steering value per second
 
 struct RecordedStep {
     double time = 0.0;
     const char* type = "drag";
     Platform::Vector2 at{};
+    const char* element = nullptr; // a step by name: finger 1 on this element
 };
 
 std::string Number(double value, int decimals)
@@ -60,11 +62,17 @@ std::string ToJson(const std::vector<RecordedStep>& steps)
         json += Number(steps[i].time, 4);
         json += ", \"type\": \"";
         json += steps[i].type;
-        json += "\", \"x\": ";
-        json += Number(steps[i].at.x, 2);
-        json += ", \"y\": ";
-        json += Number(steps[i].at.y, 2);
-        json += "}";
+        if (steps[i].element) {
+            json += "\", \"pointer\": 1, \"element\": \"";
+            json += steps[i].element;
+            json += "\"}";
+        } else {
+            json += "\", \"x\": ";
+            json += Number(steps[i].at.x, 2);
+            json += ", \"y\": ";
+            json += Number(steps[i].at.y, 2);
+            json += "}";
+        }
         json += i + 1 < steps.size() ? ",\n" : "\n";
     }
     json += "  ]\n}\n";
@@ -93,10 +101,14 @@ TEST_P(CourseRecorder, DrivesTheCourseToItsGoalAndWritesTheScript)
         else input.Post(Platform::InputEvent::Drag(0, at));
     };
 
-    PlayScript({});
+    // The same first two steps as the replay, played the same way: the press waits until the drive control can be
+    // touched, and the script's time 0 is the frame that plays it.
+    auto begin = CentredWheel();
+    steps.push_back({0.0, "down", {}, DriveControl});
+    steps.push_back({0.0, "down", AsStored(begin.steps[1].event.position)});
+    PlayScript(std::move(begin));
+    ASSERT_TRUE(PressDrive()) << "the drive control was never pressed:\n" << Story();
     const double start = Platform::Time::UnscaledTimeAsDouble();
-    post("down", 0.0, finger.At(0.0f));
-    PressDrive();
     const float limit = LevelLoader::instance->LevelInPlay()->timeToEnd;
     float steering = 0.0f;
     while (!rules->IsResultDecided() && Platform::Time::UnscaledTimeAsDouble() - start < limit) {
@@ -112,7 +124,9 @@ TEST_P(CourseRecorder, DrivesTheCourseToItsGoalAndWritesTheScript)
         // Half a frame after this one: the next frame's start hands it over, in the recording and in a replay.
         post("drag", Platform::Time::UnscaledTimeAsDouble() - start + 0.01, finger.At(steering));
     }
-    post("up", Platform::Time::UnscaledTimeAsDouble() - start + 0.01, finger.At(steering));
+    const double end = Platform::Time::UnscaledTimeAsDouble() - start + 0.01;
+    post("up", end, finger.At(steering));
+    steps.push_back({end, "up", {}, DriveControl});
     pump.Frames(30); // the win's end of frame work
 
     ASSERT_TRUE(rules->IsResultDecided()) << "the helper did not finish level " << level + 1 << " in time; the car is at "

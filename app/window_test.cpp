@@ -230,8 +230,11 @@ TEST_F(WindowTest, DrawsTheShippedLabelsTextsInTheirColourInsideTheirRectangles)
     int labels = 0;
     for (Platform::UI::Text* label : Platform::FindObjectsOfType<Platform::UI::Text>()) {
         if (!label->IsActiveAndEnabled() || label->text.empty()) continue;
-        ++labels;
         const auto corners = label->GetRectTransform()->GetWorldCorners(); // bottom left first, top right third
+        // Panels wait outside the screen until they slide in, and a smaller window leaves some controls out.
+        const float cx = (corners[0].x + corners[2].x) / 2, cy = (corners[0].y + corners[2].y) / 2;
+        if (cx < 0 || cy < 0 || cx >= Width || cy >= Height) continue;
+        ++labels;
         const int x0 = static_cast<int>(corners[0].x), y0 = static_cast<int>(corners[0].y);
         const int x1 = static_cast<int>(corners[2].x), y1 = static_cast<int>(corners[2].y);
         const auto inLabel = [&](const Platform::View::FrameImage& image) {

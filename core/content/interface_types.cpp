@@ -77,7 +77,10 @@ void RegisterInterfaceTypes(Reflection::TypeRegistry& registry)
         .Field<&Graphic::color>("color")
         .Field<&Graphic::material>("material")
         .Field<&Graphic::raycastTarget>("raycastTarget");
-    RegisterComponent<Image>(registry, "Platform.UI.Image", "Platform").Base<Graphic>().Field<&Image::sprite>("sprite");
+    RegisterComponent<Image>(registry, "Platform.UI.Image", "Platform")
+        .Base<Graphic>()
+        .Field<&Image::sprite>("sprite")
+        .Field<&Image::fillAmount>("fillAmount");
     RegisterComponent<RawImage>(registry, "Platform.UI.RawImage", "Platform")
         .Base<Graphic>()
         .Field<&RawImage::texture>("texture");

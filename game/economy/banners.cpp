@@ -7,6 +7,7 @@
 #include "game/levels/level_loader.h"
 #include "game/levels/level_seams.h"
 #include "game/levels/light_loader.h"
+#include "game/menus/menu_manager.h"
 #include "game/settings/sound_manager.h"
 #include "platform/engine/time.h"
 #include "sdk/twsdk.h"
@@ -41,7 +42,11 @@ void SetCountdown(bool on)
 
 void Banners::Awake() { instance = this; }
 
-void Banners::Start() { StartRoutine(LoadConfigLater(this)); }
+void Banners::Start()
+{
+    if (auto menus = MenuManager::instance) FollowMenus(menus->menuOpened(), menus->menuClosed());
+    StartRoutine(LoadConfigLater(this));
+}
 
 void Banners::OnDestroy()
 {

@@ -60,13 +60,18 @@ void ReadStep(const PropertyTree& step, const std::string& path, Platform::Input
     if (type == "down" || type == "drag" || type == "up") {
         const double pointer = Number(step, path, "pointer", 0.0);
         if (pointer != std::floor(pointer) || std::abs(pointer) > 1e6) throw ReadError(path + ".pointer: not a small integer");
-        const Platform::Vector2 at{static_cast<float>(Number(step, path, "x", std::nullopt)),
-                                   static_cast<float>(Number(step, path, "y", std::nullopt))};
+        // A finger goes to a named interface element or to a screen position, not both.
+        std::string element = Text(step, "element").value_or("");
+        if (!element.empty() && (Text(step, "x") || Text(step, "y")))
+            throw ReadError(path + ".element: a step names an element or a position, not both");
+        const Platform::Vector2 at = !element.empty() ? Platform::Vector2{}
+                                                      : Platform::Vector2{static_cast<float>(Number(step, path, "x", std::nullopt)),
+                                                                          static_cast<float>(Number(step, path, "y", std::nullopt))};
         const int id = static_cast<int>(pointer);
         const InputEvent event = type == "down" ? InputEvent::PointerDown(id, at)
                                  : type == "drag" ? InputEvent::Drag(id, at)
                                                   : InputEvent::PointerUp(id, at);
-        script.steps.push_back({time, event});
+        script.steps.push_back({time, event, std::move(element)});
     } else if (type == "keyDown" || type == "keyUp") {
         const auto key = Key(step, path);
         script.steps.push_back({time, type == "keyDown" ? InputEvent::KeyDown(key) : InputEvent::KeyUp(key)});

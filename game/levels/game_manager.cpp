@@ -99,19 +99,17 @@ std::string GameManager::StoryStart() const
 
 void GameManager::OnLevelStarted()
 {
-    const auto loader = LevelLoader::instance;
-    const LevelDefinition* level = loader ? loader->LevelInPlay() : nullptr;
-    // A level's end stops the countdown until the next level starts.
+    // A level's end stops the countdown until the next level starts. Whether the level is timed, and with how
+    // long, the HUD decided when the level was announced.
     levelEnd = false;
-    if (level) {
-        tmpTime = level->timeToEnd;
-        lvlsOnTime = true;
-        UpdateTimeTxt();
-    }
     std::string line = StoryStart();
     line += " started: ";
-    line += std::to_string(static_cast<int>(tmpTime));
-    line += " s on the clock, ";
+    if (lvlsOnTime) {
+        line += std::to_string(static_cast<int>(tmpTime));
+        line += " s on the clock, ";
+    } else {
+        line += "no time limit, ";
+    }
     line += std::to_string(playerLives);
     line += " lives, reward ";
     line += std::to_string(coinsReward);

@@ -7,9 +7,9 @@
 //   rules->isLevelStarted = true;                           // the drive control starts the level
 //   rules->FinishGameWithSuccess(true, Rovanta::FailedType::animalKilled);   // won: reward x4 with three lives
 //
-// The countdown starts when the level does: the first frame that sees `isLevelStarted` set (the drive control's
-// first press sets it) takes the time left from the level in play's `timeToEnd` and turns the countdown on, for
-// every level alike. A headless run reads its story from the engine log: one info line when a level starts, one for
+// The countdown runs while the level has started (the drive control's first press sets `isLevelStarted`) and
+// `lvlsOnTime` is set: the HUD sets it, with `tmpTime` from the level's `timeToEnd`, for the timed levels (the
+// playground and the bonus level) and clears it for normal levels, which have no time limit. A headless run reads its story from the engine log: one info line when a level starts, one for
 // each life lost (naming what took it), and one for the result with its reason, the panel asked for and the reward.
 //
 // A level run's result is decided once: the first FinishGameWithSuccess settles it, later calls (a crash trigger

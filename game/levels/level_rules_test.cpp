@@ -256,9 +256,9 @@ TEST_F(BallLevelTest, ScoredBallIsNotCountedAgainNorLost)
     EXPECT_EQ(manager->TmpBalls(), 1) << "a restart keeps the count";
 }
 
-// The countdown starts with the level: the first frame that sees the level started takes the time of the level in
-// play and counts it down; a video's extra time later is not replaced by it.
-TEST_F(LevelRulesTest, TheLevelsStartSetsTheCountdownFromTheLevelInPlay)
+// The countdown runs once the level has started, from the time set when the level was announced (the HUD sets it
+// for timed levels); a level announced without one runs without a limit; a video's extra time is not replaced.
+TEST_F(LevelRulesTest, AStartedLevelCountsDownOnlyTheTimeItWasGiven)
 {
     auto level = std::make_shared<Platform::Template>("Course");
     LevelDefinition definition;
@@ -270,12 +270,19 @@ TEST_F(LevelRulesTest, TheLevelsStartSetsTheCountdownFromTheLevelInPlay)
     loader.levelsConfig = std::make_shared<LevelsConfig>();
     loader.LoadLevelKitform(definition);
     EXPECT_FALSE(rules->isLevelStarted) << "a new template is a new run";
-    Frames(5);
-    EXPECT_FALSE(rules->lvlsOnTime);
+    rules->lvlsOnTime = false;
+    rules->isLevelStarted = true;
+    AdvanceSeconds(13.0);
+    EXPECT_FALSE(rules->IsResultDecided()) << "no time limit";
+    EXPECT_TRUE(log.Contains(Platform::LogType::Info, "Level 'course' started: no time limit, 3 lives"));
 
+    loader.LoadLevelKitform(definition);
+    rules->lvlsOnTime = true;
+    rules->tmpTime = definition.timeToEnd;
+    Frames(5);
+    EXPECT_EQ(rules->tmpTime, 12.0f) << "nothing counts before the start";
     rules->isLevelStarted = true;
     Frame();
-    EXPECT_TRUE(rules->lvlsOnTime);
     EXPECT_NEAR(rules->tmpTime, 12.0f - 0.02f, 1e-4f);
     EXPECT_TRUE(log.Contains(Platform::LogType::Info, "Level 'course' started: 12 s on the clock, 3 lives"));
     AdvanceSeconds(13.0);

@@ -28,6 +28,8 @@ public:
     virtual ~ILevelSummary() = default;
     virtual void RefreshData(float timeLeft, int coinsReward, int coinsMultiplier, std::string_view unit,
                              float timeFraction) = 0;
+    // Whether the success panel's reward speedometer swings now (its delayed buttons wait for it).
+    virtual bool ShowsSpeedometer() const { return false; }
 };
 
 } // namespace Rovanta

@@ -5,9 +5,12 @@
 #include <string>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/scene_manager.h"
 #include "platform/input/pointer_handlers.h"
 #include "platform/log/engine_log.h"
 #include "platform/ui/raycast.h"
+#include "platform/ui/rect_transform.h"
 
 namespace Platform {
 namespace {
@@ -43,6 +46,31 @@ void Deliver(const Ref<GameObject>& target, const char* what, Call&& call)
     }
 }
 
+// The object at `path` ("Root/Child/..."), searched from the root objects of the loaded scenes in load order.
+GameObject* FindByPath(std::string_view path)
+{
+    const std::size_t slash = path.find('/');
+    const std::string_view rootName = path.substr(0, slash);
+    const std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    SceneManager& scenes = Engine::Current().Scenes();
+    for (int i = 0; i < scenes.SceneCount(); ++i) {
+        for (GameObject* root : scenes.GetSceneAt(i).GetRootGameObjects()) {
+            if (root->Name() != rootName) continue;
+            if (rest.empty()) return root;
+            if (Transform* found = root->GetTransform().Find(rest)) return &found->GetGameObject();
+        }
+    }
+    return nullptr;
+}
+
+bool IsSelfOrChild(const GameObject* candidate, const GameObject& of)
+{
+    for (const Transform* t = candidate ? &candidate->GetTransform() : nullptr; t; t = t->Parent()) {
+        if (&t->GetGameObject() == &of) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 InputSystem::InputSystem(Engine& engine) : engine(engine)
@@ -71,6 +99,7 @@ void InputSystem::Play(InputScript script)
 {
     player.emplace(std::move(script));
     playStart = Time::UnscaledTimeAsDouble();
+    waitingAt.reset();
 }
 
 const InputSystem::Key& InputSystem::KeyState(KeyCode key) const
@@ -103,12 +132,41 @@ void InputSystem::BeginFrame()
     }
     for (Key& k : keys) k.down = k.up = false;
     if (player) {
-        player->Advance(Time::UnscaledTimeAsDouble() - playStart, [this](const InputEvent& e) { queued.push_back(e); });
+        const double now = Time::UnscaledTimeAsDouble();
+        // A waiting step holds the script's clock at its time, up to the frame that plays it.
+        if (waitingAt) playStart = now - *waitingAt;
+        waitingAt = player->Advance(now - playStart, [this](const InputScriptStep& step) { return PostStep(step); });
     }
     // Handlers may post more events; those wait for the next frame.
     std::vector<InputEvent> events;
     events.swap(queued);
     for (const InputEvent& e : events) Apply(e);
+}
+
+std::optional<Vector2> InputSystem::ElementTouchPoint(std::string_view element, bool press) const
+{
+    GameObject* object = FindByPath(element);
+    if (!object) return std::nullopt;
+    const auto* rect = object->GetComponent<RectTransform>();
+    if (!rect) return std::nullopt;
+    const auto corners = rect->GetWorldCorners();
+    const Vector2 centre{(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f};
+    if (press && (!object->ActiveInHierarchy() || !IsSelfOrChild(UI::RaycastTopmost(centre), *object))) return std::nullopt;
+    return centre;
+}
+
+bool InputSystem::PostStep(const InputScriptStep& step)
+{
+    InputEvent event = step.event;
+    const bool finger = event.kind == InputEvent::Kind::PointerDown || event.kind == InputEvent::Kind::Drag ||
+                        event.kind == InputEvent::Kind::PointerUp;
+    if (finger && !step.element.empty()) {
+        const auto at = ElementTouchPoint(step.element, event.kind == InputEvent::Kind::PointerDown);
+        if (!at) return false;
+        event.position = *at;
+    }
+    queued.push_back(event);
+    return true;
 }
 
 void InputSystem::Apply(const InputEvent& event)

@@ -57,8 +57,15 @@ public:
 
     // Queues `event` for the next frame start.
     void Post(const InputEvent& event);
-    // Plays `script` from now on (real time), replacing a script still playing.
+    // Plays `script` from now on (real time), replacing a script still playing. A finger step naming an element
+    // is played at the centre of the element's rectangle once it is due and can be played: a press ("down") only
+    // when the element is active in a loaded scene and the topmost interface hit at its centre is the element or
+    // one of its children, as for a player's finger; a drag or release once the element exists. Until then the
+    // step and every later one wait, and the script's clock stands still (later steps keep their distance from it).
     void Play(InputScript script);
+    // Where a finger step naming `element` would touch now: the centre of its rectangle on screen; nothing while
+    // it cannot be played (see Play).
+    std::optional<Vector2> ElementTouchPoint(std::string_view element, bool press) const;
     bool IsPlaying() const { return player && !player->Finished(); }
 
     bool GetKey(KeyCode key) const { return KeyState(key).held; }
@@ -87,6 +94,7 @@ private:
     const Key& KeyState(KeyCode key) const;
     float KeyAxis(KeyCode plus, KeyCode plusAlt, KeyCode minus, KeyCode minusAlt) const;
     void BeginFrame();
+    bool PostStep(const InputScriptStep& step);
     void Apply(const InputEvent& event);
     void PointerDown(int id, Vector2 at);
     void Drag(int id, Vector2 to);
@@ -97,6 +105,7 @@ private:
     std::vector<InputEvent> queued;
     std::optional<InputScriptPlayer> player;
     double playStart = 0.0;
+    std::optional<double> waitingAt; // the script time of a step that waits to be played
     std::array<Key, KeyCodeCount> keys{};
     std::vector<Touch> touches;
     std::vector<PointerTargets> pointers;

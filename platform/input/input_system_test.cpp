@@ -180,6 +180,37 @@ TEST_F(InputSystemTest, AScriptPlaysEachStepAtTheFirstFrameThatReachesItsTime)
     EXPECT_FALSE(input.IsPlaying());
 }
 
+// A press by name waits, with the script's clock, until the element can be touched at its centre; the release
+// then follows at its distance and needs only the element.
+TEST_F(InputSystemTest, AStepNamingAnElementTouchesItsCentreOnceNothingCoversIt)
+{
+    auto& drive = Area("Drive", {400, 100}, {100, 60});
+    auto& probe = drive.AddComponent<PointerProbe>();
+    auto& cover = Area("Cover", {400, 100}, {800, 800});
+    drive.SetActive(false);
+    InputScript script;
+    script.steps = {{0.1, InputEvent::PointerDown(1, {}), "Canvas/Drive"},
+                    {0.3, InputEvent::PointerUp(1, {}), "Canvas/Drive"},
+                    {0.3, InputEvent::KeyDown(KeyCode::U)}};
+    input.Play(std::move(script));
+    EXPECT_FALSE(input.ElementTouchPoint("Canvas/Nowhere", false));
+    Frames(10);
+    drive.SetActive(true);
+    Frames(10);
+    EXPECT_TRUE(probe.events.empty()) << "covered";
+    EXPECT_FALSE(Input::GetKey(KeyCode::U)) << "later steps wait too";
+    cover.SetActive(false);
+    Frame();
+    EXPECT_EQ(probe.events, std::vector<std::string>{"down@400,100"});
+    Frames(9);
+    EXPECT_EQ(probe.events.size(), 1u) << "the release keeps its distance from the press";
+    cover.SetActive(true);
+    Frame();
+    EXPECT_EQ(probe.events, (std::vector<std::string>{"down@400,100", "up@400,100"}));
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::U));
+    EXPECT_FALSE(input.IsPlaying());
+}
+
 TEST(KeyCodeTest, EveryNameRoundTrips)
 {
     for (std::size_t i = 1; i < KeyCodeCount; ++i) {

@@ -48,6 +48,8 @@ protected:
 class Image final : public Graphic {
 public:
     std::string sprite;
+    // The filled part of a filled image (a progress bar), 0 to 1.
+    float fillAmount = 1.0f;
 
 protected:
     void Describe(DrawCommand& command) const override;

@@ -1,0 +1,81 @@
+// The game's panels and HUD as the shipped game scene carries them, started as rovanta starts it: the loading panel
+// covers the screen from the first frame until the level is in place, the HUD's drive control is then pressed by
+// name through the real raycast and starts the level, the level's end slides the success panel in, and the ads glue
+// shows its banner for it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/course_test_session.h"
+#include "game/economy/ad_facade.h"
+#include "game/economy/scripted_ads_test_support.h"
+#include "game/menus/hud.h"
+#include "game/menus/loading_panel.h"
+#include "game/menus/menu_manager.h"
+#include "game/vehicle/rear_wheel_drive.h"
+
+namespace {
+
+using namespace Rovanta;
+
+class MenusRunTest : public Rovanta::Testing::CourseSession {
+protected:
+    void TearDown() override { AdFacade::Install(nullptr); }
+};
+
+TEST_F(MenusRunTest, TheDriveControlCanBeTouchedOnlyOnceTheLevelIsInPlaceAndItsPressStartsTheLevel)
+{
+    Launch();
+    ASSERT_TRUE(RunUntil([] { return MenuManager::instance && HUD::instance; }, 5.0));
+    auto menus = MenuManager::instance;
+    ASSERT_TRUE(LoadingPanel::instance);
+    ASSERT_GE(menus->menuPanels.size(), 5u);
+    EXPECT_EQ(menus->menuPanels[4].Get(), LoadingPanel::instance->GetGameObject().GetComponent<MenuPanel>());
+    std::vector<std::string> names;
+    for (const auto& panel : menus->menuPanels) names.push_back(panel ? panel->menuPanelName : "");
+    EXPECT_EQ(names, (std::vector<std::string>{"END_WITH_SUCCESS", "END_FAIL_CRASHED", "END_FAIL_LOSE_BALLS",
+                                                "END_FAIL_TIMES_UP", "LOADING_PANEL", "NEW_VEHICLE_AVAILABLE",
+                                                "RATE_US_PANEL", "BONUS_LVL_OFFER"}));
+
+    // Covered until the vehicle stands in the level.
+    bool touchedBeforeTheCar = false;
+    ASSERT_TRUE(RunUntil([&] {
+        const bool touchable = input.ElementTouchPoint(DriveControl, true).has_value();
+        if (touchable && !RearWheelDrive::Instance()) touchedBeforeTheCar = true;
+        return touchable;
+    }, 10.0));
+    EXPECT_FALSE(touchedBeforeTheCar);
+    ASSERT_TRUE(RearWheelDrive::Instance());
+    rules = GameManager::instance;
+    drive = RearWheelDrive::Instance();
+    EXPECT_FALSE(rules->isLevelStarted);
+
+    Platform::InputScript script;
+    script.steps = {DrivePress(), {0.5, Platform::InputEvent::PointerUp(1, {}), DriveControl}};
+    PlayScript(std::move(script));
+    ASSERT_TRUE(PressDrive()) << Story();
+    EXPECT_FALSE(HUD::instance->tutorialHoldToDrive->ActiveSelf()) << "the hint has done its job";
+    pump.AdvanceSeconds(0.6);
+    EXPECT_FALSE(drive->IsDriving()) << "releasing the control brakes";
+    EXPECT_TRUE(rules->isLevelStarted);
+}
+
+TEST_F(MenusRunTest, TheWinSlidesTheSuccessPanelInAndTheBannerFollowsIt)
+{
+    Rovanta::Testing::ScriptedAds ads;
+    AdFacade::Install(&ads);
+    ASSERT_TRUE(StartCourse(0));
+    auto menus = MenuManager::instance;
+    std::vector<std::string> opened;
+    Platform::ScopedSubscription watch(menus->menuOpened(), [&](const std::string& name) { opened.push_back(name); });
+    const int bannersBefore = ads.bannersShown;
+    rules->isLevelStarted = true;
+    rules->FinishGameWithSuccess(true, FailedType::animalKilled);
+    EXPECT_EQ(menus->ActivePanelName(), "END_WITH_SUCCESS");
+    pump.AdvanceSeconds(2.0 * menus->panelTimeShow + 0.1);
+    EXPECT_EQ(opened, std::vector<std::string>{"END_WITH_SUCCESS"});
+    EXPECT_EQ(ads.bannersShown, bannersBefore + 1);
+}
+
+} // namespace
