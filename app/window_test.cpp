@@ -255,7 +255,7 @@ TEST_F(WindowTest, DrawsTheShippedLabelsTextsInTheirColourInsideTheirRectangles)
 TEST_F(WindowTest, ShowsTheLevelsGoalTextOverTheCourseOnceTheCarDrivesIntoIt)
 {
     PlayUntilTheCarStands();
-    // What the drive control's first press does (it comes with the HUD): the level starts and the car drives.
+    // What the drive control's first press does (a click on it is the test below): the level starts, the car drives.
     ASSERT_TRUE(GameManager::instance);
     GameManager::instance->isLevelStarted = true;
     RearWheelDrive::Instance()->StartDriving();
@@ -280,6 +280,39 @@ TEST_F(WindowTest, ShowsTheLevelsGoalTextOverTheCourseOnceTheCarDrivesIntoIt)
         for (int x = 0; x < Width; ++x)
             glyphs += Near(with.At(x, y), Color::White(), 0.05f) && !Near(without.At(x, y), Color::White(), 0.05f);
     EXPECT_GT(glyphs, 20 * static_cast<int>(text.size())) << "'" << text << "' in white over the course";
+}
+
+// The HUD's drive control, drawn where its rectangle is, starts the level when the mouse presses it, as a finger does.
+TEST_F(WindowTest, AClickAtTheDriveControlStartsTheLevel)
+{
+    PlayUntilTheCarStands();
+    Platform::RectTransform* control = nullptr;
+    for (auto* rect : Platform::FindObjectsOfType<Platform::RectTransform>()) {
+        const auto* parent = rect->GetTransform().Parent();
+        if (rect->GetGameObject().Name() == "Drive" && parent && parent->GetGameObject().Name() == "Hud") control = rect;
+    }
+    ASSERT_NE(control, nullptr) << "the shipped HUD's drive control";
+    const auto corners = control->GetWorldCorners();
+    const float x = (corners[0].x + corners[2].x) / 2.0f, y = (corners[0].y + corners[2].y) / 2.0f;
+    ASSERT_TRUE(x > 0 && x < Width && y > 0 && y < Height) << "on screen at " << x << ", " << y;
+    // Its own graphic at its centre, in its colour.
+    const auto* graphic = control->GetGameObject().GetComponent<Platform::UI::Image>();
+    ASSERT_NE(graphic, nullptr);
+    const auto frame = DrawnFrame();
+    EXPECT_TRUE(Near(frame.At(static_cast<int>(x), static_cast<int>(y)), graphic->color, 0.02f));
+
+    ASSERT_TRUE(GameManager::instance);
+    EXPECT_FALSE(GameManager::instance->isLevelStarted);
+    // Window coordinates run from the top left.
+    PushMouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(x), Height - static_cast<int>(y));
+    Frame();
+    Frame();
+    EXPECT_TRUE(GameManager::instance->isLevelStarted) << "the first press starts the level";
+    EXPECT_TRUE(RearWheelDrive::Instance()->IsDriving()) << "and the car drives while the control is held";
+    PushMouse(SDL_MOUSEBUTTONUP, static_cast<int>(x), Height - static_cast<int>(y));
+    Frame();
+    Frame();
+    EXPECT_FALSE(RearWheelDrive::Instance()->IsDriving()) << "releasing it brakes";
 }
 
 TEST_F(WindowTest, TheMouseIsOneFingerOnTheWheelAndTheKeysAreTheAxesAndTheBackKey)
