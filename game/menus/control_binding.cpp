@@ -24,11 +24,18 @@ const ControlOperation* FindOperation(const TypeInfo& type, const std::string& n
 
 void ControlBinding::Start()
 {
-    const std::string where = "ControlBinding on '" + GetGameObject().Name() + "': ";
+    // Built piecewise: GCC 12 at -O2 warns falsely on "lit" + string + "lit".
+    std::string where = "ControlBinding on '";
+    where += GetGameObject().Name();
+    where += "': ";
     auto& registry = Mirvalen::Reflection::TypeRegistry::Current();
     const TypeInfo* type = registry.Find(component);
     if (!type) {
-        Platform::EngineLog::Error(where + "no component type '" + component + "'");
+        std::string line = where;
+        line += "no component type '";
+        line += component;
+        line += "'";
+        Platform::EngineLog::Error(line);
         return;
     }
     Platform::GameObject* object = target ? target.Get() : nullptr;
@@ -38,13 +45,24 @@ void ControlBinding::Start()
         if (actual && actual->IsAssignableTo(type)) run->bound = &candidate;
     }
     if (!run->bound) {
-        Platform::EngineLog::Error(where + "no " + component + " on its target");
+        std::string line = where;
+        line += "no ";
+        line += component;
+        line += " on its target";
+        Platform::EngineLog::Error(line);
         return;
     }
     auto resolve = [&](const std::string& name, Call& call) {
         if (name.empty()) return;
         if (const ControlOperation* operation = FindOperation(*type, name)) call = operation->call;
-        else Platform::EngineLog::Error(where + component + " has no operation '" + name + "'");
+        else {
+            std::string line = where;
+            line += component;
+            line += " has no operation '";
+            line += name;
+            line += "'";
+            Platform::EngineLog::Error(line);
+        }
     };
     resolve(onPress, run->press);
     resolve(onRelease, run->release);

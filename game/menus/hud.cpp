@@ -200,7 +200,10 @@ void HUD::HandleLevelRestart()
     Show(qarnObj, false);
     if (auto balls = BallsManager::instance) {
         if (auto text = textAboveCounter) text->text = balls->textToDisplayAboveCounter;
-        if (auto text = ballsCounter) text->text = "0/" + std::to_string(balls->BallsToFinish());
+        if (auto text = ballsCounter) {
+            text->text = "0/";
+            text->text += std::to_string(balls->BallsToFinish());
+        }
         Show(ballsCounter, true);
         Show(textAboveCounter, true);
     } else {
@@ -266,7 +269,11 @@ void HUD::SetLivedDependOnValue(int i)
 void HUD::SetBallsCounter(int x, int y, const std::string&)
 {
     if (auto balls = BallsManager::instance; balls && textAboveCounter) textAboveCounter->text = balls->textToDisplayAboveCounter;
-    if (auto text = ballsCounter) text->text = std::to_string(x) + "/" + std::to_string(y);
+    if (auto text = ballsCounter) {
+        text->text = std::to_string(x);
+        text->text += '/';
+        text->text += std::to_string(y);
+    }
     Show(ballsCounter, true);
     Show(textAboveCounter, true);
 }

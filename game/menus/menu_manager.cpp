@@ -56,8 +56,10 @@ void MenuManager::Awake()
     if (static_cast<int>(menuPanels.size()) <= LoadingPanelIndex) {
         // The list is scene data; a short one gets empty entries (skipped by every search) rather than a write
         // past its end.
-        Platform::EngineLog::Warning("MenuManager: the panel list has " + std::to_string(menuPanels.size()) +
-                                     " entries; padded for the loading panel at index 4");
+        std::string line = "MenuManager: the panel list has ";
+        line += std::to_string(menuPanels.size());
+        line += " entries; padded for the loading panel at index 4";
+        Platform::EngineLog::Warning(line);
         menuPanels.resize(LoadingPanelIndex + 1);
     }
     menuPanels[LoadingPanelIndex] = panel;
