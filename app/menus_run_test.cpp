@@ -13,6 +13,9 @@
 #include "game/menus/hud.h"
 #include "game/menus/loading_panel.h"
 #include "game/menus/menu_manager.h"
+#include "game/menus/rate_us_button.h"
+#include "crosspromo/url_opener.h"
+#include "platform/settings/stored_settings.h"
 #include "game/vehicle/rear_wheel_drive.h"
 
 namespace {
@@ -21,7 +24,11 @@ using namespace Rovanta;
 
 class MenusRunTest : public Rovanta::Testing::CourseSession {
 protected:
-    void TearDown() override { AdFacade::Install(nullptr); }
+    void TearDown() override
+    {
+        AdFacade::Install(nullptr);
+        Mirvalen::CrossPromo::UrlOpener::SetHandler({});
+    }
 };
 
 TEST_F(MenusRunTest, TheDriveControlCanBeTouchedOnlyOnceTheLevelIsInPlaceAndItsPressStartsTheLevel)
@@ -76,6 +83,37 @@ TEST_F(MenusRunTest, TheWinSlidesTheSuccessPanelInAndTheBannerFollowsIt)
     pump.AdvanceSeconds(2.0 * menus->panelTimeShow + 0.1);
     EXPECT_EQ(opened, std::vector<std::string>{"END_WITH_SUCCESS"});
     EXPECT_EQ(ads.bannersShown, bannersBefore + 1);
+}
+
+// The shipped rate-us panel: its controls, pressed by name as a finger does. Declining only goes on to the success
+// panel; rating also stores the answer and opens the game's store page.
+TEST_F(MenusRunTest, TheRateUsPanelsControlsGoOnToTheSuccessPanelAndRatingOpensTheStorePageOnce)
+{
+    std::vector<std::string> opened;
+    Mirvalen::CrossPromo::UrlOpener::SetHandler([&](const std::string& url) { opened.push_back(url); });
+    ASSERT_TRUE(StartCourse(0));
+    auto menus = MenuManager::instance;
+    struct Case {
+        const char* control;
+        std::vector<std::string> pages;
+        int stored;
+    };
+    for (const Case& c : {Case{"Menus/RateUs/NoThanks", {}, 0},
+                          Case{"Menus/RateUs/Rate", {RateUsButton::StorePageAddress()}, 1}}) {
+        menus->ShowPanelBasedOnName("RATE_US_PANEL");
+        pump.AdvanceSeconds(2.0 * menus->panelTimeShow + 0.1);
+        ASSERT_EQ(menus->ActivePanelName(), "RATE_US_PANEL");
+        Platform::InputScript script;
+        script.steps = {{0.0, Platform::InputEvent::PointerDown(1, {}), c.control},
+                        {0.1, Platform::InputEvent::PointerUp(1, {}), c.control}};
+        PlayScript(std::move(script));
+        pump.AdvanceSeconds(0.3);
+        EXPECT_EQ(menus->ActivePanelName(), "END_WITH_SUCCESS") << c.control;
+        EXPECT_EQ(opened, c.pages) << c.control;
+        EXPECT_EQ(Platform::StoredSettings::Current()->GetInt(GameManager::RateUsKey, 0), c.stored) << c.control;
+    }
+    EXPECT_EQ(RateUsButton::StorePageAddress().rfind("https://", 0), 0u);
+    EXPECT_TRUE(RateUsButton::StorePageAddress().ends_with("/store/apps/details?id=com.rovanta.app"));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "game/menus/menu_manager.h"
 #include "game/menus/menu_panel.h"
 #include "game/menus/progress_bar.h"
+#include "game/menus/rate_us_button.h"
 #include "game/menus/show_after_menu_loaded.h"
 #include "game/menus/tutorial.h"
 #include "game/menus/turn_off_on_click.h"
@@ -48,6 +49,9 @@ void RegisterMenuTypes(Mirvalen::Reflection::TypeRegistry& registry)
         .Field<&MenuManager::menuPopups>("menuPopups")
         .Field<&MenuManager::panelTimeShow>("panelTimeShow")
         .Attribute(ControlOperation::Of<&MenuManager::HideActivePanel>("HideActivePanel"));
+    RegisterComponent<RateUsButton>(registry, "Rovanta.RateUsButton", "Rovanta")
+        .Attribute(ControlOperation::Of<&RateUsButton::RateUsClick>("RateUsClick"))
+        .Attribute(ControlOperation::Of<&RateUsButton::CancelRateUS>("CancelRateUS"));
     RegisterComponent<TurnOffOnClick>(registry, "Rovanta.TurnOffOnClick", "Rovanta")
         .Field<&TurnOffOnClick::objectToTurnOff>("objectToTurnOff")
         .Field<&TurnOffOnClick::objectIsTurnedOff>("objectIsTurnedOff")
