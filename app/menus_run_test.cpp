@@ -63,8 +63,11 @@ TEST_F(MenusRunTest, TheDriveControlCanBeTouchedOnlyOnceTheLevelIsInPlaceAndItsP
     PlayScript(std::move(script));
     ASSERT_TRUE(PressDrive()) << Story();
     EXPECT_FALSE(HUD::instance->tutorialHoldToDrive->ActiveSelf()) << "the hint has done its job";
+    ASSERT_TRUE(HUD::instance->steeringWheel);
+    EXPECT_EQ(HUD::instance->steeringWheel->color, Platform::Color::White()) << "the wheel is live while driving";
     pump.AdvanceSeconds(0.6);
     EXPECT_FALSE(drive->IsDriving()) << "releasing the control brakes";
+    EXPECT_EQ(HUD::instance->steeringWheel->color, Platform::Color::Black()) << "and dims the wheel";
     EXPECT_TRUE(rules->isLevelStarted);
 }
 

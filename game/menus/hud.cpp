@@ -84,6 +84,7 @@ const LevelDefinition* SpecialLevel(LevelDefinition LevelsConfig::*which)
 void HUD::Awake()
 {
     instance = this;
+    VehicleScreens::SetHud(this);
     Show(qarnObj, false);
     Show(ballsCounter, false);
     Show(textAboveCounter, false);

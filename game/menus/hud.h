@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "game/levels/level_seams.h"
+#include "game/vehicle/vehicle_screens.h"
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/runtime_state.h"
@@ -28,7 +29,7 @@
 
 namespace Rovanta {
 
-class HUD final : public Platform::Component, public IHud {
+class HUD final : public Platform::Component, public IHud, public IDrivingHud {
 public:
     static Platform::Ref<HUD> instance;
     static constexpr const char* FirstHitKey = "FirstHit";
@@ -75,8 +76,8 @@ public:
     void ShowReverse() override;
     void HideReverse() override;
     void HideHoldToDrive();
-    // White while driving, black otherwise.
-    void SetSteeringWheelAlpha(bool state);
+    // White while driving, black otherwise; the vehicle calls it when driving starts and stops.
+    void SetSteeringWheelAlpha(bool state) override;
     // Unless the ads glue is missing or in review mode.
     void ShowQarn() override;
     // "mm:ss:ff": minutes (hours dropped), seconds and hundredths.
