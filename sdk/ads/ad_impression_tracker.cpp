@@ -41,8 +41,15 @@ std::shared_ptr<Mirvalen::Firebase::IFirebaseRemoteConfigService> RemoteConfig()
     return Mirvalen::Core::GetService<Mirvalen::Firebase::IFirebaseRemoteConfigService>();
 }
 
+AdImpressionTracker::UnixClock& UnixClockSetting()
+{
+    static AdImpressionTracker::UnixClock clock;
+    return clock;
+}
+
 std::string UnixSeconds()
 {
+    if (const auto& clock = UnixClockSetting()) return std::to_string(clock());
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now).count());
 }
@@ -173,6 +180,7 @@ struct Exchange {
 
 const std::string& AdImpressionTracker::ServerAddress() { return ServerAddressSetting(); }
 void AdImpressionTracker::SetServerAddress(std::string address) { ServerAddressSetting() = std::move(address); }
+void AdImpressionTracker::SetUnixClock(UnixClock clock) { UnixClockSetting() = std::move(clock); }
 
 std::string AdImpressionTracker::MoPubServerApi() { return ServerAddress() + "/send-data/"; }
 std::string AdImpressionTracker::IronSourceServerApi() { return ServerAddress() + "/send-data/ironsource/"; }

@@ -17,6 +17,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -50,6 +52,9 @@ public:
     // The revenue server's base address, for every tracker of the process (tests: a loopback server).
     static const std::string& ServerAddress();
     static void SetServerAddress(std::string address);
+    // The wall clock of the records' timestamps, in Unix seconds; empty: the system's (tests: a clock of their own).
+    using UnixClock = std::function<std::int64_t()>;
+    static void SetUnixClock(UnixClock clock);
     // The upload addresses of the server in use.
     static std::string MoPubServerApi();
     static std::string IronSourceServerApi();
