@@ -16,6 +16,7 @@
 #include "core/web/json_payload.h"
 #include "core/web/web_request.h"
 #include "platform/settings/stored_settings.h"
+#include "sdk/ads/internal/invariant_text.h"
 #include "platform/vendors/attribution_platform.h"
 #include "sdk/services/complete_json.h"
 #include "sdk/twsdk.h"
@@ -54,13 +55,7 @@ std::string UnixSeconds()
     return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now).count());
 }
 
-std::string Upper(std::string text)
-{
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
-}
+using Internal::UpperInvariant;
 
 // Whether the loaded remote values hold `key` with a value that reads "TRUE" in upper case.
 bool RemoteSwitch(const char* key)
@@ -69,7 +64,7 @@ bool RemoteSwitch(const char* key)
     if (!remote) return false;
     const auto& values = remote->RemoteConfig();
     const auto found = values.find(key);
-    return found != values.end() && Upper(found->second) == "TRUE";
+    return found != values.end() && UpperInvariant(found->second) == "TRUE";
 }
 
 std::string Trim(const std::string& text)

@@ -13,7 +13,8 @@
 // and deleted when empty) and survives restarts; "TW_LIFETIME_REVENUE" keeps the total. A failed upload (no answer,
 // or a code other than 200) is retried after 1, 8, 27 ... s of real time — a game paused by its time scale still
 // uploads — with the same record and a fresh "request_timestamp"; any answer with code 200 ends the record's life.
-// The server's base address (up to "/send-data/") is a setting, ServerAddress(); https peers are verified. The queue has no cap; one warning is logged when it grows past QueueWarningLength records. Main thread.
+// The server's base address (up to "/send-data/") is a setting, ServerAddress(); https peers are verified. The queue
+// has no cap; one warning is logged when it grows past QueueWarningLength records. Main thread.
 #pragma once
 
 #include <cstddef>

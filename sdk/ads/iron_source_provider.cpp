@@ -14,6 +14,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/time.h"
 #include "platform/settings/stored_settings.h"
+#include "sdk/ads/internal/invariant_text.h"
 #include "platform/vendors/attribution_platform.h"
 #include "platform/vendors/device_memory.h"
 #include "sdk/ads/iron_source_ad_quality.h"
@@ -41,13 +42,7 @@ void Network(const char* operation, F&& call)
     }
 }
 
-std::string Upper(std::string text)
-{
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
-}
+using Internal::UpperInvariant;
 
 // A later entry of the same name replaces the earlier one.
 void Put(std::vector<std::pair<std::string, std::string>>& customs, std::string name, std::string value)
@@ -163,7 +158,7 @@ void IronSourceProvider::Initialize(bool autoInterstitialCaching)
                                                            [this](Mirvalen::Consent::ConsentType) { OnConsentChanged(); });
     }
     Network("setUserId", [] { Agent().setUserId(Platform::Vendors::AttributionPlatform::getInstance().getAppsFlyerId()); });
-    if (Upper(TWSDK::GetParameter("IS_TEST_SUITE_ON")) == "TRUE") {
+    if (UpperInvariant(TWSDK::GetParameter("IS_TEST_SUITE_ON")) == "TRUE") {
         Network("setMetaData", [] { Agent().setMetaData("is_test_suite", "enable"); });
     }
     const bool trackNetwork = TWSDK::GetParameter("IS_NETWORK_CHANGE_STATUS_OFF") != "TRUE";

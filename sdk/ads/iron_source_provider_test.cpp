@@ -145,10 +145,7 @@ TEST_F(IronSourceProviderTest, TheNetworkStartsWithConsentUserIdSwitchesAndKeyIn
 
 TEST_F(IronSourceProviderTest, NothingIsAskedOrShownBeforeTheNetworkReportsItsStart)
 {
-    WriteLocalConfiguration({{"IronSource_id", "app-key"}});
-    Configure(Mirvalen::Consent::Testing::TwoViews);
-    Platform::Vendors::RemoteConfigPlatform::getInstance().ScriptNextFetch({.delivery = {.count = 0}});
-    Start();
+    StartFramework();
     Network().Configure({.initializeDelayMilliseconds = 60'000});
     auto& adapter = Platform::GameObject::Create(IronSourceProvider::ObjectName).AddComponent<IronSourceProvider>();
     adapter.Initialize(true);
@@ -384,10 +381,7 @@ TEST_F(IronSourceProviderTest, ALoadedBannerIsShownAtOnceHiddenAndClickedThrough
 
 TEST_F(IronSourceProviderTest, BannerLoadsWaitForTheNetworksStartOneSecondAtATime)
 {
-    WriteLocalConfiguration({{"IronSource_id", "app-key"}});
-    Configure(Mirvalen::Consent::Testing::TwoViews);
-    Platform::Vendors::RemoteConfigPlatform::getInstance().ScriptNextFetch({.delivery = {.count = 0}});
-    Start();
+    StartFramework();
     Network().Configure({.initializeDelayMilliseconds = 60'000});
     auto& adapter = Platform::GameObject::Create(IronSourceProvider::ObjectName).AddComponent<IronSourceProvider>();
     adapter.Initialize(false);
