@@ -447,6 +447,13 @@ void AdImpressionTracker::AddFieldsToImpressionData(ImpressionDictionary& impres
     Put(impressionDict, "event_timestamp", UnixSeconds());
 }
 
+void AdImpressionTracker::OnEnable()
+{
+    if (!impressionList.empty()) StartSending();
+}
+
+void AdImpressionTracker::OnDisable() { impressionSending = false; }
+
 void AdImpressionTracker::OnDestroy() { run->remoteLoaded.Reset(); }
 
 } // namespace Quorvex::Tidewell

@@ -66,6 +66,9 @@ public:
     bool IsSending() const { return impressionSending; }
 
 protected:
+    // A deactivated object stops the upload routine; it starts again with the object.
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:

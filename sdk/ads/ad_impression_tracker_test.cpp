@@ -342,6 +342,20 @@ TEST_F(AdImpressionTrackerTest, RecordsQueuedWhileTheServerIsDownArriveInOrderEx
     EXPECT_FALSE(Stored().HasKey(AdImpressionTracker::ImpressionListKey));
 }
 
+TEST_F(AdImpressionTrackerTest, UploadsGoOnAfterTheTrackersObjectWasDeactivated)
+{
+    AdImpressionTracker::SetServerAddress(RefusingAddress());
+    StartServices();
+    auto& tracker = MakeTracker();
+    Track(tracker, 1);
+    tracker.GetGameObject().SetActive(false);
+    pump.Frame();
+    AdImpressionTracker::SetServerAddress(revenue.BaseAddress());
+    tracker.GetGameObject().SetActive(true);
+    ASSERT_TRUE(FramesUntil([&] { return tracker.QueuedImpressions().empty(); }));
+    EXPECT_EQ(revenue.Bodies().size(), 1u);
+}
+
 TEST_F(AdImpressionTrackerTest, TheQueueSurvivesARestart)
 {
     AdImpressionTracker::SetServerAddress(RefusingAddress());
