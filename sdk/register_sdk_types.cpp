@@ -3,6 +3,8 @@
 #include "core/config/config_node.h"
 #include "core/json/serializer/json_attributes.h"
 #include "core/services/service_attributes.h"
+#include "sdk/ads/ad_impression_tracker.h"
+#include "sdk/ads/iron_source_provider.h"
 #include "sdk/consent/consent_config_node.h"
 #include "sdk/consent/consent_service.h"
 #include "sdk/consent/usercentrics_config_node.h"
@@ -211,6 +213,13 @@ void RegisterSocialTypes(Reflection::TypeRegistry& registry)
 
 } // namespace
 
+// The mediation adapter and its impression tracker: the attribution start reports which mediation the build has.
+void RegisterAdsTypes(Reflection::TypeRegistry& registry)
+{
+    registry.Class<Quorvex::Tidewell::IronSourceProvider>("Quorvex.Tidewell.IronSourceProvider", "Quorvex");
+    registry.Class<Quorvex::Tidewell::AdImpressionTracker>("Quorvex.Tidewell.AdImpressionTracker", "Quorvex");
+}
+
 void RegisterSdkTypes(Reflection::TypeRegistry& registry)
 {
     RegisterConsentRecords(registry);
@@ -220,6 +229,7 @@ void RegisterSdkTypes(Reflection::TypeRegistry& registry)
     RegisterFirebaseTypes(registry);
     RegisterApplicationMetadataTypes(registry);
     RegisterSocialTypes(registry);
+    RegisterAdsTypes(registry);
 }
 
 } // namespace Mirvalen::Sdk

@@ -18,6 +18,7 @@
 #include "platform/resources/resources.h"
 #include "platform/vendors/android_activity.h"
 #include "platform/settings/stored_settings.h"
+#include "sdk/ads/iron_source_provider.h"
 #include "sdk/consent/sdk_consent_handler.h"
 #include "sdk/services/device_region_mechanism.h"
 #include "sdk/tracking/analytics_tracker.h"
@@ -332,9 +333,17 @@ void TWSDK::InitAds()
     initializationComplete = true;
     InitializationStartEvent()();
     const bool manualCaching = LocalIsTrue("manual_interstitial_caching");
-    // The mediation adapter (created here, given the mediation consent, wired to the mechanisms and started with
-    // automatic caching unless manual) arrives with the ad stack.
-    Log::InfoFormat("TWSDK :: InitAds :: no mediation adapter in this build (manual caching: {0})", manualCaching);
+    auto& adapter = AddChild<IronSourceProvider>(GetGameObject(), IronSourceProvider::ObjectName);
+    run->adsProvider = &adapter;
+    adapter.SetConsent(StatusOf(SdkConsentTemplates::Mediation) == ConsentStatus::Granted);
+    // The interstitial, rewarded and banner mechanisms take the adapter here once they exist.
+    adapter.Initialize(!manualCaching);
+}
+
+IAdsProvider* TWSDK::AdsProvider()
+{
+    auto* sdk = HasInstance() ? instance.Get() : nullptr;
+    return sdk && sdk->run->adsProvider ? sdk->run->adsProvider.Get() : nullptr;
 }
 
 void TWSDK::CheckIfConsentDefined()
@@ -386,7 +395,12 @@ bool TWSDK::IsRewardedShowed() { return false; }
 
 void TWSDK::ShowBanner() { CheckIfConsentDefined(); }
 void TWSDK::HideBanner() {}
-void TWSDK::StartCachingInterstitial() {}
+void TWSDK::StartCachingInterstitial()
+{
+    const auto* sdk = HasInstance() ? instance.Get() : nullptr;
+    if (!sdk || sdk->run->noAds) return;
+    if (auto* ads = AdsProvider()) ads->StartCachingInterstitial();
+}
 
 void TWSDK::DisableAds(bool pernament)
 {

@@ -39,6 +39,8 @@ namespace Quorvex::Tidewell {
 
 class AnalyticsTracker;
 class DeviceRegionMechanism;
+class IAdsProvider;
+class IronSourceProvider;
 class WhitelistMechanism;
 
 class TWSDK final : public Platform::Component {
@@ -121,6 +123,8 @@ public:
     bool NoAds() const { return run->noAds; }
     Platform::Ref<AnalyticsTracker> Tracker() const { return run->analyticsTracker; }
     Platform::Ref<AppsFlyerProvider> AppsFlyer() const { return run->appsFlyer; }
+    // The mediation adapter, once the advertisement start has made it; null before and after the facade.
+    static IAdsProvider* AdsProvider();
 
     // Forgets the facade and every subscription, for a test's fresh start.
     static void Reset();
@@ -149,6 +153,7 @@ private:
         Platform::PropertyList::Dictionary configuration;
         Platform::Ref<AnalyticsTracker> analyticsTracker;
         Platform::Ref<AppsFlyerProvider> appsFlyer;
+        Platform::Ref<IronSourceProvider> adsProvider;
         Platform::Ref<WhitelistMechanism> whitelistMechanism;
         Platform::Ref<DeviceRegionMechanism> deviceRegionMechanism;
         bool isFirstSession;

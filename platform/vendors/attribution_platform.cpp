@@ -61,6 +61,24 @@ void AttributionPlatform::build() { Call("build"); }
 void AttributionPlatform::startObservingTransactions() { Call("startObservingTransactions"); }
 void AttributionPlatform::adRevenueStart() { Call("adRevenueStart"); }
 
+std::string AttributionPlatform::getAppsFlyerId()
+{
+    Call("getAppsFlyerId");
+    std::lock_guard lock(mutex);
+    return settings.appsFlyerId;
+}
+
+void AttributionPlatform::sendEvent(const std::string& eventName) { Call("sendEvent", {eventName}); }
+
+void AttributionPlatform::logAdRevenue(const std::string& monetizationNetwork, const std::string& mediationNetwork,
+                                       double revenue, const std::string& currency,
+                                       const std::vector<std::pair<std::string, std::string>>& additional)
+{
+    std::vector<std::string> arguments{monetizationNetwork, mediationNetwork, ArgumentText(revenue), currency};
+    for (const auto& [key, value] : additional) arguments.push_back(key + "=" + value);
+    Call("logAdRevenue", std::move(arguments));
+}
+
 void AttributionPlatform::Configure(AttributionSettings value)
 {
     std::lock_guard lock(mutex);

@@ -39,6 +39,8 @@ struct AttributionSettings {
     Delivery conversionDelivery{};
     // Whether the device has the store's billing library, which the purchase connector needs.
     bool billingLibraryPresent = true;
+    // The install's identifier, as the SDK makes it on its first start.
+    std::string appsFlyerId = "1766800000000-4216593470810332156";
 };
 
 class AttributionPlatform final : public RecordingVendor {
@@ -65,6 +67,12 @@ public:
     void startObservingTransactions();
     // The ad-revenue module.
     void adRevenueStart();
+    std::string getAppsFlyerId();
+    // An in-app event without values.
+    void sendEvent(const std::string& eventName);
+    // One impression's revenue as the ad-revenue module reports it; `additional` in the caller's order.
+    void logAdRevenue(const std::string& monetizationNetwork, const std::string& mediationNetwork, double revenue,
+                      const std::string& currency, const std::vector<std::pair<std::string, std::string>>& additional);
 
     void Configure(AttributionSettings settings);
     AttributionSettings Settings() const;

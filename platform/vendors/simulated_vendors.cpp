@@ -10,6 +10,7 @@
 #include "platform/vendors/crash_reporting_platform.h"
 #include "platform/vendors/device_information.h"
 #include "platform/vendors/display_metrics.h"
+#include "platform/vendors/mediation_platform.h"
 #include "platform/vendors/moloco_privacy.h"
 #include "platform/vendors/native_advertisements.h"
 #include "platform/vendors/package_manager.h"
@@ -36,6 +37,7 @@ void ResetSimulatedVendors()
     SocialNetworkPlatform::getInstance().Reset();
     WebViewAds::getInstance().Reset();
     AttributionPlatform::getInstance().Reset();
+    MediationPlatform::Agent().Reset();
     AndroidActivity::currentActivity().Reset();
 }
 

@@ -13,6 +13,7 @@
 #include "platform/vendors/advertising_id_provider.h"
 #include "platform/vendors/analytics_platform.h"
 #include "platform/vendors/attribution_platform.h"
+#include "platform/vendors/mediation_platform.h"
 #include "platform/vendors/consent_platform.h"
 #include "platform/vendors/device_information.h"
 #include "platform/vendors/remote_config_platform.h"
@@ -169,6 +170,20 @@ void AttributionSection(SectionReader& reader, const std::function<bool()>& clea
     if (clean()) Platform::Vendors::AttributionPlatform::getInstance().Configure(std::move(settings));
 }
 
+void MediationSection(SectionReader& reader, const std::function<bool()>& clean)
+{
+    Platform::Vendors::MediationSettings settings;
+    reader.Milliseconds("initializeDelayMilliseconds", settings.initializeDelayMilliseconds);
+    reader.Bool("interstitialFill", settings.interstitial.fill);
+    reader.Milliseconds("interstitialDelayMilliseconds", settings.interstitial.delayMilliseconds);
+    reader.Bool("bannerFill", settings.banner.fill);
+    reader.Milliseconds("bannerDelayMilliseconds", settings.banner.delayMilliseconds);
+    reader.Bool("rewardedAvailable", settings.rewardedAvailable);
+    reader.Bool("rewardedWatchedToEnd", settings.rewarded.rewarded);
+    reader.Milliseconds("showMilliseconds", settings.showMilliseconds);
+    if (clean()) Platform::Vendors::MediationPlatform::Agent().Configure(std::move(settings));
+}
+
 const Section Sections[] = {
     {"consentPlatform", ConsentPlatformSection},
     {"advertisingId", AdvertisingIdSection},
@@ -176,6 +191,7 @@ const Section Sections[] = {
     {"analytics", AnalyticsSection},
     {"deviceInformation", DeviceInformationSection},
     {"attribution", AttributionSection},
+    {"mediation", MediationSection},
 };
 
 std::vector<std::string> Report(std::vector<std::string> errors)

@@ -9,7 +9,8 @@
 //  "advertisingId": {"id": "38400000-8cf0-11bd-b23e-10b96e40000d", "limitAdTracking": false},
 //  "remoteConfig": {"entries": [{"key": "CORE_CONFIG_DIFF", "value": "{}"}], "fetchDelayMilliseconds": 120},
 //  "analytics": {"appInstanceId": "a1b2c3"},
-//  "attribution": {"conversionData": "{\"af_status\":\"Organic\"}", "conversionDelayMilliseconds": 300}}
+//  "attribution": {"conversionData": "{\"af_status\":\"Organic\"}", "conversionDelayMilliseconds": 300},
+//  "mediation": {"interstitialFill": true, "interstitialDelayMilliseconds": 800, "showMilliseconds": 3000}}
 //
 // A missing file leaves every vendor at its defaults (logged as info). Unknown sections and keys are ignored. A
 // section with an error (a value of the wrong JSON kind, a negative delay) is not applied; each error names the file

@@ -9,6 +9,7 @@
 #include "core/services/core_test_fixture.h"
 #include "platform/vendors/advertising_id_provider.h"
 #include "platform/vendors/attribution_platform.h"
+#include "platform/vendors/mediation_platform.h"
 #include "platform/vendors/consent_platform.h"
 #include "platform/vendors/remote_config_platform.h"
 #include "platform/vendors/simulated_vendors.h"
@@ -32,6 +33,7 @@ TEST_F(SimulatedVendorsFileTest, EachSectionConfiguresItsVendor)
                          "fetchDelayMilliseconds": 120},
         "attribution": {"conversionData": "{\"af_status\":\"Organic\"}", "conversionDelayMilliseconds": 30,
                         "billingLibraryPresent": false},
+        "mediation": {"interstitialFill": false, "interstitialDelayMilliseconds": 800, "rewardedWatchedToEnd": false},
         "someLaterVendor": {"fill": true}})",
                                               "vendors.json");
     EXPECT_TRUE(errors.empty());
@@ -52,6 +54,11 @@ TEST_F(SimulatedVendorsFileTest, EachSectionConfiguresItsVendor)
     EXPECT_EQ(attribution.conversionData, std::optional<std::string>(R"({"af_status":"Organic"})"));
     EXPECT_EQ(attribution.conversionDelivery.delayMilliseconds, 30);
     EXPECT_FALSE(attribution.billingLibraryPresent);
+    const auto mediation = Platform::Vendors::MediationPlatform::Agent().Settings();
+    EXPECT_FALSE(mediation.interstitial.fill);
+    EXPECT_EQ(mediation.interstitial.delayMilliseconds, 800);
+    EXPECT_FALSE(mediation.rewarded.rewarded);
+    EXPECT_TRUE(mediation.banner.fill) << "an absent key keeps its default";
     EXPECT_EQ(Platform::Vendors::ConsentPlatform::AnswerJson(consent.decisions, false),
               R"({"consents":[{"templateId":"a\"b","status":true},{"templateId":"c","status":false}],)"
               R"("shouldCollectConsent":false})");

@@ -196,7 +196,7 @@ TEST_F(AppsFlyerProviderTest, ThePurchaseConnectorNeedsTheBillingLibraryAndTheAd
     EXPECT_EQ(Count("connectorInit"), 0u);
     EXPECT_EQ(Count("startSDK"), 1u) << "the rest works";
     EXPECT_EQ(CallLog(Sdk().Bridge()).back(),
-              "setAdditionalData(twsdk=1.56 AL, iap=,,, cp=2.3.10.0,3.0.2.0, ads=0.1.6.0, med=7.7.0-r)");
+              "setAdditionalData(twsdk=1.56 IS, iap=,,, cp=2.3.10.0,3.0.2.0, ads=0.1.6.0, med=7.7.0-r)");
 
     Sdk().Configure({});
     Sdk().Bridge().ClearCalls();
