@@ -1,6 +1,7 @@
 #include "crosspromo/register_cross_promo_types.h"
 
 #include "core/config/config_node.h"
+#include "core/content/content_types.h"
 #include "core/services/core_service.h"
 #include "core/services/service_attributes.h"
 #include "core/json/serializer/json_attributes.h"
@@ -8,6 +9,7 @@
 #include "crosspromo/click_targets.h"
 #include "crosspromo/default_impression_target.h"
 #include "crosspromo/displayed_ad_info.h"
+#include "crosspromo/embedded_square_ad_player.h"
 #include "crosspromo/more_games_records.h"
 #include "crosspromo/qarn/qarn_config_node.h"
 #include "crosspromo/qarn/qarn_impression_target.h"
@@ -221,6 +223,11 @@ void RegisterCrossPromoTypes(Reflection::TypeRegistry& registry)
     registry.Class<DefaultImpressionTarget>("Mirvalen.CrossPromo.DefaultImpressionTarget", Module)
         .Implements<IImpressionTarget>();
     RegisterQarnTypes(registry);
+
+    // The display the game's interface carries.
+    Content::RegisterComponent<EmbeddedSquareAdPlayer>(registry, "Mirvalen.CrossPromo.EmbeddedSquareAdPlayer", Module)
+        .Field<&EmbeddedSquareAdPlayer::renderTextureResolution>("renderTextureResolution")
+        .Field<&EmbeddedSquareAdPlayer::rawImage>("rawImage");
 
     // Known by its own class; a failed start does not fail the framework's.
     registry.Class<CrossPromoService>("Mirvalen.CrossPromo.CrossPromoService", Module)
