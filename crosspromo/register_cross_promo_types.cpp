@@ -213,6 +213,16 @@ void RegisterCrossPromoTypes(Reflection::TypeRegistry& registry)
     registry.Class<CrossPromoAnalytics>("Mirvalen.CrossPromo.CrossPromoAnalytics", Module)
         .Field<&CrossPromoAnalytics::onClick>("onClick")
         .Field<&CrossPromoAnalytics::onImpression>("onImpression");
+    registry.Class<MoreGamesClickCallbackData>("Mirvalen.CrossPromo.MoreGamesClickCallbackData", Module)
+        .Field<&MoreGamesClickCallbackData::type>("type")
+        .Field<&MoreGamesClickCallbackData::platformId>("platformId");
+    registry.Class<MoreGamesImpressionCallbackData>("Mirvalen.CrossPromo.MoreGamesImpressionCallbackData", Module)
+        .Field<&MoreGamesImpressionCallbackData::type>("type")
+        .Field<&MoreGamesImpressionCallbackData::platformIds>("platformIds");
+    registry.Class<MoreGamesClickInfos>("Mirvalen.CrossPromo.MoreGamesClickInfos", Module)
+        .Field<&MoreGamesClickInfos::htmlUrl>("htmlUrl")
+        .Field<&MoreGamesClickInfos::clickTargets>("clickTargets")
+        .Field<&MoreGamesClickInfos::analytics>("analytics");
 
     // The shipped targets of the two chains (the connector's impression target comes with the connector).
     registry.Class<ClickTargetUsingV3Waterfall>("Mirvalen.CrossPromo.ClickTargetUsingV3Waterfall", Module)
