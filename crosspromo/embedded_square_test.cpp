@@ -28,7 +28,7 @@ protected:
         std::vector<WaterfallEntry> entries;
         for (const auto& app : apps) {
             WaterfallEntry entry = ReadyEntry(app, "square.mp4");
-            entry.clickUrls = {server.Url("/click/" + app)};
+            entry.clickUrls = {server.Url("/click/" + app) + clickQuery};
             server.Answer("/click/" + app, {.status = 302,
                                             .delay = clickDelay,
                                             .redirectTo = "https://store.test/details?id=" + app});
@@ -58,6 +58,7 @@ protected:
     }
 
     std::chrono::milliseconds clickDelay{0};
+    std::string clickQuery;
     Platform::GameObject& host = Platform::GameObject::Create("Square");
     std::shared_ptr<RenderTexture> target = RenderTexture::GetTemporary({.width = 64, .height = 64});
     Recorder recorder;
@@ -235,6 +236,24 @@ TEST_F(EmbeddedSquareTest, ShowNextVideoSwitchesAtTheSecondTapAfterTheDelayAndOn
         EXPECT_EQ(Playing(*square), "two") << "one switch per tap";
         EXPECT_EQ(Impressions("two", impressionsBefore + 1), impressionsBefore + 1);
     }
+}
+
+TEST_F(EmbeddedSquareTest, AClickThatEndsAfterTheNextVideoCameLeavesTheNewCreativeUnclicked)
+{
+    clickDelay = std::chrono::milliseconds(200);
+    clickQuery = "?redirect=true";  // requested again after a handled click, so the second click takes its time too
+    const auto service = StartWith({"one", "two"}, R"({"behaviourOnClick":"ShowNextVideo","nextVideoDelay":0})");
+    const auto square = ShowSquare(*service);
+    ASSERT_NE(square, nullptr);
+    Tap(*square);
+    EXPECT_TRUE(square->CurrentlyDisplayedAdInfo().alreadyClicked);
+    square->Click();
+    EXPECT_EQ(Playing(*square), "two") << "switched at once, while the click still runs";
+    EXPECT_TRUE(square->IsClickRunning());
+    EXPECT_TRUE(PumpUntil([&] { return !square->IsClickRunning(); }));
+    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_FALSE(square->CurrentlyDisplayedAdInfo().alreadyClicked)
+        << "the answer belonged to the creative clicked, not to the one shown now";
 }
 
 TEST_F(EmbeddedSquareTest, ATapWhileTheClickRunsIsIgnored)
