@@ -2,7 +2,8 @@
 // shipped ad-server connector at a loopback ad server, whose queue answer brings an interstitial's host page and
 // video into the cache; an ad consumer takes the interstitial from the cross-promotion service, the device's web
 // view shows it, and its impression reaches the ad server. (The SDK's interstitial mechanism is the consumer meant
-// here; until it exists, the test stands in for it through IAd.)
+// here; until it exists, the test stands in for it through IAd.) The game's own square, on the shipped scene, plays
+// the ad server's video once the level rules show the cross-promotion frame.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +12,9 @@
 
 #include "app/launch_test_fixture.h"
 #include "crosspromo/cross_promo_service.h"
+#include "crosspromo/embedded_square_ad_player.h"
+#include "game/economy/hide_based_on_qarn_available.h"
+#include "platform/graphics/video_player.h"
 #include "platform/vendors/device_information.h"
 #include "platform/vendors/remote_config_platform.h"
 #include "platform/vendors/web_view_ads.h"
@@ -25,6 +29,20 @@ using Platform::Vendors::WebViewAds;
 using Platform::Vendors::WebViewClass;
 using QarnServer = ::Testing::QarnTestServer;
 
+// The device's remote patch: the shipped one, and the ad server's address.
+void PointTheConnectorAt(const QarnServer& adServer)
+{
+    Platform::Vendors::RemoteConfigPlatform::getInstance().ScriptNextFetch(
+        {.replaceEntries = true,
+         .entries = {{"CORE_CONFIG_DIFF", R"({"CoreAssets":{"timeout":45000},"CrossPromo.Qarn":{"serviceUrl":")" +
+                                              adServer.ServiceUrl() + R"("}})"}}});
+}
+
+std::string Application()
+{
+    return Platform::Vendors::DeviceInformation::instance().ApplicationIdentifier();
+}
+
 class CrossPromoRunTest : public LaunchTest {
 protected:
     CrossPromoRunTest()
@@ -38,15 +56,9 @@ protected:
             R"({"html":")" + adServer.http.Url("/cr/host.html") + R"(","video":")" + adServer.http.Url("/cr/v1.mp4") +
                 R"("})");
         adServer.AnswerQueue({200}, QarnServer::Queue(Application(), {{"interstitial", "[" + interstitial + "]"}}));
-        // The device's remote patch: the shipped one, and the ad server's address.
-        Platform::Vendors::RemoteConfigPlatform::getInstance().ScriptNextFetch(
-            {.replaceEntries = true,
-             .entries = {{"CORE_CONFIG_DIFF", R"({"CoreAssets":{"timeout":45000},"CrossPromo.Qarn":{"serviceUrl":")" +
-                                                  adServer.ServiceUrl() + R"("}})"}}});
+        PointTheConnectorAt(adServer);
     }
     ~CrossPromoRunTest() override { WebViewAds::getInstance().Reset(); }
-
-    static std::string Application() { return Platform::Vendors::DeviceInformation::instance().ApplicationIdentifier(); }
 
     QarnServer adServer;
 };
@@ -90,6 +102,40 @@ TEST_F(CrossPromoRunTest, AnInterstitialFromTheAdServersQueueIsShownByTheWebView
     EXPECT_EQ(events, (std::vector<std::string>{"Shown", "Hidden"}));
     RunUntil([] { return false; }, 0.5);
     EXPECT_EQ(adServer.RequestsTo(QarnServer::EventPath).size(), 1u);
+}
+
+class EmbeddedSquareRunTest : public LaunchTest {};
+
+TEST_F(EmbeddedSquareRunTest, TheHudsSquarePlaysTheAdServersVideoOnceTheFrameIsShownAndReportsItsImpression)
+{
+    QarnServer adServer;
+    adServer.http.Answer("/cr/square.mp4", {.status = 200, .body = "video bytes", .contentType = "video/mp4"});
+    const std::string square = QarnServer::Element("com.example.two", "Two", adServer.http.Url("/click/v1"), "",
+                                                   R"({"video":")" + adServer.http.Url("/cr/square.mp4") + R"("})");
+    adServer.AnswerQueue({200}, QarnServer::Queue(Application(), {{"video", "[" + square + "]"}}));
+    PointTheConnectorAt(adServer);
+    Launch();
+    using Mirvalen::CrossPromo::EmbeddedSquareAdPlayer;
+    ASSERT_TRUE(RunUntil([] { return Platform::FindObjectOfType<EmbeddedSquareAdPlayer>(true) != nullptr; }, 10.0));
+    auto* frame = Platform::FindObjectOfType<HideBasedOnQarnAvailable>(true);
+    ASSERT_NE(frame, nullptr);
+    auto* display = Platform::FindObjectOfType<EmbeddedSquareAdPlayer>(true);
+    ASSERT_TRUE(display->rawImage) << "the scene gives the square its image";
+    EXPECT_EQ(display->RenderTexture(), nullptr) << "the square waits inside the hidden frame";
+
+    frame->GetGameObject().SetActive(true);  // as the level rules' ShowQarn does
+    ASSERT_TRUE(pump.FramesUntil([&] { return display->CurrentAd() != nullptr; })) << "the video arrives from the ad server";
+    ASSERT_TRUE(RunUntil([&] { return display->rawImage->IsEnabled(); }, 1.0));
+    EXPECT_EQ(display->rawImage->texture, display->RenderTexture()->Name());
+    auto* player = display->GetGameObject().GetComponent<Platform::VideoPlayer>();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->Url(), display->CurrentAd()->AssetUrl());
+    ASSERT_TRUE(RunUntil([&] { return display->RenderTexture()->DrawnSource() == player->Url(); }, 1.0));
+
+    ASSERT_TRUE(pump.FramesUntil([&] { return !adServer.RequestsTo(QarnServer::EventPath).empty(); }));
+    const auto reported = adServer.RequestsTo(QarnServer::EventPath);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NE(reported[0].body.find(R"("promoted_app_id":"com.example.two")"), std::string::npos) << reported[0].body;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "core/reflection/reflection_utility.h"
 #include "core/services/core.h"
 #include "crosspromo/banner.h"
+#include "crosspromo/embedded_square.h"
 #include "crosspromo/internal/target_chain.h"
 #include "crosspromo/interstitial.h"
 #include "crosspromo/rewarded.h"
@@ -25,6 +26,7 @@ using Utility::ReflectionUtility;
 std::shared_ptr<IAdUnitController> MakeShippedController(AdUnit unit, std::shared_ptr<CrossPromoContext> context)
 {
     switch (unit) {
+    case AdUnit::EmbeddedSquare: return std::make_shared<EmbeddedSquareController>(std::move(context));
     case AdUnit::Banner: return std::make_shared<BannerController>(std::move(context));
     case AdUnit::Interstitial: return std::make_shared<InterstitialController>(std::move(context));
     case AdUnit::Rewarded: return std::make_shared<RewardedController>(std::move(context));

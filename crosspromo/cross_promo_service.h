@@ -130,7 +130,7 @@ private:
     std::shared_ptr<IAdUnitController> bannerController;
     std::shared_ptr<IAdUnitController> interstitialController;
     std::shared_ptr<IAdUnitController> rewardedController;
-    std::shared_ptr<MoreGamesController> moreGamesController = std::make_shared<MoreGamesController>();
+    std::shared_ptr<MoreGamesController> moreGamesController = std::make_shared<MoreGamesController>(context);
     std::shared_ptr<IAdUnitController> interactiveIconsController;
     std::shared_ptr<IWaterfallsSource> waterfallsSource;
     std::vector<std::shared_ptr<IImpressionTarget>> impressionTargets;

@@ -13,6 +13,7 @@
 
 #include "core/assets/assets_service_test_support.h"
 #include "core/assets/assets_utility.h"
+#include "core/content/content_types.h"
 #include "crosspromo/cross_promo_service.h"
 #include "crosspromo/register_cross_promo_types.h"
 #include "platform/vendors/package_manager.h"
@@ -60,6 +61,8 @@ class CrossPromoTest : public Assets::Testing::AssetsServiceTest {
 protected:
     CrossPromoTest()
     {
+        // The content types first, as the application registers them: the module's display component derives from them.
+        Content::RegisterContentTypes(Registry());
         RegisterCrossPromoTypes(Registry());
         Registry().Class<FakeWaterfallsSource>(FakeWaterfallsSource::TypeName, "Tests").Implements<IWaterfallsSource>();
         packages.Reset();

@@ -6,8 +6,11 @@
 //   Mirvalen::CrossPromo::CrossPromoAnalytics analytics{.onImpression = {{.uri = "https://example.org/i", .method = "GET"}}};
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "core/reflection/ordered_dictionary.h"
 
 namespace Mirvalen::CrossPromo {
 
@@ -25,7 +28,8 @@ struct CrossPromoClickTarget {
         std::string url;
         bool useDefaultPage = false;
         std::string bundleId;
-        std::string utmSource;
+        // None (the store link then carries the default) differs from empty (which stays empty).
+        std::optional<std::string> utmSource;
     };
     AppStore appStore;
     Web web;
@@ -41,6 +45,28 @@ struct CrossPromoAnalyticsItem {
 struct CrossPromoAnalytics {
     std::vector<CrossPromoAnalyticsItem> onClick;
     std::vector<CrossPromoAnalyticsItem> onImpression;
+};
+
+// The data of the page's "click" event: the key of the product clicked.
+struct MoreGamesClickCallbackData {
+    std::string type;
+    std::string platformId;
+};
+
+// The data of the page's "impression" event: the keys of the products displayed.
+struct MoreGamesImpressionCallbackData {
+    std::string type;
+    std::vector<std::string> platformIds;
+};
+
+using MoreGamesClickTargets = Reflection::OrderedDictionary<std::string, CrossPromoClickTarget>;
+using MoreGamesAnalytics = Reflection::OrderedDictionary<std::string, CrossPromoAnalytics>;
+
+// The three values a source gives the page, as one record.
+struct MoreGamesClickInfos {
+    std::string htmlUrl;
+    MoreGamesClickTargets clickTargets;
+    MoreGamesAnalytics analytics;
 };
 
 } // namespace Mirvalen::CrossPromo

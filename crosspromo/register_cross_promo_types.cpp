@@ -1,6 +1,7 @@
 #include "crosspromo/register_cross_promo_types.h"
 
 #include "core/config/config_node.h"
+#include "core/content/content_types.h"
 #include "core/services/core_service.h"
 #include "core/services/service_attributes.h"
 #include "core/json/serializer/json_attributes.h"
@@ -8,6 +9,7 @@
 #include "crosspromo/click_targets.h"
 #include "crosspromo/default_impression_target.h"
 #include "crosspromo/displayed_ad_info.h"
+#include "crosspromo/embedded_square_ad_player.h"
 #include "crosspromo/more_games_records.h"
 #include "crosspromo/qarn/qarn_config_node.h"
 #include "crosspromo/qarn/qarn_impression_target.h"
@@ -211,6 +213,16 @@ void RegisterCrossPromoTypes(Reflection::TypeRegistry& registry)
     registry.Class<CrossPromoAnalytics>("Mirvalen.CrossPromo.CrossPromoAnalytics", Module)
         .Field<&CrossPromoAnalytics::onClick>("onClick")
         .Field<&CrossPromoAnalytics::onImpression>("onImpression");
+    registry.Class<MoreGamesClickCallbackData>("Mirvalen.CrossPromo.MoreGamesClickCallbackData", Module)
+        .Field<&MoreGamesClickCallbackData::type>("type")
+        .Field<&MoreGamesClickCallbackData::platformId>("platformId");
+    registry.Class<MoreGamesImpressionCallbackData>("Mirvalen.CrossPromo.MoreGamesImpressionCallbackData", Module)
+        .Field<&MoreGamesImpressionCallbackData::type>("type")
+        .Field<&MoreGamesImpressionCallbackData::platformIds>("platformIds");
+    registry.Class<MoreGamesClickInfos>("Mirvalen.CrossPromo.MoreGamesClickInfos", Module)
+        .Field<&MoreGamesClickInfos::htmlUrl>("htmlUrl")
+        .Field<&MoreGamesClickInfos::clickTargets>("clickTargets")
+        .Field<&MoreGamesClickInfos::analytics>("analytics");
 
     // The shipped targets of the two chains (the connector's impression target comes with the connector).
     registry.Class<ClickTargetUsingV3Waterfall>("Mirvalen.CrossPromo.ClickTargetUsingV3Waterfall", Module)
@@ -221,6 +233,11 @@ void RegisterCrossPromoTypes(Reflection::TypeRegistry& registry)
     registry.Class<DefaultImpressionTarget>("Mirvalen.CrossPromo.DefaultImpressionTarget", Module)
         .Implements<IImpressionTarget>();
     RegisterQarnTypes(registry);
+
+    // The display the game's interface carries.
+    Content::RegisterComponent<EmbeddedSquareAdPlayer>(registry, "Mirvalen.CrossPromo.EmbeddedSquareAdPlayer", Module)
+        .Field<&EmbeddedSquareAdPlayer::renderTextureResolution>("renderTextureResolution")
+        .Field<&EmbeddedSquareAdPlayer::rawImage>("rawImage");
 
     // Known by its own class; a failed start does not fail the framework's.
     registry.Class<CrossPromoService>("Mirvalen.CrossPromo.CrossPromoService", Module)

@@ -19,9 +19,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "crosspromo/ad_unit.h"
+#include "crosspromo/more_games_records.h"
 
 namespace Mirvalen::CrossPromo {
 
@@ -53,10 +55,14 @@ public:
                                               SignatureCallback done) = 0;
 };
 
-// The more-games page's controller as a source that feeds it sees it.
+// The more-games page's controller as a source that feeds it sees it: the page's address and each product's click
+// target and tracking links (a null dictionary is refused).
 class IMoreGamesController {
 public:
     virtual ~IMoreGamesController() = default;
+    virtual void SetMoreGamesData(const std::string& contentUrl,
+                                  const std::optional<MoreGamesClickTargets>& newClickTargets,
+                                  const std::optional<MoreGamesAnalytics>& newAnalytics) = 0;
 };
 
 // A source that also feeds the more-games page; the service attaches its more-games controller to it at start.

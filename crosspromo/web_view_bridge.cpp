@@ -21,19 +21,27 @@ void AndroidCallbackHandler::OnAdEventReceived(std::string adId, std::string eve
         });
 }
 
-bool ReadBooleanText(std::string_view data)
+std::optional<bool> ParseBooleanText(std::string_view data)
 {
     constexpr std::string_view space = " \t\n\v\f\r";
     const auto first = data.find_first_not_of(space);
-    if (first == std::string_view::npos) return false;
+    if (first == std::string_view::npos) return std::nullopt;
     data = data.substr(first, data.find_last_not_of(space) - first + 1);
-    constexpr std::string_view truth = "true";
-    if (data.size() != truth.size()) return false;
-    for (std::size_t i = 0; i < truth.size(); ++i) {
-        const char c = data[i];
-        if (c != truth[i] && c != truth[i] - 'a' + 'A') return false;
-    }
-    return true;
+    const auto is = [data](std::string_view word) {
+        if (data.size() != word.size()) return false;
+        for (std::size_t i = 0; i < word.size(); ++i) {
+            if (data[i] != word[i] && data[i] != word[i] - 'a' + 'A') return false;
+        }
+        return true;
+    };
+    if (is("true")) return true;
+    if (is("false")) return false;
+    return std::nullopt;
+}
+
+bool ReadBooleanText(std::string_view data)
+{
+    return ParseBooleanText(data).value_or(false);
 }
 
 std::string WebViewContentJson(const std::string& localContentAssetUrl, bool fullScreen)

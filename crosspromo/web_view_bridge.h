@@ -13,6 +13,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,8 @@ private:
 
 // "true" or "false" in any letter case, white space around ignored; anything else reads as false.
 bool ReadBooleanText(std::string_view data);
+// The same, with none for anything that is neither.
+std::optional<bool> ParseBooleanText(std::string_view data);
 
 // The placeholders of a host page: {"$asset_path_0$":"file://<creative>"}, and for a full-screen page also the key
 // CrossPromoConfigNode::VideoPauseJsCallString with a line feed.

@@ -90,6 +90,7 @@ void RegisterInterfaceTypes(Reflection::TypeRegistry& registry)
         .Field<&Text::font>("font")
         .Field<&Text::fontSize>("fontSize");
     RegisterObjectReference<Image>(registry);
+    RegisterObjectReference<RawImage>(registry);
     RegisterObjectReference<Text>(registry);
 
     registry.Class<Selectable>("Platform.UI.Selectable", "Platform")

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "crosspromo/embedded_square.h"
 #include "crosspromo/qarn/qarn_test_support.h"
 
 namespace Mirvalen::CrossPromo::Testing {
@@ -91,13 +92,12 @@ TEST_F(QarnImpressionTargetTest, EndToEndTheServersVideoBecomesAnAdWhoseImpressi
     const auto service = StartConnector(R"(,"queryForBanners":false,"queryForInterstitials":false,"queryForRewarded":false)");
     ASSERT_TRUE(PumpUntil([&] { return service->IsAdAvailable(AdUnit::EmbeddedSquare); }));
     EXPECT_EQ(server.RequestCount("/cr/v1.mp4"), 1u);
-    // The unit's ad class is not part of this build, so the queue's ready ad stands for the shown one.
-    EXPECT_EQ(service->GetAd(AdUnit::EmbeddedSquare), nullptr);
-    auto* controller = dynamic_cast<AdUnitControllerBase*>(service->GetAdUnitController(AdUnit::EmbeddedSquare).get());
-    ASSERT_NE(controller, nullptr);
-    const auto ad = controller->Queue("default")->GetNextReadyQueueElement(false, true);
-    ASSERT_NE(ad, nullptr);
-    service->ExecuteImpression(AdUnit::EmbeddedSquare, DisplayedAdInfo::FromAdData(*ad, "default"), true);
+    // Shown as the game shows it: the square reports its impression when it comes on screen.
+    const auto square = service->GetAd<EmbeddedSquare>();
+    ASSERT_NE(square, nullptr);
+    auto& host = Platform::GameObject::Create("Square");
+    const auto target = Platform::RenderTexture::GetTemporary({.width = 64, .height = 64});
+    square->Show(target, &host, [](EmbeddedSquare&) {});
     ASSERT_TRUE(PumpUntil([&] { return Events().size() == 1; }));
     pump.Frames(10);
     ASSERT_EQ(Events().size(), 1u);
