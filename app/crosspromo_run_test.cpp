@@ -14,6 +14,8 @@
 #include "crosspromo/cross_promo_service.h"
 #include "crosspromo/embedded_square_ad_player.h"
 #include "game/economy/hide_based_on_qarn_available.h"
+#include "game/levels/level_loader.h"
+#include "game/menus/hud.h"
 #include "platform/graphics/video_player.h"
 #include "platform/vendors/device_information.h"
 #include "platform/vendors/remote_config_platform.h"
@@ -123,7 +125,12 @@ TEST_F(EmbeddedSquareRunTest, TheHudsSquarePlaysTheAdServersVideoOnceTheFrameIsS
     ASSERT_TRUE(display->rawImage) << "the scene gives the square its image";
     EXPECT_EQ(display->RenderTexture(), nullptr) << "the square waits inside the hidden frame";
 
-    frame->GetGameObject().SetActive(true);  // as the level rules' ShowQarn does
+    // The HUD hides the frame whenever a level loads; the level rules show it after a crash, once the level is in play.
+    ASSERT_TRUE(RunUntil([] { return LevelLoader::instance && LevelLoader::instance->LevelInPlay(); }, 10.0));
+    ASSERT_TRUE(HUD::instance);
+    ASSERT_EQ(HUD::instance->qarnObj.Get(), &frame->GetGameObject()) << "the HUD's cross-promotion object is the frame";
+    HUD::instance->ShowQarn();
+    ASSERT_TRUE(frame->GetGameObject().ActiveSelf());
     ASSERT_TRUE(pump.FramesUntil([&] { return display->CurrentAd() != nullptr; })) << "the video arrives from the ad server";
     ASSERT_TRUE(RunUntil([&] { return display->rawImage->IsEnabled(); }, 1.0));
     EXPECT_EQ(display->rawImage->texture, display->RenderTexture()->Name());
