@@ -21,7 +21,7 @@
 // Called on the main thread.
 #pragma once
 
-#include "crosspromo/ad_unit.h"
+#include "core/services/cross_promo_service_interface.h"
 #include "crosspromo/displayed_ad_info.h"
 #include "crosspromo/target_reply.h"
 

@@ -17,9 +17,8 @@
 #include <vector>
 
 #include "core/reflection/ordered_dictionary.h"
-#include "crosspromo/ad.h"
+#include "core/services/cross_promo_service_interface.h"
 #include "crosspromo/ad_queue.h"
-#include "crosspromo/ad_unit.h"
 #include "crosspromo/cross_promo_context.h"
 #include "crosspromo/waterfall_entry.h"
 

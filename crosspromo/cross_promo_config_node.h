@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "core/config/config_node.h"
-#include "crosspromo/ad_unit.h"
+#include "core/services/cross_promo_service_interface.h"
 
 namespace Mirvalen::CrossPromo {
 

@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "crosspromo/ad_filter.h"
-#include "crosspromo/ad_unit.h"
+#include "core/services/cross_promo_service_interface.h"
 #include "crosspromo/assets_download_manager.h"
 #include "crosspromo/cross_promo_config_node.h"
 #include "crosspromo/displayed_ad_info.h"

@@ -27,10 +27,9 @@
 #include <vector>
 
 #include "core/services/core_service.h"
-#include "crosspromo/ad.h"
+#include "core/services/cross_promo_service_interface.h"
 #include "crosspromo/ad_filter.h"
 #include "crosspromo/ad_targets.h"
-#include "crosspromo/ad_unit.h"
 #include "crosspromo/ad_unit_controller.h"
 #include "crosspromo/assets_download_manager.h"
 #include "crosspromo/cross_promo_config_node.h"
@@ -48,7 +47,7 @@ concept UnitAd = std::derived_from<T, IAd> && requires {
     { T::Unit } -> std::convertible_to<AdUnit>;
 };
 
-class CrossPromoService final : public virtual ICoreService {
+class CrossPromoService final : public virtual ICoreService, public ICrossPromoService {
 public:
     // Makes the controller of one queue-driven unit (every unit but more games).
     using ControllerFactory =
@@ -67,11 +66,11 @@ public:
     void Deinitialize() override;
 
     // At the unit's default placement; false without a node or a configuration of the unit.
-    bool IsAdAvailable(AdUnit adUnit);
+    bool IsAdAvailable(AdUnit adUnit) override;
     // False for an empty placement.
     bool IsAdAvailable(AdUnit adUnit, const std::string& placement);
     // At the unit's default placement; null without a node.
-    std::shared_ptr<IAd> GetAd(AdUnit adUnit);
+    std::shared_ptr<IAd> GetAd(AdUnit adUnit) override;
     std::shared_ptr<IAd> GetAd(AdUnit adUnit, const std::string& placement);
 
     template <UnitAd T>

@@ -25,8 +25,7 @@
 #include <memory>
 #include <string>
 
-#include "crosspromo/ad.h"
-#include "crosspromo/ad_unit.h"
+#include "core/services/cross_promo_service_interface.h"
 #include "crosspromo/ad_unit_controller.h"
 #include "crosspromo/displayed_ad_info.h"
 #include "platform/engine/game_object.h"

@@ -24,8 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "crosspromo/ad.h"
-#include "crosspromo/ad_unit.h"
+#include "core/services/cross_promo_service_interface.h"
 #include "crosspromo/ad_unit_controller.h"
 #include "crosspromo/cross_promo_context.h"
 #include "crosspromo/more_games_records.h"

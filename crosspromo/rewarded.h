@@ -21,7 +21,7 @@
 
 namespace Mirvalen::CrossPromo {
 
-class Rewarded final : public FullScreenAd {
+class Rewarded final : public FullScreenAd, public IRewardedAd {
 public:
     static constexpr AdUnit Unit = AdUnit::Rewarded;
     static constexpr const char* UnitWord = "rewarded";
@@ -33,7 +33,7 @@ public:
     // Raised with the reward decision, just before Hidden.
     Platform::Event<bool>& HiddenWithResult() { return hiddenWithResult; }
     // Whether the finished ad earned its reward; false until it has been hidden.
-    bool GrantReward() const { return grantReward; }
+    bool GrantReward() const override { return grantReward; }
 
     void Hide() override { HideWithResult(false); }
     void HideWithResult(bool grant) { StartDeferredHide(grant); }

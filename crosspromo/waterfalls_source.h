@@ -22,7 +22,7 @@
 #include <optional>
 #include <string>
 
-#include "crosspromo/ad_unit.h"
+#include "core/services/cross_promo_service_interface.h"
 #include "crosspromo/more_games_records.h"
 
 namespace Mirvalen::CrossPromo {

@@ -16,8 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "crosspromo/ad.h"
-#include "crosspromo/ad_unit.h"
+#include "core/services/cross_promo_service_interface.h"
 #include "crosspromo/cross_promo_context.h"
 #include "crosspromo/displayed_ad_info.h"
 #include "crosspromo/waterfall_entry.h"
