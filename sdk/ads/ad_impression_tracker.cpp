@@ -365,7 +365,10 @@ void AdImpressionTracker::TrackImpression(ImpressionDictionary impressionDict, c
                      " impressions wait for upload");
     }
     SerializeImpressions();
-    Platform::StoredSettings::Current()->Save();
+    // The whole queue is rewritten per impression; with thousands waiting its write takes longer than a frame, so it
+    // goes to the store's writer thread. The application's synchronous save on pause and quit writes whatever that
+    // thread has not written yet.
+    Platform::StoredSettings::Current()->SaveInBackground();
     StartSending();
 }
 
