@@ -3,6 +3,7 @@
 #include "platform/vendors/ad_quality_platform.h"
 #include "platform/vendors/advertising_id_provider.h"
 #include "platform/vendors/android_activity.h"
+#include "platform/vendors/android_main_thread.h"
 #include "platform/vendors/analytics_platform.h"
 #include "platform/vendors/attribution_platform.h"
 #include "platform/vendors/audience_network_settings.h"
@@ -10,6 +11,7 @@
 #include "platform/vendors/crash_reporting_platform.h"
 #include "platform/vendors/device_information.h"
 #include "platform/vendors/display_metrics.h"
+#include "platform/vendors/mediation_integration.h"
 #include "platform/vendors/mediation_platform.h"
 #include "platform/vendors/moloco_privacy.h"
 #include "platform/vendors/native_advertisements.h"
@@ -39,6 +41,8 @@ void ResetSimulatedVendors()
     AttributionPlatform::getInstance().Reset();
     MediationPlatform::Agent().Reset();
     AndroidActivity::currentActivity().Reset();
+    AndroidMainThread::getMainLooperThread().Reset();
+    MediationIntegration::Helper().Reset();
 }
 
 } // namespace Platform::Vendors
