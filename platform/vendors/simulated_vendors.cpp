@@ -1,5 +1,6 @@
 #include "platform/vendors/simulated_vendors.h"
 
+#include "platform/notifications/local_notifications.h"
 #include "platform/vendors/ad_quality_platform.h"
 #include "platform/vendors/advertising_id_provider.h"
 #include "platform/vendors/android_activity.h"
@@ -39,6 +40,7 @@ void ResetSimulatedVendors()
     AttributionPlatform::getInstance().Reset();
     MediationPlatform::Agent().Reset();
     AndroidActivity::currentActivity().Reset();
+    LocalNotifications::Current().Reset();
 }
 
 } // namespace Platform::Vendors
