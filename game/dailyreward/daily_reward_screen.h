@@ -5,7 +5,7 @@
 //
 //   if (auto screen = Rovanta::DailyRewardScreen::Instance) { screen->Show(); screen->SetRewardLabelsText(500); }
 //   {"type": "Rovanta.DailyRewardScreen", "dailyRewardLabel": "DailyReward/Amount", "rotationVelocity": 30}
-//   {"type": "Rovanta.ControlBinding", "target": "DailyReward", "component": "Rovanta.DailyRewardScreen", "onClick": "OnGetButtonClick"}
+//   {"type": "Rovanta.ControlBinding", "component": "Rovanta.DailyRewardScreen", "onClick": "OnGetButtonClick"}
 //
 // Main thread only.
 #pragma once
@@ -25,8 +25,9 @@ public:
     float rotationVelocity = 30.0f; // degrees per second
     bool isShowed = false;
 
-    const Platform::Ref<Mirvalen::Localization::Label>& DailyRewardLabel() const { return dailyRewardLabel; }
-    const Platform::Ref<Mirvalen::Localization::Label>& DailyRewardLabel_shadow() const { return dailyRewardLabel_shadow; }
+    using LabelRef = Platform::Ref<Mirvalen::Localization::Label>;
+    const LabelRef& DailyRewardLabel() const { return dailyRewardLabel; }
+    const LabelRef& DailyRewardLabel_shadow() const { return dailyRewardLabel_shadow; }
     // Both labels show the amount (as the number it is: 300 reads "300").
     void SetRewardLabelsText(int value);
     // Activates the screen's object.

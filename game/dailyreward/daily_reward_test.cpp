@@ -432,7 +432,8 @@ TEST_F(DailyRewardTest, TheFirstManagerSurvivesSceneLoadsAndALaterOneRemovesItse
 {
     StartGame();
     EXPECT_EQ(manager->GetGameObject().GetScene().Name(), Platform::SceneManager::PersistentSceneName);
-    const Platform::Ref<PushNotificationsManager> second(&Make("Notifications").AddComponent<PushNotificationsManager>());
+    auto& later = Make("Notifications").AddComponent<PushNotificationsManager>();
+    const Platform::Ref<PushNotificationsManager> second(&later);
     Frame();
     EXPECT_FALSE(second);
     EXPECT_EQ(PushNotificationsManager::Instance.Get(), manager.Get());

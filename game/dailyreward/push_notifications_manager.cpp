@@ -8,6 +8,7 @@
 #include "game/dailyreward/daily_reward_screen.h"
 #include "game/economy/store_fast.h"
 #include "game/input/remote_value.h"
+#include "game/levels/level_manager.h"
 #include "game/settings/sound_manager.h"
 #include "platform/log/engine_log.h"
 #include "platform/settings/stored_settings.h"
@@ -249,7 +250,7 @@ void PushNotificationsManager::DoingAfterNotificationClick()
 
 int PushNotificationsManager::GetRewardValue() const
 {
-    const int level = std::max(0, Platform::StoredSettings::Current()->GetInt(UnlockedLevelKey, 0));
+    const int level = std::max(0, Platform::StoredSettings::Current()->GetInt(LevelManager::UnlockedLevelKey, 0));
     const std::int64_t amount = static_cast<std::int64_t>(std::max(0, dailyRewardRewardValue)) * (level + 1LL);
     return static_cast<int>(std::min<std::int64_t>(amount, std::numeric_limits<int>::max()));
 }

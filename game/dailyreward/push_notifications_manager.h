@@ -1,15 +1,15 @@
 // PushNotificationsManager: the daily reward's local notification. When the player leaves the game it schedules one
 // repeating notification, for tomorrow at the push time (or, in interval mode, a few minutes ahead), and stores the end
-// of its claim window; opening the game from it while the window is open shows the free reward screen, opening it later
-// in that clock hour offers the reward for a rewarded video. A return cancels what was scheduled and runs the same check.
-// A scene component that survives scene loads; the first one made is `Instance` (a later one removes its own object).
-// The level rules initialise it when the game scene starts.
+// of its claim window; opening the game from it while the window is open shows the free reward screen, opening it
+// later in that clock hour offers the reward for a rewarded video. A return cancels what was scheduled and runs the
+// same check. A scene component that survives scene loads; the first one made is `Instance` (a later one removes its
+// own object). The level rules initialise it when the game scene starts.
 //
 //   if (auto notifications = Rovanta::PushNotificationsManager::Instance) {
 //       notifications->InitializeManager();
 //       if (notifications->CheckReviewMode()) notifications->GetGameObject().SetActive(false);
 //   }
-//   {"type": "Rovanta.PushNotificationsManager", "notificationTitle": "Daily reward", "notificationBody": "Come in {0} min"}
+//   {"type": "Rovanta.PushNotificationsManager", "notificationBody": "Come back within {0} minutes"}
 //
 // The settings are read from remote configuration at initialisation: an absent key keeps the scene's value, one that
 // does not parse (or lies out of range: an hour outside 0..23, a minute or second outside 0..59, an interval below one
@@ -50,7 +50,6 @@ public:
     static constexpr const char* notificationSendMinuteKey = "SEND_NOTIFICATION_MINUTE";
     static constexpr const char* notificationSendSecondKey = "SEND_NOTIFICATION_SECOND";
     static constexpr const char* rewardClaimedKey = "REWARD_CLAIMED";
-    static constexpr const char* UnlockedLevelKey = "Unlocked_Level_Index";
 
     // Settings (scene values, then remote configuration).
     int dailyRewardWaitingTime = 15;  // minutes
