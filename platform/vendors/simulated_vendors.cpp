@@ -1,5 +1,6 @@
 #include "platform/vendors/simulated_vendors.h"
 
+#include "platform/notifications/local_notifications.h"
 #include "platform/vendors/ad_quality_platform.h"
 #include "platform/vendors/advertising_id_provider.h"
 #include "platform/vendors/android_activity.h"
@@ -43,6 +44,7 @@ void ResetSimulatedVendors()
     AndroidActivity::currentActivity().Reset();
     AndroidMainThread::getMainLooperThread().Reset();
     MediationIntegration::Helper().Reset();
+    LocalNotifications::Current().Reset();
 }
 
 } // namespace Platform::Vendors
