@@ -178,17 +178,39 @@ std::string StoredSettings::GetString(std::string_view key, std::string_view def
     return Get(key, std::string(defaultValue));
 }
 
+void StoredSettings::MarkChanged(std::string_view key)
+{
+    if (!changedKeys.contains(key)) changedKeys.emplace(key);
+}
+
 void StoredSettings::Set(std::string_view key, Internal::StoredValue value)
 {
     std::lock_guard lock(mutex);
     if (auto found = values.find(key); found != values.end()) found->second = std::move(value);
     else values.emplace(std::string(key), std::move(value));
-    if (!changedKeys.contains(key)) changedKeys.emplace(key);
+    MarkChanged(key);
 }
 
 void StoredSettings::SetInt(std::string_view key, int value) { Set(key, value); }
 void StoredSettings::SetFloat(std::string_view key, float value) { Set(key, value); }
-void StoredSettings::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+
+void StoredSettings::SetString(std::string_view key, std::string_view value)
+{
+    {
+        std::lock_guard lock(mutex);
+        // A string rewritten in place keeps its buffer: a large value rewritten often (a queue of records) costs a
+        // copy, not a fresh allocation whose pages fault in on every write. One that shrank to a fraction of its
+        // buffer gets a buffer of its own size instead of holding on to the old one.
+        const auto found = values.find(key);
+        std::string* text = found != values.end() ? std::get_if<std::string>(&found->second) : nullptr;
+        if (text != nullptr && value.size() >= text->capacity() / 4) {
+            text->assign(value);
+            MarkChanged(key);
+            return;
+        }
+    }
+    Set(key, std::string(value));
+}
 
 bool StoredSettings::HasKey(std::string_view key) const
 {
@@ -202,7 +224,7 @@ void StoredSettings::DeleteKey(std::string_view key)
     const auto found = values.find(key);
     if (found == values.end()) return;
     values.erase(found);
-    if (!changedKeys.contains(key)) changedKeys.emplace(key);
+    MarkChanged(key);
 }
 
 void StoredSettings::DeleteAll()

@@ -108,6 +108,7 @@ private:
     Snapshot TakeSnapshot();
     void RunWriter();
     void Set(std::string_view key, Internal::StoredValue value);
+    void MarkChanged(std::string_view key); // under `mutex`
     template <typename T>
     T Get(std::string_view key, T defaultValue) const;
 

@@ -567,6 +567,8 @@ TEST_F(StoredSettingsThreadTest, FailedBackgroundWriteMarksItsKeysChangedAgain)
         log.Clear();
         device.SetFault(Fault::DiskFull);
         EXPECT_FALSE(settings->Save()) << "the background write failed, and so does this one";
+        // The writer thread logs its failure after letting the Save in.
+        EXPECT_TRUE(Eventually([&] { return log.Count(LogType::Error) >= 2; }));
         EXPECT_EQ(log.Count(LogType::Error), 2u) << "one error per failed write";
         EXPECT_TRUE(log.Contains(LogType::Error, "could not be saved"));
         EXPECT_TRUE(settings->HasUnsavedChanges());

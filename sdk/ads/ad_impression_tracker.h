@@ -107,6 +107,7 @@ private:
         std::vector<Platform::ScopedSubscription> core;
         Platform::ScopedSubscription remoteLoaded;
         bool queueWarned;
+        std::string serializedQueue; // the buffer the stored queue is written from
     };
     Platform::RuntimeState<Running> run;
 };
