@@ -94,10 +94,11 @@ TEST_P(TesterRunTest, ThePanelComesExactlyWhenTheDevicesRemoteSwitchIsTRUE)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, TesterRunTest,
-                         ::testing::Values(DeviceSwitch{"the shipped device", nullptr, false},
-                                           DeviceSwitch{"TRUE", "TRUE", true},
-                                           DeviceSwitch{"lower case", "true", false},
-                                           DeviceSwitch{"FALSE", "FALSE", false}));
+                         ::testing::Values(DeviceSwitch{"ShippedDevice", nullptr, false},
+                                           DeviceSwitch{"UpperCase", "TRUE", true},
+                                           DeviceSwitch{"LowerCase", "true", false},
+                                           DeviceSwitch{"False", "FALSE", false}),
+    [](const ::testing::TestParamInfo<DeviceSwitch>& info) { return std::string(info.param.name); });
 
 TEST_F(TesterLaunch, OnceShownThePanelsButtonsReachTheRealFacade)
 {

@@ -26,6 +26,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/screen.h"
 #include "platform/view/window.h"
+#include "sdk/twsdk.h"
 #include "testing/virtual_display.h"
 
 namespace {
@@ -280,6 +281,29 @@ TEST_F(WindowTest, ShowsTheLevelsGoalTextOverTheCourseOnceTheCarDrivesIntoIt)
         for (int x = 0; x < Width; ++x)
             glyphs += Near(with.At(x, y), Color::White(), 0.05f) && !Near(without.At(x, y), Color::White(), 0.05f);
     EXPECT_GT(glyphs, 20 * static_cast<int>(text.size())) << "'" << text << "' in white over the course";
+}
+
+// The immediate-mode pass draws over the game: the testers' frames-per-second counter, as the facade shows it, darkens
+// its box and writes its value in white.
+TEST_F(WindowTest, DrawsTheImmediateModeBoxesAndLabelsOverTheGame)
+{
+    PlayUntilTheCarStands();
+    // The counter's box: x 0.8..1 of the width, GUI y 0.75..0.85 of the height, so from the bottom 0.15..0.25.
+    const int x0 = Width * 8 / 10, x1 = Width, y0 = Height * 15 / 100, y1 = Height * 25 / 100;
+    const auto white = [](Color c) { return Near(c, Color::White(), 0.05f); };
+    const auto brightness = [&](const Platform::View::FrameImage& image) {
+        float sum = 0.0f;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) sum += image.At(x, y).r + image.At(x, y).g + image.At(x, y).b;
+        return sum;
+    };
+    const auto without = DrawnFrame();
+    Quorvex::Tidewell::TWSDK::ShowFPSCounter(0.8f, 0.75f);
+    for (int i = 0; i < 30; ++i) Frame();
+    const auto with = DrawnFrame();
+    EXPECT_LT(brightness(with), brightness(without)) << "the box is drawn over the scene";
+    EXPECT_GT(Count(with, x0, y0, x1, y1, white), Count(without, x0, y0, x1, y1, white) + 20) << "its digits";
+    Quorvex::Tidewell::TWSDK::HideFPSCounter();
 }
 
 // The HUD's drive control, drawn where its rectangle is, starts the level when the mouse presses it, as a finger does.

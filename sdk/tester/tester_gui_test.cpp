@@ -269,15 +269,16 @@ TEST_P(TesterGUISwitchTest, ThePanelComesOnlyWhenTheSwitchIsExactlyTRUE)
 
 INSTANTIATE_TEST_SUITE_P(
     Switches, TesterGUISwitchTest,
-    ::testing::Values(SwitchRow{"TRUE", {{"TESTER_GUI_ON", "TRUE"}}, nullptr, false, true},
-                      SwitchRow{"lower case", {{"TESTER_GUI_ON", "true"}}, nullptr, false, false},
-                      SwitchRow{"FALSE", {{"TESTER_GUI_ON", "FALSE"}}, nullptr, false, false},
-                      SwitchRow{"with a space", {{"TESTER_GUI_ON", "TRUE "}}, nullptr, false, false},
-                      SwitchRow{"absent", {{"OTHER", "TRUE"}}, nullptr, false, false},
-                      SwitchRow{"absent remotely, TRUE in the build", {{"OTHER", "1"}}, "TRUE", false, true},
-                      SwitchRow{"empty remotely, TRUE in the build", {{"TESTER_GUI_ON", ""}}, "TRUE", false, true},
-                      SwitchRow{"FALSE remotely, TRUE in the build", {{"TESTER_GUI_ON", "FALSE"}}, "TRUE", false, false},
-                      SwitchRow{"the remote fetch fails", {{"TESTER_GUI_ON", "TRUE"}}, "TRUE", true, false}));
+    ::testing::Values(SwitchRow{"UpperCase", {{"TESTER_GUI_ON", "TRUE"}}, nullptr, false, true},
+                      SwitchRow{"LowerCase", {{"TESTER_GUI_ON", "true"}}, nullptr, false, false},
+                      SwitchRow{"False", {{"TESTER_GUI_ON", "FALSE"}}, nullptr, false, false},
+                      SwitchRow{"TrailingSpace", {{"TESTER_GUI_ON", "TRUE "}}, nullptr, false, false},
+                      SwitchRow{"Absent", {{"OTHER", "TRUE"}}, nullptr, false, false},
+                      SwitchRow{"AbsentRemotelyTrueInTheBuild", {{"OTHER", "1"}}, "TRUE", false, true},
+                      SwitchRow{"EmptyRemotelyTrueInTheBuild", {{"TESTER_GUI_ON", ""}}, "TRUE", false, true},
+                      SwitchRow{"FalseRemotelyTrueInTheBuild", {{"TESTER_GUI_ON", "FALSE"}}, "TRUE", false, false},
+                      SwitchRow{"TheRemoteFetchFails", {{"TESTER_GUI_ON", "TRUE"}}, "TRUE", true, false}),
+    [](const ::testing::TestParamInfo<SwitchRow>& info) { return std::string(info.param.name); });
 
 TEST_F(TesterGUIFacadeTest, EachButtonCallsWhatItNames)
 {
