@@ -23,6 +23,7 @@
 #include "platform/notifications/local_notifications.h"
 #include "platform/resources/application.h"
 #include "platform/settings/stored_settings.h"
+#include "platform/ui/graphic.h"
 #include "sdk/twsdk.h"
 #include "testing/framework/clean_framework.h"
 
@@ -437,6 +438,22 @@ TEST_F(DailyRewardTest, TheFirstManagerSurvivesSceneLoadsAndALaterOneRemovesItse
     Frame();
     EXPECT_FALSE(second);
     EXPECT_EQ(PushNotificationsManager::Instance.Get(), manager.Get());
+}
+
+TEST_F(DailyRewardTest, TheSunshaftTurnsAboutItsBackAxisWhileTheScreenIsUp)
+{
+    StartGame();
+    auto& shaft = Make("Sunshaft", &free->GetGameObject().GetTransform());
+    free->sunshaftImage = &shaft.AddComponent<Platform::UI::Image>();
+    free->rotationVelocity = 30.0f;
+    AdvanceSeconds(1.0);
+    EXPECT_EQ(shaft.GetTransform().LocalEulerAngles().z, 0.0f) << "still while hidden";
+    free->Show();
+    AdvanceSeconds(1.0);
+    const auto turned = shaft.GetTransform().LocalEulerAngles();
+    EXPECT_NEAR(turned.z, 330.0f, 0.5f) << "30 degrees about the back axis: clockwise as seen";
+    EXPECT_NEAR(turned.x, 0.0f, 0.01f);
+    EXPECT_NEAR(turned.y, 0.0f, 0.01f);
 }
 
 } // namespace

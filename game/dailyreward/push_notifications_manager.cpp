@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 #include "game/dailyreward/daily_reward_ad_screen.h"
 #include "game/dailyreward/daily_reward_screen.h"
@@ -40,9 +41,11 @@ void KeepWithin(int& value, int low, int high, int fallback)
     if (value < low || value > high) value = fallback;
 }
 
-std::string Flags(const PushNotificationsManager& m)
+// `line` followed by the three flags the pause and the return decide by.
+std::string WithFlags(std::string line, const PushNotificationsManager& m)
 {
-    std::string flags = " IsNotified: ";
+    std::string flags = std::move(line);
+    flags += " IsNotified: ";
     flags += m.isNotified ? "True" : "False";
     flags += ", IsPausedInAd: ";
     flags += m.pausedInAd ? "True" : "False";
@@ -80,8 +83,13 @@ void PushNotificationsManager::InitializeManager()
     rewardClaimed = settings->GetInt(rewardClaimedKey, 0);
     ReadRemoteSettings();
     message = WithFirstArgument(notificationBody, dailyRewardWaitingTime);
-    Platform::EngineLog::Info("Daily reward: current date and time " + currentDateTime.ToString() +
-                              ", reward claimed: " + std::to_string(rewardClaimed) + ", message: " + message);
+    std::string line = "Daily reward: current date and time ";
+    line += currentDateTime.ToString();
+    line += ", reward claimed: ";
+    line += std::to_string(rewardClaimed);
+    line += ", message: ";
+    line += message;
+    Platform::EngineLog::Info(line);
 
     NotificationChannel = {.id = ChannelId,
                            .name = "DailyRewardChannel",
@@ -173,8 +181,11 @@ void PushNotificationsManager::SendNotification()
                                                              ChannelId);
     isNotified = true;
     SaveMaxClickDate(pushNotificationFireDateTime.AddMinutes(dailyRewardWaitingTime));
-    Platform::EngineLog::Info("Daily reward: notification sent for " + pushNotificationFireDateTime.ToString() +
-                              ", claim window until " + MaxClickDate().ToString());
+    std::string line = "Daily reward: notification sent for ";
+    line += pushNotificationFireDateTime.ToString();
+    line += ", claim window until ";
+    line += MaxClickDate().ToString();
+    Platform::EngineLog::Info(line);
 }
 
 void PushNotificationsManager::SaveClaimedReward(int i, bool)
@@ -285,17 +296,17 @@ void PushNotificationsManager::OnApplicationPause(bool paused)
     if (!paused) return;
     SetupNotificationDate(Platform::LocalClock::Now());
     if (!reviewMode && !isNotified && !pausedInAd && !getAdReward) SendNotification();
-    Platform::EngineLog::Info("[GET PAUSED]" + Flags(*this));
+    Platform::EngineLog::Info(WithFlags("[GET PAUSED]", *this));
 }
 
 void PushNotificationsManager::OnApplicationFocus(bool focused)
 {
     if (!focused) return;
     if (!reviewMode && isNotified && !pausedInAd && !getAdReward) DoOnGetFocus();
-    Platform::EngineLog::Info("[GET FOCUS]" + Flags(*this));
+    Platform::EngineLog::Info(WithFlags("[GET FOCUS]", *this));
     pausedInAd = false;
     getAdReward = false;
-    Platform::EngineLog::Info("[GET FOCUS2]" + Flags(*this));
+    Platform::EngineLog::Info(WithFlags("[GET FOCUS2]", *this));
 }
 
 } // namespace Rovanta
