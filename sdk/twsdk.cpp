@@ -19,8 +19,8 @@
 #include "platform/vendors/android_activity.h"
 #include "platform/settings/stored_settings.h"
 #include "sdk/ads/banner_mechanism.h"
-#include "sdk/ads/main_thread_handover.h"
 #include "sdk/ads/iron_source_provider.h"
+#include "sdk/ads/main_thread_handover.h"
 #include "sdk/consent/sdk_consent_handler.h"
 #include "sdk/services/device_region_mechanism.h"
 #include "sdk/tracking/analytics_tracker.h"
@@ -458,6 +458,7 @@ void TWSDK::ShowMoreGames()
     }));
     ad->Show();
 }
+
 void TWSDK::StartCachingInterstitial()
 {
     const auto* sdk = HasInstance() ? instance.Get() : nullptr;
