@@ -204,7 +204,7 @@ class BannerTurnsTest : public BannerMechanismTest, public ::testing::WithParamI
 TEST_P(BannerTurnsTest, TurnsAndTheRefreshTimerAlternateTheSources)
 {
     const TurnRow& row = GetParam();
-    StartAds();
+    ASSERT_NO_FATAL_FAILURE(StartAds());
     AllowCrossPromo(AdUnit::Banner);
     Banners(row.interval, row.refresh);
     ::Testing::LogCapture log;
@@ -247,7 +247,7 @@ TEST_F(BannerMechanismTest, TheRefreshPeriodIsReadInvariantlyAndZeroOrAnErrorFal
         {"blanks around are read", "12", " 12.25 ", 12.25f, false},
     };
     Mirvalen::Utility::CultureInfo::SetCurrentCulture(Mirvalen::Utility::CultureInfo("de-DE"));
-    StartAds();
+    ASSERT_NO_FATAL_FAILURE(StartAds());
     for (const Row& row : rows) {
         Banners("0", row.first);
         TWSDK::ShowBanner();
@@ -272,7 +272,7 @@ TEST_F(BannerMechanismTest, TheRefreshPeriodIsReadInvariantlyAndZeroOrAnErrorFal
 // A full-screen ad announced by the facade takes the banner away; its outcome event brings it back by itself.
 TEST_F(BannerMechanismTest, AFullScreenAdHidesTheBannerAndItsOutcomeBringsItBack)
 {
-    StartAds();
+    ASSERT_NO_FATAL_FAILURE(StartAds());
     Banners("0", "20");
     for (auto* outcome : {&TWSDK::InterstitialCloseEvent(), &TWSDK::InterstitialFailEvent(), &TWSDK::VideoCancelEvent(),
                           &TWSDK::VideoFailEvent(), &TWSDK::VideoSuccessEvent()}) {
@@ -308,7 +308,7 @@ TEST_F(BannerMechanismTest, AQueuedShowHappensOnlyIfTheBannerIsStillWantedWhenTh
         {"the game hid it", [](BannerMechanism&) { TWSDK::HideBanner(); }, false},
         {"a full-screen ad came", [](BannerMechanism& mechanism) { mechanism.FullscreenAdShowed(); }, false},
     };
-    StartAds();
+    ASSERT_NO_FATAL_FAILURE(StartAds());
     Banners("0", "1000");
     for (const Row& row : rows) {
         banners->AfterFullscreenAd();
@@ -337,7 +337,7 @@ TEST_F(BannerMechanismTest, AQueuedShowHappensOnlyIfTheBannerIsStillWantedWhenTh
 
 TEST_F(BannerMechanismTest, ACrossPromotionBannerIsReusedUntilItsTimeOnScreenExceedsThePeriod)
 {
-    StartAds();
+    ASSERT_NO_FATAL_FAILURE(StartAds());
     AllowCrossPromo(AdUnit::Banner);
     Banners("1", "20");
     TWSDK::ShowBanner();
@@ -360,7 +360,7 @@ TEST_F(BannerMechanismTest, ACrossPromotionBannerIsReusedUntilItsTimeOnScreenExc
 // reported during a cross-promotion turn is taken away again.
 TEST_F(BannerMechanismTest, ShownReportsReachTheFacadeOnTheMainThreadAndCatchBannerHidesAStrayMediationBanner)
 {
-    StartAds();
+    ASSERT_NO_FATAL_FAILURE(StartAds());
     AllowCrossPromo(AdUnit::Banner);
     Banners("2", "20");
     int displays = 0;
@@ -395,7 +395,7 @@ TEST_F(BannerMechanismTest, ShownReportsReachTheFacadeOnTheMainThreadAndCatchBan
 
 TEST_F(BannerMechanismTest, TheMoreGamesPageTakesTheBannerAwayUntilItIsHidden)
 {
-    StartAds();
+    ASSERT_NO_FATAL_FAILURE(StartAds());
     Banners("0", "20");
     // No page to show: nothing happens.
     TWSDK::ShowBanner();
@@ -435,7 +435,7 @@ TEST_F(BannerMechanismTest, TheMoreGamesPageTakesTheBannerAwayUntilItIsHidden)
 // Switching advertisements off takes the banner away and keeps it away, whichever path asks for it.
 TEST_F(BannerMechanismTest, NoAdsHidesTheBannerAndRefusesEveryLaterShow)
 {
-    StartAds();
+    ASSERT_NO_FATAL_FAILURE(StartAds());
     Banners("-1", "20");
     TWSDK::ShowBanner();
     screen.entries.clear();
