@@ -18,7 +18,9 @@
 #include "platform/resources/resources.h"
 #include "platform/vendors/android_activity.h"
 #include "platform/settings/stored_settings.h"
+#include "sdk/ads/banner_mechanism.h"
 #include "sdk/ads/iron_source_provider.h"
+#include "sdk/ads/main_thread_handover.h"
 #include "sdk/consent/sdk_consent_handler.h"
 #include "sdk/services/device_region_mechanism.h"
 #include "sdk/tester/fps_counter.h"
@@ -74,6 +76,16 @@ std::string Upper(std::string text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
     return text;
+}
+
+// The provider check's "no scene object named BannerMechanism": active objects, as a search by name finds them (the
+// engine lists objects through their components; every object the SDK makes carries one).
+bool BannerMechanismExists()
+{
+    const auto components = Platform::FindObjectsOfType<Platform::Component>();
+    return std::any_of(components.begin(), components.end(), [](const Platform::Component* component) {
+        return component->GetGameObject().Name() == BannerMechanism::ObjectName;
+    });
 }
 
 bool LocalIsTrue(std::string_view key) { return TWSDK::GetLocalParameter(key) == "TRUE"; }
@@ -297,7 +309,7 @@ void TWSDK::CheckAndInitProviders()
         Log::Info("TWSDK :: CheckAndInitProviders :: InitAppsFlyer");
         InitAppsFlyer();
     }
-    // The banner mechanism joins here once the ad stack is built.
+    if (!BannerMechanismExists()) InitBannerMechanism();
     if (!run->adsInitialized && run->appsFlyer) StartAdsWait();
     if (const auto tracker = run->analyticsTracker) tracker->TrackNoTablet();
 }
@@ -321,6 +333,12 @@ void TWSDK::InitAppsFlyer()
     adapter.SetConsent(StatusOf(SdkConsentTemplates::Attribution) == ConsentStatus::Granted);
     adapter.Initialize(GetLocalParameter("appId"), GetLocalParameter("AppsFlyer_devKey"));
     if (!run->customUserId.empty()) adapter.SetCustomUserId(run->customUserId);
+}
+
+void TWSDK::InitBannerMechanism()
+{
+    auto& banners = AddChild<BannerMechanism>(GetGameObject(), BannerMechanism::ObjectName);
+    run->bannerShown = Platform::ScopedSubscription(banners.BannerShown(), [] { BannerDisplayEvent()(); });
 }
 
 void TWSDK::StartAdsWait()
@@ -351,8 +369,11 @@ void TWSDK::InitAds()
     const bool manualCaching = LocalIsTrue("manual_interstitial_caching");
     auto& adapter = AddChild<IronSourceProvider>(GetGameObject(), IronSourceProvider::ObjectName);
     run->adsProvider = &adapter;
+    SetBannerEvents(adapter);
     adapter.SetConsent(StatusOf(SdkConsentTemplates::Mediation) == ConsentStatus::Granted);
-    // The interstitial, rewarded and banner mechanisms take the adapter here once they exist.
+    // The banner mechanism takes the adapter first.
+    if (auto* banners = BannerMechanism::Instance()) banners->SetAdsProvider(&adapter);
+    // The interstitial and rewarded mechanisms take the adapter here once they exist.
     adapter.Initialize(!manualCaching);
 }
 
@@ -409,8 +430,51 @@ bool TWSDK::IsInterstitialReady(std::string_view)
 
 bool TWSDK::IsRewardedShowed() { return false; }
 
-void TWSDK::ShowBanner() { CheckIfConsentDefined(); }
-void TWSDK::HideBanner() {}
+// The mechanism, unless no-ads holds or the facade is gone.
+BannerMechanism* TWSDK::Banners()
+{
+    const auto* sdk = HasInstance() ? instance.Get() : nullptr;
+    return sdk && !sdk->run->noAds ? BannerMechanism::Instance() : nullptr;
+}
+
+void TWSDK::ShowBanner()
+{
+    CheckIfConsentDefined();
+    if (auto* banners = Banners()) banners->ShowBanner();
+}
+
+void TWSDK::HideBanner()
+{
+    if (auto* banners = Banners()) banners->HideBanner(true);
+}
+
+void TWSDK::SetBannerEvents(IAdsProvider& adapter)
+{
+    run->adapterBannerShown = Platform::ScopedSubscription(adapter.BannerShowEvent(), [this] {
+        if (const auto tracker = run->analyticsTracker) tracker->TrackDisplay(AdType::banner, "");
+        BannerDisplayEvent()();
+    });
+}
+
+void TWSDK::ShowMoreGames()
+{
+    auto* sdk = HasInstance() ? instance.Get() : nullptr;
+    const auto service = Mirvalen::Core::GetService<Mirvalen::CrossPromo::ICrossPromoService>();
+    if (!sdk || !service) return;
+    auto ad = service->GetAd(Mirvalen::CrossPromo::AdUnit::MoreGames);
+    sdk->run->currentlyDisplayedMoreGames = ad;
+    sdk->run->moreGames.clear();
+    if (!ad) return;
+    // The page may report from the device's callback thread; the banner is the main thread's.
+    sdk->run->moreGames.push_back(OnMainThread(ad->Shown(), [] {
+        if (auto* banners = BannerMechanism::Instance()) banners->MoreGamesShowed();
+    }));
+    sdk->run->moreGames.push_back(OnMainThread(ad->Hidden(), [] {
+        if (auto* banners = BannerMechanism::Instance()) banners->AfterMoreGames();
+    }));
+    ad->Show();
+}
+
 void TWSDK::StartCachingInterstitial()
 {
     const auto* sdk = HasInstance() ? instance.Get() : nullptr;
@@ -427,7 +491,7 @@ void TWSDK::DisableAds(bool pernament)
     }
     if (auto* sdk = Instance()) sdk->run->noAds = true;
     // A banner already on screen goes too, and stays away while no-ads holds.
-    HideBanner();
+    if (auto* banners = BannerMechanism::Instance()) banners->HideBanner(true);
 }
 
 std::string TWSDK::GetRemoteParameter(std::string_view key)

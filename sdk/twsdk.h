@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "core/services/consent_service_interface.h"
+#include "core/services/cross_promo_service_interface.h"
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/routine.h"
@@ -38,6 +39,7 @@
 namespace Quorvex::Tidewell {
 
 class AnalyticsTracker;
+class BannerMechanism;
 class DeviceRegionMechanism;
 class IAdsProvider;
 class IronSourceProvider;
@@ -66,6 +68,7 @@ public:
     static bool IsRewardedReady(std::string_view placement, bool withCP);
     static bool IsInterstitialReady(std::string_view placement);
     static bool IsRewardedShowed();
+    // Asks the banner mechanism for the game's banner / takes it away at the game's wish; nothing under no-ads.
     static void ShowBanner();
     static void HideBanner();
     static void StartCachingInterstitial();
@@ -92,6 +95,9 @@ public:
     // In review mode (once, unless "TWSDK_SHOW_IDFA_POPUP" is "FALSE") asks for the identifier consent.
     static void SetReviewMode(bool reviewMode);
     static void TrackNoRewardedVideo(const std::string& placement);
+    // Shows the cross-promotion more-games page, when the service has one; the banner steps aside while it is on
+    // screen and comes back after.
+    static void ShowMoreGames();
     // Opens the device's Wi-Fi settings.
     static void ShowWifiSettings();
     // The testers' frames-per-second counter on its own object "fpsCounter" at (x, y), fractions of the screen from
@@ -128,6 +134,11 @@ public:
     bool NoAds() const { return run->noAds; }
     Platform::Ref<AnalyticsTracker> Tracker() const { return run->analyticsTracker; }
     Platform::Ref<AppsFlyerProvider> AppsFlyer() const { return run->appsFlyer; }
+    // The last more-games page asked for; empty until one was found.
+    const std::shared_ptr<Mirvalen::CrossPromo::IAd>& CurrentlyDisplayedMoreGames() const
+    {
+        return run->currentlyDisplayedMoreGames;
+    }
     // The mediation adapter, once the advertisement start has made it; null before and after the facade.
     static IAdsProvider* AdsProvider();
 
@@ -147,6 +158,9 @@ private:
     void OnConsentChanged(Mirvalen::Consent::ConsentType consentType);
     void CheckAndInitProviders();
     void InitAppsFlyer();
+    void InitBannerMechanism();
+    void SetBannerEvents(IAdsProvider& adapter);
+    static BannerMechanism* Banners();
     void StartAdsWait();
     void InitAds();
     void SetCrashKeys();
@@ -176,6 +190,10 @@ private:
         Platform::ScopedSubscription fbInitialized;
         std::vector<Platform::ScopedSubscription> testerGuiWait;
         Platform::Ref<Platform::GameObject> fpsCounter;
+        std::shared_ptr<Mirvalen::CrossPromo::IAd> currentlyDisplayedMoreGames;
+        std::vector<Platform::ScopedSubscription> moreGames;
+        Platform::ScopedSubscription bannerShown;
+        Platform::ScopedSubscription adapterBannerShown;
     };
     Platform::RuntimeState<Running> run;
 };
