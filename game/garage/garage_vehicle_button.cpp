@@ -5,6 +5,7 @@
 #include "game/economy/store_fast.h"
 #include "game/garage/garage.h"
 #include "game/settings/sound_manager.h"
+#include "platform/log/engine_log.h"
 #include "platform/ui/graphic.h"
 
 namespace Rovanta {
@@ -93,6 +94,8 @@ void GarageVehicleButton::TryToBuyVehicle()
     Play(&SoundManager::buttonClick);
     auto wallet = StoreFast::instance;
     if (!wallet || !wallet->CanBeBoughtByCoins(vehicle.price)) {
+        Platform::EngineLog::Info("Garage: '" + vehicle.vehicleID + "' costs " + std::to_string(vehicle.price) +
+                                  " coins, more than the wallet holds");
         Play(&SoundManager::buttonFail);
         ShowNotEnoughCoins();
         return;
@@ -101,6 +104,7 @@ void GarageVehicleButton::TryToBuyVehicle()
     // rebuild, the vehicle's swap) can leave it unpaid.
     wallet->DecreaseCoins(vehicle.price);
     const Vehicle bought = vehicle; // the rebuild replaces this button
+    Platform::EngineLog::Info("Garage: bought '" + bought.vehicleID + "' for " + std::to_string(bought.price) + " coins");
     if (auto* garage = Owner()) garage->UnlockVehicle(bought);
     Play(&SoundManager::buyCar);
 }
