@@ -55,6 +55,30 @@ TEST_F(GarageButtonRunTest, TheHudsGarageButtonComesInFromTheSecondLevelAndGoesW
     EXPECT_FALSE(input.ElementTouchPoint("Hud/GarageButton", true).has_value());
 }
 
+// The drive control stays free while the garage is open: its first press closes the garage, the previewed shop car
+// gives way to the owned one, the steering comes back and that car drives.
+TEST_F(GarageButtonRunTest, TheFirstDrivePressClosesAnOpenGarageAndDrivesTheOwnedCar)
+{
+    ASSERT_TRUE(StartCourse(1));
+    Platform::InputScript script;
+    script.steps = {{0.0, Platform::InputEvent::PointerDown(2, {}), "Hud/GarageButton"},
+                    {0.1, Platform::InputEvent::PointerUp(2, {}), "Hud/GarageButton"},
+                    {1.0, Platform::InputEvent::PointerDown(2, {}), "Menus/Garage/ShopButton"},
+                    {1.1, Platform::InputEvent::PointerUp(2, {}), "Menus/Garage/ShopButton"},
+                    {2.0, Platform::InputEvent::PointerDown(1, {}), DriveControl}};
+    PlayScript(std::move(script));
+    ASSERT_TRUE(RunUntil([] { return CarInPlay() == ShopCar; }, 10.0)) << "the shop previews its car";
+    EXPECT_FALSE(HUD::instance->inputSurface->ActiveSelf()) << "no steering while the garage is open";
+    ASSERT_TRUE(RunUntil([] { return HUD::instance->driveClicked; }, 10.0));
+    pump.Frames(2);
+    EXPECT_EQ(CarInPlay(), DefaultCar);
+    EXPECT_TRUE(HUD::instance->inputSurface->ActiveSelf());
+    EXPECT_TRUE(rules->isLevelStarted);
+    ASSERT_TRUE(RearWheelDrive::Instance());
+    EXPECT_TRUE(RearWheelDrive::Instance()->IsDriving());
+    EXPECT_EQ(StoreFast::instance->coins, 0);
+}
+
 TEST_F(GarageButtonRunTest, TheFirstLevelHasNoGarageButton)
 {
     ASSERT_TRUE(StartCourse(0));

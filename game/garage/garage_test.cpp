@@ -209,11 +209,14 @@ TEST_F(GarageTest, RowsComeFromTheCatalogueOfTheKindAndTheStoredOwnership)
     EXPECT_FALSE(garage->garageVehicles()[0]->dimmerLocked->ActiveSelf());
     EXPECT_EQ(shop[0]->vehicleIcon->sprite.name, "icon_coupe");
     EXPECT_NE(shop[0]->vehiclePrice.Get(), garage->shopVehicles()[1]->vehiclePrice.Get()) << "each copy has its own parts";
+    wallet->IncreaseCoins(50); // 300, while the shop row is hidden
+    EXPECT_TRUE(garage->shopReminder->ActiveSelf()) << "the balance covers a shop vehicle";
     garage->ShowShop();
-    Frame(); // the shown buttons start and follow the wallet
-    wallet->IncreaseCoins(50);
-    EXPECT_EQ(shop[1]->vehiclePrice->color, GarageVehicleButton::AffordableColor()) << "300 now covers the van";
-    EXPECT_TRUE(garage->shopReminder->ActiveSelf());
+    Frame(); // the shown buttons start and follow the wallet from here
+    EXPECT_EQ(shop[1]->vehiclePrice->color, GarageVehicleButton::AffordableColor()) << "300 covers the van";
+    wallet->DecreaseCoins(100);
+    EXPECT_EQ(shop[0]->vehiclePrice->color, GarageVehicleButton::AffordableColor());
+    EXPECT_EQ(shop[1]->vehiclePrice->color, GarageVehicleButton::TooExpensiveColor());
 }
 
 TEST_F(GarageTest, SwitchingToTheKindShownRebuildsNothing)

@@ -30,9 +30,11 @@ void GarageVehicleButton::Awake()
     if (auto notice = notEnoughCoins) notice->SetActive(false);
 }
 
+// A button of a hidden row starts only when the row is shown, after changes it could not follow.
 void GarageVehicleButton::Start()
 {
     if (auto wallet = StoreFast::instance) {
+        ColourPrice(wallet->coins);
         // Held by this component's own runtime state: gone with it.
         run->coinsChanged = Platform::ScopedSubscription(wallet->CoinsAmountChanged,
                                                          [this](int, int after) { ColourPrice(after); });
