@@ -4,6 +4,7 @@
 // (exactly the shop car's price, or one coin less) — and the next level spawning what the garage left selected.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "app/course_test_session.h"
@@ -90,6 +91,7 @@ TEST_F(GarageButtonRunTest, TheFirstLevelHasNoGarageButton)
 struct Purchase {
     int coins;
     bool bought;
+    friend void PrintTo(const Purchase& p, std::ostream* out) { *out << p.coins << " coins"; }
 };
 
 class GarageRunTest : public Rovanta::Testing::CourseSession, public ::testing::WithParamInterface<Purchase> {};
