@@ -21,6 +21,7 @@
 #include "crosspromo/register_cross_promo_types.h"
 #include "data/data_types.h"
 #include "game/dailyreward/register_daily_reward_types.h"
+#include "game/garage/register_garage_types.h"
 #include "game/input/register_input_types.h"
 #include "game/levels/register_level_types.h"
 #include "game/levels/register_rule_types.h"
@@ -85,6 +86,8 @@ void RegisterTypes()
     Rovanta::RegisterMenuTypes(registry);
     // The daily reward after the menus: its screens' buttons are bound controls.
     Rovanta::RegisterDailyRewardTypes(registry);
+    // The garage after the menus: its panel is a menu panel and its controls are bindings.
+    Rovanta::RegisterGarageTypes(registry);
 }
 
 void LogStartOrder(bool succeeded)

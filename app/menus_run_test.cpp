@@ -43,7 +43,7 @@ TEST_F(MenusRunTest, TheDriveControlCanBeTouchedOnlyOnceTheLevelIsInPlaceAndItsP
     for (const auto& panel : menus->menuPanels) names.push_back(panel ? panel->menuPanelName : "");
     EXPECT_EQ(names, (std::vector<std::string>{"END_WITH_SUCCESS", "END_FAIL_CRASHED", "END_FAIL_LOSE_BALLS",
                                                 "END_FAIL_TIMES_UP", "LOADING_PANEL", "NEW_VEHICLE_AVAILABLE",
-                                                "RATE_US_PANEL", "BONUS_LVL_OFFER"}));
+                                                "RATE_US_PANEL", "BONUS_LVL_OFFER", "GARAGE"}));
 
     // Covered until the vehicle stands in the level.
     bool touchedBeforeTheCar = false;

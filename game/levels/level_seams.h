@@ -34,11 +34,16 @@ class IGarage {
 public:
     virtual ~IGarage() = default;
     virtual void SwitchGarageType(vehicleType type) = 0;
-    virtual const Vehicle* GetSelectedVeh() const = 0;
+    // The selected vehicle of the kind shown now; asking makes it the stored selection.
+    virtual const Vehicle* GetSelectedVeh() = 0;
     // Re-reads the owned vehicles and the selection of the kind shown now.
     virtual void RefreshDataBasedOnActualVehType() = 0;
     // `index` is the position among the vehicles of the kind shown now.
     virtual void SetVehicleSelected(int index) = 0;
+    // The HUD's garage button slides in (true) or out; nothing for a garage without one.
+    virtual void TurnOnOffGarageOpenButton(bool on) { (void)on; }
+    // Closes the garage's panel; a vehicle only previewed there gives way to the selected one.
+    virtual void HideGarageMenu() {}
 };
 
 class IHud {

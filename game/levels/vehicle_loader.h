@@ -32,6 +32,8 @@ public:
     void ResetVehiclePosition();
     // The vehicle spawned for this level, which ResetVehPos moves back.
     void SetVehicleTrans(Platform::Transform& transform) { run->vehicleTrans = transform; }
+    // The spawn point in use: this object's own, or the one chosen from spawnPoints. Null before Awake.
+    Platform::Transform* ActualTransformToLoad() const { return run->actualTransformToLoad.Get(); }
 
 protected:
     void Awake() override;

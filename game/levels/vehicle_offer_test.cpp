@@ -14,7 +14,7 @@ using namespace Rovanta;
 class RecordingGarage final : public Platform::Component, public IGarage {
 public:
     void SwitchGarageType(vehicleType) override {}
-    const Vehicle* GetSelectedVeh() const override { return nullptr; }
+    const Vehicle* GetSelectedVeh() override { return nullptr; }
     void RefreshDataBasedOnActualVehType() override { ++refreshes; }
     void SetVehicleSelected(int index) override { selected.push_back(index); }
     int refreshes = 0;

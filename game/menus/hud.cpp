@@ -43,8 +43,16 @@ bool Shown(const HUD::Object& object) { return object && object->ActiveSelf(); }
 
 void SetX(Platform::RectTransform& rect, float x) { rect.anchoredPosition.x = x; }
 
+const LevelDefinition* SpecialLevel(LevelDefinition LevelsConfig::*which)
+{
+    auto loader = LevelLoader::instance;
+    return loader && loader->levelsConfig ? &(loader->levelsConfig.get()->*which) : nullptr;
+}
+
+} // namespace
+
 // The button slides in at 1.6 of its span per second, starting from where it stands.
-Platform::Routine SlideIn(Platform::Ref<Platform::RectTransform> button)
+Platform::Routine HUD::ShowButtonRoutine(Platform::Ref<Platform::RectTransform> button)
 {
     constexpr float span = HUD::ButtonShownX - HUD::ButtonHiddenX;
     float t = std::abs(HUD::ButtonHiddenX - button->anchoredPosition.x) / span;
@@ -58,7 +66,7 @@ Platform::Routine SlideIn(Platform::Ref<Platform::RectTransform> button)
 }
 
 // After a second of frame time, out at 0.8 of its span per second.
-Platform::Routine SlideOut(Platform::Ref<Platform::RectTransform> button)
+Platform::Routine HUD::HideButtonRoutine(Platform::Ref<Platform::RectTransform> button)
 {
     constexpr float span = HUD::ButtonShownX - HUD::ButtonHiddenX;
     co_await Platform::WaitForSeconds{1.0f};
@@ -72,14 +80,6 @@ Platform::Routine SlideOut(Platform::Ref<Platform::RectTransform> button)
     }
     if (button) SetX(*button, HUD::ButtonHiddenX);
 }
-
-const LevelDefinition* SpecialLevel(LevelDefinition LevelsConfig::*which)
-{
-    auto loader = LevelLoader::instance;
-    return loader && loader->levelsConfig ? &(loader->levelsConfig.get()->*which) : nullptr;
-}
-
-} // namespace
 
 void HUD::Awake()
 {
@@ -172,7 +172,9 @@ void HUD::HandleLevelLoaded(const std::string& s)
     if (auto manager = LevelManager::instance) n = manager->loadLevelBasedOnIndex ? manager->levelIndexToLoad : manager->unlockedLevelIndex;
     driveClicked = false;
     if (n <= 0) Show(playgroundButton, false);
-    // With a garage the playground button and the garage's open button follow here; the game has no garage yet.
+    // The garage opens from every level but the first. (The playground button would follow here with the
+    // playground's attractions; the game has none yet.)
+    if (auto* garage = FindSeam<IGarage>(); garage && n >= 0) garage->TurnOnOffGarageOpenButton(n >= 1);
     if (n <= 2) Show(tutorialHoldToDrive, true);
     if (s == BonusLevelId) {
         ShowCoinDisplay(true);
@@ -220,9 +222,18 @@ void HUD::Drive()
     HideHoldToDrive();
     if (!driveClicked) {
         driveClicked = true;
-        // The first press starts the level. (With a garage it would also close an open garage and slide the
-        // playground button out; the game has none yet.)
+        // The first press starts the level, and closes the garage if it is open: once driving, the garage stays
+        // closed, except in the playground.
         if (auto rules = GameManager::instance) rules->isLevelStarted = true;
+        if (auto* garage = FindSeam<IGarage>()) {
+            auto loader = LevelLoader::instance;
+            garage->TurnOnOffGarageOpenButton(loader && loader->actualLevel == SceneryName(Scenery::playground));
+            if (auto rect = run->playgroundRectTrans) HideButton(*rect);
+            if (auto* menus = FindSeam<IMenuPanels>(); menus && menus->ActivePanelName() == GaragePanelName) {
+                garage->HideGarageMenu();
+                ShowControlls(true);
+            }
+        }
     }
     if (auto drive = RearWheelDrive::Instance()) drive->StartDriving();
 }
@@ -332,8 +343,8 @@ void HUD::StartSlide(Platform::Routine routine)
     run->showPlaygroundSteplet = StartRoutine(std::move(routine));
 }
 
-void HUD::ShowButton(Platform::RectTransform& button) { StartSlide(SlideIn(&button)); }
+void HUD::ShowButton(Platform::RectTransform& button) { StartSlide(ShowButtonRoutine(&button)); }
 
-void HUD::HideButton(Platform::RectTransform& button) { StartSlide(SlideOut(&button)); }
+void HUD::HideButton(Platform::RectTransform& button) { StartSlide(HideButtonRoutine(&button)); }
 
 } // namespace Rovanta

@@ -2,7 +2,8 @@
 // gear controls, the drive and brake controls, short hints and the playground button that slides in and out. Each
 // level announced by the level loader configures it: the playground and the bonus level are timed (the level rules'
 // countdown starts from the level's timeToEnd), a normal level has no time limit. The drive control's first press
-// after a level loads starts the level. A scene component of the game scene; the last one created is `instance`.
+// after a level loads starts the level and closes an open garage; the garage's button is on from the second level.
+// A scene component of the game scene; the last one created is `instance`.
 //
 //   // given: Platform::Ref<Rovanta::HUD> hud;
 //   hud->Drive();                        // bound to the drive control's press: the level starts, the car drives
@@ -35,6 +36,7 @@ public:
     static constexpr const char* FirstHitKey = "FirstHit";
     static constexpr const char* PlaygroundLevelId = "playgroundLevel";
     static constexpr const char* BonusLevelId = "Bonus_Level_1";
+    static constexpr const char* GaragePanelName = "GARAGE";
     // The playground button's anchored x out of and on the screen.
     static constexpr float ButtonHiddenX = -400.0f;
     static constexpr float ButtonShownX = 30.0f;
@@ -86,6 +88,10 @@ public:
     // Slides of the playground button's anchored x; one runs at a time (a new one stops the previous).
     void ShowButton(Platform::RectTransform& button);
     void HideButton(Platform::RectTransform& button);
+    // The slides themselves, for a button whose owner runs them (the garage's): in from where the button stands
+    // over 0.625 s, or out after a second over 1.25 s, between ButtonHiddenX and ButtonShownX.
+    static Platform::Routine ShowButtonRoutine(Platform::Ref<Platform::RectTransform> button);
+    static Platform::Routine HideButtonRoutine(Platform::Ref<Platform::RectTransform> button);
 
     void HandleLevelLoaded(const std::string& s);
     void HandleLevelRestart();

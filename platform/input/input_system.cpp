@@ -11,6 +11,7 @@
 #include "platform/log/engine_log.h"
 #include "platform/ui/raycast.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/screen.h"
 
 namespace Platform {
 namespace {
@@ -151,7 +152,11 @@ std::optional<Vector2> InputSystem::ElementTouchPoint(std::string_view element, 
     if (!rect) return std::nullopt;
     const auto corners = rect->GetWorldCorners();
     const Vector2 centre{(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f};
-    if (press && (!object->ActiveInHierarchy() || !IsSelfOrChild(UI::RaycastTopmost(centre), *object))) return std::nullopt;
+    // A finger reaches only what is on the screen: a control slid off it waits until it is back.
+    const bool onScreen = centre.x >= 0.0f && centre.y >= 0.0f && centre.x < static_cast<float>(Screen::Width()) &&
+                          centre.y < static_cast<float>(Screen::Height());
+    if (press && (!onScreen || !object->ActiveInHierarchy() || !IsSelfOrChild(UI::RaycastTopmost(centre), *object)))
+        return std::nullopt;
     return centre;
 }
 

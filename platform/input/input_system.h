@@ -60,8 +60,8 @@ public:
     void Post(const InputEvent& event);
     // Plays `script` from now on (real time), replacing a script still playing. A finger step naming an element
     // is played at the centre of the element's rectangle once it is due and can be played: a press ("down") only
-    // when the element is active in a loaded scene and the topmost interface hit at its centre is the element or
-    // one of its children, as for a player's finger; a drag or release once the element exists. Until then the
+    // when the element is active in a loaded scene, its centre is on the screen and the topmost interface hit there
+    // is the element or one of its children, as for a player's finger; a drag or release once the element exists. Until then the
     // step and every later one wait, and the script's clock stands still (later steps keep their distance from it).
     void Play(InputScript script);
     // Where a finger step naming `element` would touch now: the centre of its rectangle on screen; nothing while

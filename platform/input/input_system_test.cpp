@@ -211,6 +211,22 @@ TEST_F(InputSystemTest, AStepNamingAnElementTouchesItsCentreOnceNothingCoversIt)
     EXPECT_FALSE(input.IsPlaying());
 }
 
+// A control slid off the screen (the HUD's buttons wait at x -400) cannot be pressed until it is back on it.
+TEST_F(InputSystemTest, AStepNamingAnElementOffTheScreenWaitsUntilItIsOnIt)
+{
+    auto& button = Area("Button", {-100, 500}, {200, 120});
+    auto& probe = button.AddComponent<PointerProbe>();
+    InputScript script;
+    script.steps = {{0.0, InputEvent::PointerDown(2, {}), "Canvas/Button"}};
+    input.Play(std::move(script));
+    Frames(5);
+    EXPECT_TRUE(probe.events.empty()) << "no finger reaches x -100";
+    EXPECT_FALSE(input.ElementTouchPoint("Canvas/Button", true));
+    button.GetComponent<RectTransform>()->anchoredPosition = {30, 500};
+    Frame();
+    EXPECT_EQ(probe.events, std::vector<std::string>{"down@30,500"});
+}
+
 TEST(KeyCodeTest, EveryNameRoundTrips)
 {
     for (std::size_t i = 1; i < KeyCodeCount; ++i) {
