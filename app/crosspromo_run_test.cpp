@@ -3,7 +3,8 @@
 // video into the cache; an ad consumer takes the interstitial from the cross-promotion service, the device's web
 // view shows it, and its impression reaches the ad server. (The SDK's interstitial mechanism is the consumer meant
 // here; until it exists, the test stands in for it through IAd.) The game's own square, on the shipped scene, plays
-// the ad server's video once the level rules show the cross-promotion frame.
+// the ad server's video once the level rules show the cross-promotion frame. The interactive-icon unit, whose queue
+// the connector never fills, hands out nothing, and an icon display waits hidden.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,10 +14,18 @@
 #include "app/launch_test_fixture.h"
 #include "crosspromo/cross_promo_service.h"
 #include "crosspromo/embedded_square_ad_player.h"
+#include "crosspromo/interactive_icons_controller.h"
+#include "crosspromo/interactive_icons_ui_single_display.h"
+#include "crosspromo/safe_area.h"
+#include "core/content/content_types.h"
+#include "core/reflection/type_registry.h"
 #include "game/economy/hide_based_on_qarn_available.h"
 #include "game/levels/level_loader.h"
 #include "game/menus/hud.h"
 #include "platform/graphics/video_player.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/document/visual_tree_asset.h"
+#include "platform/ui/graphic.h"
 #include "platform/vendors/device_information.h"
 #include "platform/vendors/remote_config_platform.h"
 #include "platform/vendors/web_view_ads.h"
@@ -43,6 +52,16 @@ void PointTheConnectorAt(const QarnServer& adServer)
 std::string Application()
 {
     return Platform::Vendors::DeviceInformation::instance().ApplicationIdentifier();
+}
+
+// The ad server's queue answer: one embedded square of "com.example.two", whose video it serves.
+void AnswerWithASquare(QarnServer& adServer)
+{
+    adServer.http.Answer("/cr/square.mp4", {.status = 200, .body = "video bytes", .contentType = "video/mp4"});
+    const std::string square = QarnServer::Element("com.example.two", "Two", adServer.http.Url("/click/v1"), "",
+                                                   R"({"video":")" + adServer.http.Url("/cr/square.mp4") + R"("})");
+    adServer.AnswerQueue({200}, QarnServer::Queue(Application(), {{"video", "[" + square + "]"}}));
+    PointTheConnectorAt(adServer);
 }
 
 class CrossPromoRunTest : public LaunchTest {
@@ -111,11 +130,7 @@ class EmbeddedSquareRunTest : public LaunchTest {};
 TEST_F(EmbeddedSquareRunTest, TheHudsSquarePlaysTheAdServersVideoOnceTheFrameIsShownAndReportsItsImpression)
 {
     QarnServer adServer;
-    adServer.http.Answer("/cr/square.mp4", {.status = 200, .body = "video bytes", .contentType = "video/mp4"});
-    const std::string square = QarnServer::Element("com.example.two", "Two", adServer.http.Url("/click/v1"), "",
-                                                   R"({"video":")" + adServer.http.Url("/cr/square.mp4") + R"("})");
-    adServer.AnswerQueue({200}, QarnServer::Queue(Application(), {{"video", "[" + square + "]"}}));
-    PointTheConnectorAt(adServer);
+    AnswerWithASquare(adServer);
     Launch();
     using Mirvalen::CrossPromo::EmbeddedSquareAdPlayer;
     ASSERT_TRUE(RunUntil([] { return Platform::FindObjectOfType<EmbeddedSquareAdPlayer>(true) != nullptr; }, 10.0));
@@ -143,6 +158,50 @@ TEST_F(EmbeddedSquareRunTest, TheHudsSquarePlaysTheAdServersVideoOnceTheFrameIsS
     const auto reported = adServer.RequestsTo(QarnServer::EventPath);
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_NE(reported[0].body.find(R"("promoted_app_id":"com.example.two")"), std::string::npos) << reported[0].body;
+}
+
+class InteractiveIconsRunTest : public LaunchTest {};
+
+TEST_F(InteractiveIconsRunTest, TheAdServersAnswerFillsNoIconQueueSoAnIconDisplayOfTheGameStaysHidden)
+{
+    QarnServer adServer;
+    AnswerWithASquare(adServer);
+    Launch();
+    ASSERT_TRUE(pump.FramesUntil([] { return Mirvalen::Core::IsInitialized(); }));
+    const auto service = Mirvalen::Core::GetService<CrossPromoService>();
+    ASSERT_NE(service, nullptr);
+    ASSERT_TRUE(pump.FramesUntil([&] { return service->IsAdAvailable(AdUnit::EmbeddedSquare); }))
+        << "the ad server has answered";
+
+    const auto controller = std::dynamic_pointer_cast<Mirvalen::CrossPromo::InteractiveIconsController>(
+        service->GetAdUnitController(AdUnit::InteractiveIcon));
+    ASSERT_NE(controller, nullptr) << "the shipped service makes the icon unit's controller";
+    EXPECT_EQ(Mirvalen::CrossPromo::InteractiveIconsController::Controller(), controller);
+    EXPECT_FALSE(controller->IsAvailable());
+    EXPECT_FALSE(service->IsAdAvailable(AdUnit::InteractiveIcon));
+    EXPECT_EQ(service->GetAd(AdUnit::InteractiveIcon), nullptr);
+    EXPECT_TRUE(Platform::UI::ElementTypes::IsRegistered(Mirvalen::CrossPromo::SafeArea::TypeName))
+        << "layout files can make safe areas";
+
+    // A display made by the application's registration, as content would make it, waits hidden.
+    using Mirvalen::CrossPromo::InteractiveIconsUiSingleDisplay;
+    const auto* type = Mirvalen::Reflection::TypeRegistry::Current().Find("Mirvalen.CrossPromo.InteractiveIconsUiSingleDisplay");
+    ASSERT_NE(type, nullptr);
+    const auto* component = type->Attributes().Get<Mirvalen::Content::ComponentTypeAttribute>();
+    ASSERT_NE(component, nullptr);
+    Platform::GameObject& object = Platform::GameObject::Create("Icon");
+    auto& group = object.AddComponent<Platform::CanvasGroup>();
+    auto& image = object.AddComponent<Platform::UI::RawImage>();
+    auto* display = dynamic_cast<InteractiveIconsUiSingleDisplay*>(&component->add(object));
+    ASSERT_NE(display, nullptr);
+    display->canvasGroup = &group;
+    display->image = &image;
+    RunUntil([] { return false; }, 1.0);
+    EXPECT_TRUE(InteractiveIconsUiSingleDisplay::AlreadyStartedInit());
+    EXPECT_FALSE(display->IsVisible());
+    EXPECT_EQ(display->Ad(), nullptr);
+    EXPECT_EQ(group.alpha, 0.0f);
+    EXPECT_TRUE(image.texture.empty());
 }
 
 } // namespace

@@ -1,8 +1,7 @@
 // InteractiveIconsUiOverlay: the scene component that lays interactive icons out with a retained-mode document —
 // every element of the class "icon" of the document (ui_document.h) shows one icon as its background and clicks it.
 //
-//   {"type": "Mirvalen.CrossPromo.InteractiveIconsUiOverlay", "showIconsOnStart": true,
-//    "overrideIconSizeInLayout": true, "iconSizeInMm": 15}
+//   {"type": "Mirvalen.CrossPromo.InteractiveIconsUiOverlay", "showIconsOnStart": true, "iconSizeInMm": 15}
 //
 //   // given: void Placed();
 //   Platform::ScopedSubscription laidOut(Mirvalen::CrossPromo::InteractiveIconsUiOverlay::Init(), [] { Placed(); });

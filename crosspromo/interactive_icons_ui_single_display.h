@@ -1,8 +1,7 @@
 // InteractiveIconsUiSingleDisplay: the scene component that shows one interactive icon in an interface raw image,
 // faded in and out by its own canvas group. A tap on it runs the icon's click and brings the next icon.
 //
-//   {"type": "Mirvalen.CrossPromo.InteractiveIconsUiSingleDisplay", "priority": 1,
-//    "image": "Hud/Icons/First", "canvasGroup": "Hud/Icons/First"}
+//   {"type": "Mirvalen.CrossPromo.InteractiveIconsUiSingleDisplay", "image": "Hud/Icon", "canvasGroup": "Hud/Icon"}
 //
 // Every display starts hidden. With loadAdAtStart it waits in a start-up line shared by all displays of the running
 // engine, by priority (smallest first; equal priorities in the order the displays started); the first display to

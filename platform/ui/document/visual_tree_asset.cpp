@@ -19,7 +19,12 @@ std::unique_ptr<VisualElement> Make(const VisualElementAsset& description)
     std::unique_ptr<VisualElement> element;
     if (!description.type.empty()) {
         element = ElementTypes::Create(description.type);
-        if (!element) EngineLog::Error("Element type '" + description.type + "' is not registered");
+        if (!element) {
+            std::string message = "Element type '";
+            message += description.type;
+            message += "' is not registered";
+            EngineLog::Error(message);
+        }
     }
     if (!element) element = std::make_unique<VisualElement>();
     element->name = description.name;
