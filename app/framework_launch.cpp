@@ -24,6 +24,7 @@
 #include "game/levels/register_level_types.h"
 #include "game/levels/register_rule_types.h"
 #include "game/menus/register_menu_types.h"
+#include "game/screens/register_screen_types.h"
 #include "game/settings/register_settings_types.h"
 #include "game/vehicle/register_vehicle_types.h"
 #include "platform/resources/application.h"
@@ -82,6 +83,8 @@ void RegisterTypes()
     Rovanta::RegisterSettingsTypes(registry);
     // The menus and the HUD after the settings: their hints name the boost control and the sounds.
     Rovanta::RegisterMenuTypes(registry);
+    // The screens between levels after the menus: the summary names the menus' progress bar and video checks.
+    Rovanta::RegisterScreenTypes(registry);
 }
 
 void LogStartOrder(bool succeeded)
