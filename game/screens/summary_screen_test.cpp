@@ -20,9 +20,14 @@
 #include "game/levels/game_manager.h"
 #include "game/levels/level_loader.h"
 #include "game/levels/level_manager.h"
+#include "game/menus/menu_manager.h"
 #include "game/screens/add_coins_for_video.h"
+#include "game/screens/play_sound_and_stop.h"
 #include "game/screens/set_multiplier_from_speedomete.h"
 #include "game/screens/summary_screen.h"
+#include "game/settings/sound_manager.h"
+#include "game/vehicle/rear_wheel_drive.h"
+#include "platform/audio/audio_source.h"
 #include "platform/engine/time.h"
 #include "platform/graphics/animator.h"
 #include "platform/resources/application.h"
@@ -415,6 +420,52 @@ TEST_F(SummaryScreenTest, EveryVideoFlowActsOnItsOneOutcomeAndLeavesNoHandlers)
             if (!rewarded) Raise(Outcome::cancelled);
         }
     }
+}
+
+TEST_F(SummaryScreenTest, ARestartAsksForItsInterstitialOnceTheNewVehicleIsReadyWhenTheRemoteSwitchAllowsIt)
+{
+    struct Case { const char* remote; bool scene; bool asked; };
+    const Case cases[] = {{nullptr, true, true}, {nullptr, false, false}, {"false", true, false},
+                          {"yes", true, false}, {" True ", false, true}};
+    banners->Interstitial_first_lvl_show = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.remote ? c.remote : "(absent)");
+        ScriptedRemote::values.clear();
+        if (c.remote) ScriptedRemote::values = {{"INTERSTITIAL_ON_RESTART", c.remote}};
+        summary->showInterstitialOnReset = c.scene;
+        summary->ReadRemoteValues();
+        banners->interstitialCanBeShown = true;
+        ads.shown.clear();
+        int restarts = 0;
+        Platform::ScopedSubscription restarting(loader->OnLevelRestarting, [&restarts] { ++restarts; });
+        summary->RestartLvl();
+        EXPECT_EQ(restarts, 1);
+        EXPECT_EQ(panels->ActivePanelName(), "LOADING_PANEL");
+        EXPECT_TRUE(ads.shown.empty()) << "not before the new vehicle is there";
+        RearWheelDrive::Instanceinitialized()();
+        RearWheelDrive::Instanceinitialized()();
+        EXPECT_EQ(ads.shown, c.asked ? std::vector<std::string>{"LEVEL_RESTART"} : std::vector<std::string>{});
+        TWSDK::InterstitialCloseEvent()();
+    }
+}
+
+TEST_F(SummaryScreenTest, TheSpeedometerTicksOnTheSuccessPanelWhileItSwingsAndStopsWhenThePayoutStarts)
+{
+    auto& soundsObject = Make("Sounds");
+    auto& sounds = soundsObject.AddComponent<SoundManager>();
+    sounds.speedometer = &Make("Speedometer", &soundsObject.GetTransform()).AddComponent<Platform::AudioSource>();
+    auto& menus = Make("Menus").AddComponent<MenuManager>();
+    Make("SpeedometerSound").AddComponent<PlaySoundAndStop>();
+    Frame();
+    for (const bool ready : {false, true}) {
+        SCOPED_TRACE(ready);
+        ads.ready = ready;
+        Win(0);
+        menus.menuOpened()("END_WITH_SUCCESS");
+        EXPECT_EQ(sounds.speedometer->IsPlaying(), ready);
+    }
+    collect->TryToWatchVideoForCoins();
+    EXPECT_FALSE(sounds.speedometer->IsPlaying());
 }
 
 TEST(AddCoinsForVideoTest, ExtraCoinsGrowEveryFiveLevels)
