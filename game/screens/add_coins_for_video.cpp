@@ -114,10 +114,7 @@ void AddCoinsForVideo::SetCoinsToGet()
     if (auto check = checkVideo) check->Check();
     const auto manager = LevelManager::instance;
     finalCoinsToReceive = ExtraCoins(manager ? manager->unlockedLevelIndex : 0);
-    if (auto text = coinsTxt) {
-        text->text = "+";
-        text->text += std::to_string(finalCoinsToReceive);
-    }
+    if (auto text = coinsTxt) text->text = SummaryScreen::WithSign('+', finalCoinsToReceive);
 }
 
 } // namespace Rovanta

@@ -38,13 +38,6 @@ void SetDirectly(const SummaryScreen::Label& label, std::string text)
     if (label) label->SetTextDirectly(std::move(text));
 }
 
-std::string Signed(char sign, int value)
-{
-    std::string text(1, sign);
-    text += std::to_string(value);
-    return text;
-}
-
 int WonLevelIndex()
 {
     const auto manager = LevelManager::instance;
@@ -151,10 +144,10 @@ void SummaryScreen::RefreshData(float lvlTime, int rewardVal, int multiplierRewa
     }
     Show(loseItToPlayIt, false);
 
-    SetDirectly(rewardNormal, Signed('+', rewardVal));
+    SetDirectly(rewardNormal, WithSign('+', rewardVal));
     normalReward = rewardVal;
-    SetDirectly(rewardMultiplicator, Signed('x', multiplierReward));
-    SetDirectly(rewardMultiplied, Signed('+', rewardVal));
+    SetDirectly(rewardMultiplicator, WithSign('x', multiplierReward));
+    SetDirectly(rewardMultiplied, WithSign('+', rewardVal));
     SetDirectly(timeText, FormatToHHMMSS(lvlTime));
     SetDirectly(reward, std::to_string(rewardVal));
 
@@ -237,7 +230,7 @@ void SummaryScreen::SetGradients(bool unlocked) const
 void SummaryScreen::SetMultipliedValue(int multiplierReward)
 {
     if (auto rules = GameManager::instance) rules->coinsMultiplier = multiplierReward;
-    SetDirectly(rewardMultiplied, Signed('+', SaturatingMultiply(multiplierReward, normalReward)));
+    SetDirectly(rewardMultiplied, WithSign('+', SaturatingMultiply(multiplierReward, normalReward)));
 }
 
 void SummaryScreen::TurnOnOffRestartButton(bool b) { Show(restartButton, b); }
@@ -258,6 +251,13 @@ void SummaryScreen::TurnOnPlaygroundTutorialObjects(bool b)
 }
 
 std::string SummaryScreen::FormatToHHMMSS(float val) { return HUD::FormatToHHMMSS(val); }
+
+std::string SummaryScreen::WithSign(char sign, int value)
+{
+    std::string text(1, sign);
+    text += std::to_string(value);
+    return text;
+}
 
 std::string SummaryScreen::LevelName(int levelIndex)
 {

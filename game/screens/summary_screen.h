@@ -89,6 +89,8 @@ public:
     static std::string FormatToHHMMSS(float val);
     // "level 01" for index 0, "level 10" for index 9.
     static std::string LevelName(int levelIndex);
+    // The amount after its sign: "+200", "x5".
+    static std::string WithSign(char sign, int value);
 
     // The level reward's one payout per level end: true once after each RefreshData, false after that.
     bool ClaimLevelReward();
