@@ -59,9 +59,11 @@ TEST_F(AdsRunTest, ARewardedRequestWithNoVideoFailsAtTheEndOfTheFrameAndLeavesTh
 TEST_F(AdsRunTest, TheBonusOfferStaysCoveredWithoutAVideoAndOneRewardLoadsTheBonusLevelOnce)
 {
     ASSERT_TRUE(StartCourse(0));
-    auto* check = Platform::FindObjectOfType<CheckVideoAvailable>();
     auto* offer = Platform::FindObjectOfType<LoadBonusLevel>();
-    ASSERT_TRUE(check && offer) << "the bonus-level offer and its video button";
+    ASSERT_TRUE(offer && offer->blocker && offer->blocker->GetTransform().Parent());
+    // The video button is the one the offer's cover lies over (the other panels have video buttons of their own).
+    auto* check = offer->blocker->GetTransform().Parent()->GetGameObject().GetComponent<CheckVideoAvailable>();
+    ASSERT_TRUE(check) << "the bonus-level offer and its video button";
     ASSERT_TRUE(check->blocker);
     EXPECT_EQ(check->blocker.Get(), offer->blocker.Get()) << "the button's cover is the one the offer obeys";
     EXPECT_EQ(check->placement, RewardedVideo_Placement::VIDEO_FOR_BONUSLVL);

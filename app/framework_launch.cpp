@@ -26,6 +26,7 @@
 #include "game/levels/register_level_types.h"
 #include "game/levels/register_rule_types.h"
 #include "game/menus/register_menu_types.h"
+#include "game/screens/register_screen_types.h"
 #include "game/settings/register_settings_types.h"
 #include "game/vehicle/register_vehicle_types.h"
 #include "platform/resources/application.h"
@@ -88,6 +89,8 @@ void RegisterTypes()
     Rovanta::RegisterDailyRewardTypes(registry);
     // The garage after the menus: its panel is a menu panel and its controls are bindings.
     Rovanta::RegisterGarageTypes(registry);
+    // The screens between levels after the menus: the summary names the menus' progress bar and video checks.
+    Rovanta::RegisterScreenTypes(registry);
 }
 
 void LogStartOrder(bool succeeded)

@@ -1,5 +1,5 @@
 // The game played headless from a fresh install: the real launch, the shipped content and the shipped input script
-// for level 1, on the manual clock.
+// for level 1 (the drive, then the summary's controls), on the manual clock.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include "game/economy/store_fast.h"
 #include "game/input/input_script_reader.h"
 #include "game/levels/game_manager.h"
+#include "game/levels/level_loader.h"
 #include "game/levels/level_manager.h"
 #include "game/vehicle/rear_wheel_drive.h"
 #include "platform/physics/rigidbody.h"
@@ -31,7 +32,7 @@ std::string ReadText(const std::filesystem::path& file)
 
 class PlayLevelTest : public Rovanta::Testing::LaunchTest {};
 
-TEST_F(PlayLevelTest, ShippedScriptDrivesLevelOneToItsGoalAndTheWinIsPaidAndStored)
+TEST_F(PlayLevelTest, ShippedScriptDrivesLevelOneToItsGoalCollectsTheRewardAndGoesOnToLevelTwo)
 {
     Launch();
 
@@ -61,10 +62,22 @@ TEST_F(PlayLevelTest, ShippedScriptDrivesLevelOneToItsGoalAndTheWinIsPaidAndStor
     EXPECT_FALSE(drive->CanEvenDriving());
     EXPECT_EQ(rules->coinsReward, 50 * 4) << "level 1's reward, four times for three lives";
 
-    // What the summary's collect control pays once it exists, on top of the coins taken on the course.
+    // The script goes on past the win as a player does: it collects the reward on the success panel, which pays it
+    // on top of the coins taken on the course, and passes the vehicle offer that follows; level 2 loads.
     ASSERT_TRUE(StoreFast::instance);
     const int taken = StoreFast::instance->coins;
-    StoreFast::instance->IncreaseCoins(rules->coinsReward);
+    const auto loader = LevelLoader::instance;
+    ASSERT_TRUE(loader);
+    ASSERT_TRUE(RunUntil([&] { return StoreFast::instance->coins != taken; }, 10.0)) << "the collect control paid nothing";
+    EXPECT_EQ(StoreFast::instance->coins, taken + 200);
+    ASSERT_TRUE(RunUntil([&] { return loader->LevelInPlay() && loader->LevelInPlay()->levelID == "level_2"; }, 15.0))
+        << "level 2 did not load";
+    EXPECT_EQ(loader->actualLevelIndex, 1);
+    EXPECT_TRUE(RunUntil([] { return RearWheelDrive::Instance() && RearWheelDrive::Instance()->Rig(); }, 5.0))
+        << "level 2's car";
+    EXPECT_FALSE(input.IsPlaying()) << "every step of the script was played";
+
+    // What a second run starts from: the reward and the unlocked level are in the store on disk.
     const std::filesystem::path store = Platform::StoredSettings::Current()->File();
     const auto reopened = Platform::StoredSettings::Open(store);
     EXPECT_EQ(reopened->GetInt(StoreFast::CoinsKey, -1), taken + 200);

@@ -8,6 +8,7 @@
 #include "game/levels/level_loader.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/rules_seams.h"
+#include "game/levels/saturating.h"
 #include "game/vehicle/car_ai_control.h"
 #include "game/vehicle/rear_wheel_drive.h"
 #include "platform/engine/time.h"
@@ -19,15 +20,6 @@ namespace Rovanta {
 Platform::Ref<GameManager> GameManager::instance;
 
 namespace {
-
-// The reward is multiplied in place and, in the playground, again at every run: keep it from overflowing.
-int SaturatingMultiply(int value, int factor)
-{
-    const std::int64_t product = static_cast<std::int64_t>(value) * factor;
-    if (product > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-    if (product < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-    return static_cast<int>(product);
-}
 
 Platform::Routine WaitAndShowQarn(Platform::Ref<GameManager> manager)
 {

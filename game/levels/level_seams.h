@@ -84,6 +84,12 @@ public:
     virtual int LatestSpawn() const = 0;
     // `spawned` is destroyed with the attractions.
     virtual void AddToLoadedUpgrade(Platform::GameObject& spawned) = 0;
+    // The level-end summary's calls: rotate the offer cards after a level, whether a card can be offered, show or hide
+    // the cards' buttons, and whether the starter kit was taken.
+    virtual void SkipOffers() = 0;
+    virtual bool CanShowSomeOffer() const = 0;
+    virtual void TurnOnOffOffersButtons(bool on) = 0;
+    virtual bool IsStarterKitTaken() const = 0;
 };
 
 class IRewardedVideos {
