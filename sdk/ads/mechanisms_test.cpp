@@ -69,7 +69,6 @@ protected:
         return std::find(taken.begin(), taken.end(), entry) != taken.end();
     }
 
-public:
     // One request through the facade: "M" mediation, "C" cross-promotion (closed again at once), "F" failed at the
     // end of the frame; anything else is what went wrong.
     std::string Request(bool rewarded, bool mediationReady)
@@ -102,13 +101,13 @@ public:
         return after == Strings{rewarded ? "VideoFail" : "InterstitialFail"} ? "F" : "nothing";
     }
 
-protected:
     Platform::Ref<InterstitialMechanism> interstitials;
     Platform::Ref<RewardedMechanism> videos;
 };
 
 struct SequenceRow {
     const char* name;
+    bool rewarded;
     const char* interval;
     const char* maxNumber;
     const char* mediation; // per request: 'y' the mediation ad is ready
@@ -116,25 +115,22 @@ struct SequenceRow {
     const char* expected;  // per request: M, C or F
 };
 
-std::string Sequence(MechanismsTest& test, bool rewarded, const SequenceRow& row)
-{
-    std::string outcomes;
-    for (const char* ready = row.mediation; *ready != '\0'; ++ready) {
-        const std::string outcome = test.Request(rewarded, *ready == 'y');
-        outcomes += outcome.size() == 1 ? outcome : "[" + outcome + "]";
-    }
-    return outcomes;
-}
+class SequenceTest : public MechanismsTest, public ::testing::WithParamInterface<SequenceRow> {};
 
-class InterstitialSequenceTest : public MechanismsTest, public ::testing::WithParamInterface<SequenceRow> {};
-
-TEST_P(InterstitialSequenceTest, EachRequestGoesToTheSourceItsTurnGives)
+TEST_P(SequenceTest, EachRequestGoesToTheSourceItsTurnGives)
 {
     const SequenceRow& row = GetParam();
-    StartWith({{"QarnInterstitialInterval", row.interval}, {"QarnInterstitialMaxNumber", row.maxNumber}},
-              row.crossPromotionAds, AdUnit::Interstitial);
+    const auto& keys = row.rewarded ? RewardedMechanism::Keys : InterstitialMechanism::Keys;
+    StartWith({{keys.interval, row.interval}, {keys.maxNumber, row.maxNumber}}, row.crossPromotionAds,
+              row.rewarded ? AdUnit::Rewarded : AdUnit::Interstitial);
     interstitials->SetAdsProvider(&provider);
-    EXPECT_EQ(Sequence(*this, false, row), row.expected);
+    videos->SetAdsProvider(&provider);
+    std::string outcomes;
+    for (const char* ready = row.mediation; *ready != '\0'; ++ready) {
+        const std::string outcome = Request(row.rewarded, *ready == 'y');
+        outcomes += outcome.size() == 1 ? outcome : "[" + outcome + "]";
+    }
+    EXPECT_EQ(outcomes, row.expected);
 }
 
 std::string RowName(const ::testing::TestParamInfo<SequenceRow>& info)
@@ -147,43 +143,28 @@ std::string RowName(const ::testing::TestParamInfo<SequenceRow>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, InterstitialSequenceTest,
-    ::testing::Values(SequenceRow{"interval 3", "3", "", "yyyyyy", -1, "MMCMMC"},
-                      SequenceRow{"interval 3 without a cross promotion ad", "3", "", "yyy", 0, "MMM"},
-                      SequenceRow{"interval 1", "1", "", "yyy", -1, "CCC"},
-                      SequenceRow{"interval 0 falls back only", "0", "", "ynyn", -1, "MCMC"},
-                      SequenceRow{"interval minus 1 never", "-1", "", "yn", -1, "MF"},
-                      SequenceRow{"maximum 2", "1", "2", "yyyn", -1, "CCMF"},
-                      SequenceRow{"maximum 2 counts fallbacks", "0", "2", "nnn", -1, "CCF"},
-                      SequenceRow{"unparsable interval is no turn", "abc", "", "yny", -1, "MCM"},
-                      SequenceRow{"unparsable maximum is unlimited", "1", "x", "yyy", -1, "CCC"},
-                      SequenceRow{"blanks and a sign", " +2 ", "", "yyyy", -1, "MCMC"},
-                      SequenceRow{"an interval beyond int is no turn", "99999999999", "", "yn", -1, "MC"},
-                      SequenceRow{"one cross promotion ad", "1", "", "nn", 1, "CF"},
-                      SequenceRow{"nothing to show", "", "", "n", 0, "F"}),
-    RowName);
-
-class RewardedSequenceTest : public MechanismsTest, public ::testing::WithParamInterface<SequenceRow> {};
-
-TEST_P(RewardedSequenceTest, EachRequestGoesToTheSourceItsTurnGives)
-{
-    const SequenceRow& row = GetParam();
-    StartWith({{"QarnRewardedInterval", row.interval}, {"QarnRewardedMaxNumber", row.maxNumber}},
-              row.crossPromotionAds, AdUnit::Rewarded);
-    videos->SetAdsProvider(&provider);
-    EXPECT_EQ(Sequence(*this, true, row), row.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, RewardedSequenceTest,
-    ::testing::Values(SequenceRow{"interval 2", "2", "", "yyyy", -1, "MCMC"},
-                      SequenceRow{"interval 2 without a cross promotion ad", "2", "", "yyyy", 0, "MMMM"},
-                      SequenceRow{"interval 1", "1", "", "yyy", -1, "CCC"},
-                      SequenceRow{"interval 0 falls back only", "0", "", "nyn", -1, "CMC"},
-                      SequenceRow{"interval minus 1 and no video", "-1", "", "n", -1, "F"},
-                      SequenceRow{"maximum 1", "1", "1", "yyn", -1, "CMF"},
-                      SequenceRow{"unparsable values", "two", "max", "ynn", -1, "MCC"},
-                      SequenceRow{"nothing to show", "", "", "n", 0, "F"}),
+    Table, SequenceTest,
+    ::testing::Values(SequenceRow{"interval 3", false, "3", "", "yyyyyy", -1, "MMCMMC"},
+                      SequenceRow{"interval 3 without a cross promotion ad", false, "3", "", "yyy", 0, "MMM"},
+                      SequenceRow{"interval 1", false, "1", "", "yyy", -1, "CCC"},
+                      SequenceRow{"interval 0 falls back only", false, "0", "", "ynyn", -1, "MCMC"},
+                      SequenceRow{"interval minus 1 never", false, "-1", "", "yn", -1, "MF"},
+                      SequenceRow{"maximum 2", false, "1", "2", "yyyn", -1, "CCMF"},
+                      SequenceRow{"maximum 2 counts fallbacks", false, "0", "2", "nnn", -1, "CCF"},
+                      SequenceRow{"unparsable interval is no turn", false, "abc", "", "yny", -1, "MCM"},
+                      SequenceRow{"unparsable maximum is unlimited", false, "1", "x", "yyy", -1, "CCC"},
+                      SequenceRow{"blanks and a sign", false, " +2 ", "", "yyyy", -1, "MCMC"},
+                      SequenceRow{"an interval beyond int is no turn", false, "99999999999", "", "yn", -1, "MC"},
+                      SequenceRow{"one cross promotion ad", false, "1", "", "nn", 1, "CF"},
+                      SequenceRow{"nothing to show", false, "", "", "n", 0, "F"},
+                      SequenceRow{"interval 2 (rewarded)", true, "2", "", "yyyy", -1, "MCMC"},
+                      SequenceRow{"interval 2 without a cross promotion ad (rewarded)", true, "2", "", "yyyy", 0, "MMMM"},
+                      SequenceRow{"interval 1 (rewarded)", true, "1", "", "yyy", -1, "CCC"},
+                      SequenceRow{"interval 0 falls back only (rewarded)", true, "0", "", "nyn", -1, "CMC"},
+                      SequenceRow{"interval minus 1 and no video (rewarded)", true, "-1", "", "n", -1, "F"},
+                      SequenceRow{"maximum 1 (rewarded)", true, "1", "1", "yyn", -1, "CMF"},
+                      SequenceRow{"unparsable values (rewarded)", true, "two", "max", "ynn", -1, "MCC"},
+                      SequenceRow{"nothing to show (rewarded)", true, "", "", "n", 0, "F"}),
     RowName);
 
 // Readiness counts a cross-promotion ad only once cross-promotion may come first: by the remote switch, after the
