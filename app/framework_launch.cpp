@@ -20,6 +20,7 @@
 #include "core/utility/thread_utility.h"
 #include "crosspromo/register_cross_promo_types.h"
 #include "data/data_types.h"
+#include "game/dailyreward/register_daily_reward_types.h"
 #include "game/input/register_input_types.h"
 #include "game/levels/register_level_types.h"
 #include "game/levels/register_rule_types.h"
@@ -82,6 +83,8 @@ void RegisterTypes()
     Rovanta::RegisterSettingsTypes(registry);
     // The menus and the HUD after the settings: their hints name the boost control and the sounds.
     Rovanta::RegisterMenuTypes(registry);
+    // The daily reward after the menus: its screens' buttons are bound controls.
+    Rovanta::RegisterDailyRewardTypes(registry);
 }
 
 void LogStartOrder(bool succeeded)

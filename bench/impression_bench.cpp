@@ -1,5 +1,6 @@
 // Impression queue: the time to enqueue one paid impression while 10 000 unsent ones wait. Every impression rewrites
-// the whole stored queue and saves the stored settings, so this is what a long offline session costs per ad.
+// the whole stored queue and has the stored settings saved (on the store's writer thread), so this is what a long
+// offline session costs the main thread per ad.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -63,7 +64,8 @@ void EnqueueOneImpressionWith10000Queued(benchmark::State& state)
 // A fixed number of enqueues, so the queue stays at about 10 000 records.
 BENCHMARK(EnqueueOneImpressionWith10000Queued)->Unit(benchmark::kMillisecond)->Iterations(200);
 
-// The stored settings' share of it: rewriting a value of the queue's size, with (1) and without (0) the save.
+// The stored settings' share of it: rewriting a value of the queue's size without a save (0), with a save on the
+// calling thread (1), and with a save in the background (2), the tracker's way.
 void StoredSettingsRewriteOfAQueueOf10000(benchmark::State& state)
 {
     const auto folder = std::filesystem::temp_directory_path() / ("rovanta_settings_bench_" + std::to_string(getpid()));
@@ -75,12 +77,13 @@ void StoredSettingsRewriteOfAQueueOf10000(benchmark::State& state)
         for (auto _ : state) {
             text[round++ % text.size()] = 'y';
             settings->SetString(AdImpressionTracker::ImpressionListKey, text);
-            if (state.range(0) != 0) settings->Save();
+            if (state.range(0) == 1) settings->Save();
+            if (state.range(0) == 2) settings->SaveInBackground();
         }
     }
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(StoredSettingsRewriteOfAQueueOf10000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(StoredSettingsRewriteOfAQueueOf10000)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 } // namespace
 

@@ -90,6 +90,17 @@ std::shared_ptr<AdData> AdQueue::GetNextReadyQueueElement(bool requireHostConten
     }
 }
 
+std::shared_ptr<AdData> AdQueue::FirstReadyElement(bool requireHostContent, bool requireAssetContent,
+                                                   const std::function<bool(const AdData& ad)>& wanted)
+{
+    std::lock_guard lock(queueLock);
+    for (int i = 0; i < static_cast<int>(queue.size()); ++i) {
+        const auto& ad = queue[static_cast<std::size_t>(i)];
+        if (wanted(*ad) && IsAdReadyAtIndex(i, false, requireHostContent, requireAssetContent)) return ad;
+    }
+    return nullptr;
+}
+
 void AdQueue::Advance()
 {
     {

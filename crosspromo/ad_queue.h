@@ -15,6 +15,7 @@
 // once. Main thread only; `queueLock` guards each scan and is taken before the download manager's lock.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -45,6 +46,9 @@ public:
     {
         return GetNextReadyQueueElement(requireHostContent, requireAssetContent) != nullptr;
     }
+    // The first ad in inventory order that is ready, allowed and `wanted`, or null; the rotation is left alone.
+    std::shared_ptr<AdData> FirstReadyElement(bool requireHostContent, bool requireAssetContent,
+                                              const std::function<bool(const AdData& ad)>& wanted);
     // The rotation one further (no wrap here: the next request wraps), and one more ad's creatives fetched.
     void Advance();
 

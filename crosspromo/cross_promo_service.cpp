@@ -10,6 +10,7 @@
 #include "core/services/core.h"
 #include "crosspromo/banner.h"
 #include "crosspromo/embedded_square.h"
+#include "crosspromo/interactive_icons_controller.h"
 #include "crosspromo/internal/target_chain.h"
 #include "crosspromo/interstitial.h"
 #include "crosspromo/rewarded.h"
@@ -22,7 +23,7 @@ namespace {
 
 using Utility::ReflectionUtility;
 
-// The web-view units have their ad classes; the others keep inventory only.
+// Every unit but more games (which has its own controller) has its ad class.
 std::shared_ptr<IAdUnitController> MakeShippedController(AdUnit unit, std::shared_ptr<CrossPromoContext> context)
 {
     switch (unit) {
@@ -30,6 +31,7 @@ std::shared_ptr<IAdUnitController> MakeShippedController(AdUnit unit, std::share
     case AdUnit::Banner: return std::make_shared<BannerController>(std::move(context));
     case AdUnit::Interstitial: return std::make_shared<InterstitialController>(std::move(context));
     case AdUnit::Rewarded: return std::make_shared<RewardedController>(std::move(context));
+    case AdUnit::InteractiveIcon: return std::make_shared<InteractiveIconsController>(std::move(context));
     default: return std::make_shared<QueueAdUnitController>(unit, std::move(context));
     }
 }

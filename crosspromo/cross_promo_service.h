@@ -54,8 +54,8 @@ public:
         std::function<std::shared_ptr<IAdUnitController>(AdUnit unit, std::shared_ptr<CrossPromoContext> context)>;
 
     CrossPromoService();
-    // With other controllers for the queue-driven units (the shipped ones: the web-view units' controllers, and
-    // QueueAdUnitController, which hands out no ad, for the units whose ad class is not part of this build).
+    // With other controllers for the queue-driven units (the shipped ones: the embedded square's, the web-view
+    // units' and the interactive icons' controllers).
     explicit CrossPromoService(const ControllerFactory& makeController);
     ~CrossPromoService() override;
     CrossPromoService(const CrossPromoService&) = delete;

@@ -10,6 +10,9 @@
 #include "crosspromo/default_impression_target.h"
 #include "crosspromo/displayed_ad_info.h"
 #include "crosspromo/embedded_square_ad_player.h"
+#include "crosspromo/icon_container.h"
+#include "crosspromo/interactive_icons_ui_overlay.h"
+#include "crosspromo/interactive_icons_ui_single_display.h"
 #include "crosspromo/more_games_records.h"
 #include "crosspromo/qarn/qarn_config_node.h"
 #include "crosspromo/qarn/qarn_impression_target.h"
@@ -17,7 +20,9 @@
 #include "crosspromo/qarn/qarn_waterfall_source.h"
 #include "crosspromo/cross_promo_config_node.h"
 #include "crosspromo/cross_promo_service.h"
+#include "crosspromo/safe_area.h"
 #include "crosspromo/waterfalls_source.h"
+#include "platform/ui/document/visual_tree_asset.h"
 
 namespace Mirvalen::CrossPromo {
 
@@ -238,6 +243,22 @@ void RegisterCrossPromoTypes(Reflection::TypeRegistry& registry)
     Content::RegisterComponent<EmbeddedSquareAdPlayer>(registry, "Mirvalen.CrossPromo.EmbeddedSquareAdPlayer", Module)
         .Field<&EmbeddedSquareAdPlayer::renderTextureResolution>("renderTextureResolution")
         .Field<&EmbeddedSquareAdPlayer::rawImage>("rawImage");
+    // The interactive icons' scene pieces, and the layout element their documents use.
+    Content::RegisterComponent<InteractiveIconsUiSingleDisplay>(registry,
+                                                                "Mirvalen.CrossPromo.InteractiveIconsUiSingleDisplay", Module)
+        .Field<&InteractiveIconsUiSingleDisplay::loadAdAtStart>("loadAdAtStart")
+        .Field<&InteractiveIconsUiSingleDisplay::priority>("priority")
+        .Field<&InteractiveIconsUiSingleDisplay::image>("image")
+        .Field<&InteractiveIconsUiSingleDisplay::canvasGroup>("canvasGroup");
+    Content::RegisterComponent<IconContainer>(registry, "Mirvalen.CrossPromo.IconContainer", Module)
+        .Field<&IconContainer::canvasGroup>("canvasGroup");
+    Content::RegisterComponent<InteractiveIconsUiOverlay>(registry, "Mirvalen.CrossPromo.InteractiveIconsUiOverlay", Module)
+        .Field<&InteractiveIconsUiOverlay::iconCount>("iconCount")
+        .Field<&InteractiveIconsUiOverlay::showIconsOnStart>("showIconsOnStart")
+        .Field<&InteractiveIconsUiOverlay::overrideIconSizeInLayout>("overrideIconSizeInLayout")
+        .Field<&InteractiveIconsUiOverlay::iconSizeInMm>("iconSizeInMm")
+        .Field<&InteractiveIconsUiOverlay::iconLayoutDocument>("iconLayoutDocument");
+    Platform::UI::ElementTypes::Register<SafeArea>(SafeArea::TypeName);
 
     // Known by its own class; a failed start does not fail the framework's.
     registry.Class<CrossPromoService>("Mirvalen.CrossPromo.CrossPromoService", Module)

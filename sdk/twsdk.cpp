@@ -24,6 +24,8 @@
 #include "sdk/ads/rewarded_mechanism.h"
 #include "sdk/consent/sdk_consent_handler.h"
 #include "sdk/services/device_region_mechanism.h"
+#include "sdk/tester/fps_counter.h"
+#include "sdk/tester/tester_gui.h"
 #include "sdk/tracking/analytics_tracker.h"
 #include "sdk/tw_core_modules.h"
 
@@ -243,6 +245,7 @@ void TWSDK::OnCoreInitialization()
     }
     SetCrashKeys();
     CheckAndInitProviders();
+    InitTesterGUI();
     if (const auto social = Mirvalen::Core::GetService<Mirvalen::Social::IFacebookService>()) {
         if (social->IsSdkInitialized()) {
             OnFbInitComplete();
@@ -250,6 +253,19 @@ void TWSDK::OnCoreInitialization()
             run->fbInitialized = Platform::ScopedSubscription(social->SdkInitialized(), [this] { OnFbInitComplete(); });
         }
     }
+}
+
+// The testers' panel comes only with the remote switch, so it waits for the remote values' next answer.
+void TWSDK::InitTesterGUI()
+{
+    const auto remote = RemoteConfig();
+    if (!remote) return;
+    run->testerGuiWait.clear();
+    run->testerGuiWait.emplace_back(remote->RemoteConfigLoadingFailed(), [this] { run->testerGuiWait.clear(); });
+    run->testerGuiWait.emplace_back(remote->RemoteConfigLoadingSucceeded(), [this](const auto&) {
+        run->testerGuiWait.clear();
+        if (GetParameter("TESTER_GUI_ON") == "TRUE") AddChild<TesterGUI>(GetGameObject(), TesterGUI::ObjectName);
+    });
 }
 
 void TWSDK::SetCrashKeys()
@@ -591,6 +607,23 @@ void TWSDK::ShowWifiSettings()
     } catch (const std::exception& error) {
         Log::ErrorFormat("TWSDK :: ShowWifiSettings :: {0}", error.what());
     }
+}
+
+void TWSDK::ShowFPSCounter(float x, float y)
+{
+    auto* sdk = Instance();
+    if (!sdk || sdk->run->fpsCounter) return;
+    auto& object = Platform::GameObject::Create(FPSCounter::ObjectName);
+    object.AddComponent<FPSCounter>().SetPosition(x, y);
+    sdk->run->fpsCounter = &object;
+}
+
+void TWSDK::HideFPSCounter()
+{
+    auto* sdk = Instance();
+    if (!sdk || !sdk->run->fpsCounter) return;
+    Platform::Destroy(*sdk->run->fpsCounter);
+    sdk->run->fpsCounter.Reset();
 }
 
 Platform::Event<>& TWSDK::VideoSuccessEvent() { return AllEvents().videoSuccess; }

@@ -98,6 +98,11 @@ public:
     static void TrackNoRewardedVideo(const std::string& placement);
     // Opens the device's Wi-Fi settings.
     static void ShowWifiSettings();
+    // The testers' frames-per-second counter on its own object "fpsCounter" at (x, y), fractions of the screen from
+    // the top left; nothing when one is shown already. Hiding destroys it. (The testers' panel itself, TesterGUI,
+    // joins as the child "TesterGUI" when a remote answer after the framework's start has "TESTER_GUI_ON" = "TRUE".)
+    static void ShowFPSCounter(float x, float y);
+    static void HideFPSCounter();
 
     // Outcomes of advertisements, raised by the mechanisms on the main thread, never inside the call that asked.
     static Platform::Event<>& VideoSuccessEvent();
@@ -155,6 +160,7 @@ private:
     void SetAdEvents();
     void SetCrashKeys();
     void OnFbInitComplete();
+    void InitTesterGUI();
     friend Platform::Routine WaitBeforeInitAdsProvider(Platform::Ref<TWSDK> sdk);
 
     struct Running {
@@ -180,6 +186,8 @@ private:
         Platform::ScopedSubscription conversionWait;
         Platform::ScopedSubscription conversionForward;
         Platform::ScopedSubscription fbInitialized;
+        std::vector<Platform::ScopedSubscription> testerGuiWait;
+        Platform::Ref<Platform::GameObject> fpsCounter;
     };
     Platform::RuntimeState<Running> run;
 };

@@ -46,8 +46,8 @@ struct RequiredAttribute {};
 
 // Registers the engine types content is built from: Component, GameObject, Transform, Template, the math values
 // (vectors, colours, animation curves), the physics components with their settings, the interface model (rect
-// transforms, canvases and scalers, canvas groups, graphics, buttons, sliders, scroll rects, grid layouts), the
-// camera and renderer, the animator with its controllers and clips (a controller or clip may name its own file by
+// transforms, canvases and scalers, canvas groups, graphics, buttons, sliders, scroll rects, grid layouts, documents
+// with their layout files), the camera and renderer, the animator with its controllers and clips (a controller or clip may name its own file by
 // asset path), and installs RemapRegisteredReferences as the engine's clone remapper.
 // Call once, before the modules that register components.
 void RegisterContentTypes(Reflection::TypeRegistry& registry);

@@ -1,5 +1,5 @@
 // The interface model's content form: what a scene or template file may declare of canvases, rectangles, groups,
-// graphics and controls. Field names are the members' own (platform/ui/).
+// graphics, controls and retained-mode documents. Field names are the members' own (platform/ui/).
 #include "core/content/internal/interface_types.h"
 
 #include "core/content/content_types.h"
@@ -9,6 +9,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/canvas_scaler.h"
+#include "platform/ui/document/ui_document.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/grid_layout_group.h"
 #include "platform/ui/rect_transform.h"
@@ -136,6 +137,78 @@ void RegisterInterfaceTypes(Reflection::TypeRegistry& registry)
         .Field<&GridLayoutGroup::constraint>("constraint")
         .Field<&GridLayoutGroup::constraintCount>("constraintCount");
     RegisterObjectReference<GridLayoutGroup>(registry);
+
+    // The retained-mode document: its layout file's element descriptions, its panel, then its component.
+    registry.Enum<FlexDirection>("Platform.UI.FlexDirection", "Platform")
+        .Member("Column", FlexDirection::Column)
+        .Member("Row", FlexDirection::Row);
+    registry.Enum<Justify>("Platform.UI.Justify", "Platform")
+        .Member("FlexStart", Justify::FlexStart)
+        .Member("Center", Justify::Center)
+        .Member("FlexEnd", Justify::FlexEnd)
+        .Member("SpaceBetween", Justify::SpaceBetween);
+    registry.Enum<Align>("Platform.UI.Align", "Platform")
+        .Member("Stretch", Align::Stretch)
+        .Member("FlexStart", Align::FlexStart)
+        .Member("Center", Align::Center)
+        .Member("FlexEnd", Align::FlexEnd);
+    registry.Enum<PositionType>("Platform.UI.PositionType", "Platform")
+        .Member("Relative", PositionType::Relative)
+        .Member("Absolute", PositionType::Absolute);
+    registry.Enum<DisplayStyle>("Platform.UI.DisplayStyle", "Platform")
+        .Member("Flex", DisplayStyle::Flex)
+        .Member("None", DisplayStyle::None);
+    registry.Enum<Visibility>("Platform.UI.Visibility", "Platform")
+        .Member("Visible", Visibility::Visible)
+        .Member("Hidden", Visibility::Hidden);
+    registry.Enum<PickingMode>("Platform.UI.PickingMode", "Platform")
+        .Member("Position", PickingMode::Position)
+        .Member("Ignore", PickingMode::Ignore);
+    registry.Struct<StyleAsset>("Platform.UI.StyleAsset", "Platform")
+        .Field<&StyleAsset::width>("width")
+        .Field<&StyleAsset::height>("height")
+        .Field<&StyleAsset::position>("position")
+        .Field<&StyleAsset::left>("left")
+        .Field<&StyleAsset::top>("top")
+        .Field<&StyleAsset::right>("right")
+        .Field<&StyleAsset::bottom>("bottom")
+        .Field<&StyleAsset::marginLeft>("marginLeft")
+        .Field<&StyleAsset::marginTop>("marginTop")
+        .Field<&StyleAsset::marginRight>("marginRight")
+        .Field<&StyleAsset::marginBottom>("marginBottom")
+        .Field<&StyleAsset::paddingLeft>("paddingLeft")
+        .Field<&StyleAsset::paddingTop>("paddingTop")
+        .Field<&StyleAsset::paddingRight>("paddingRight")
+        .Field<&StyleAsset::paddingBottom>("paddingBottom")
+        .Field<&StyleAsset::flexGrow>("flexGrow")
+        .Field<&StyleAsset::flexShrink>("flexShrink")
+        .Field<&StyleAsset::flexDirection>("flexDirection")
+        .Field<&StyleAsset::justifyContent>("justifyContent")
+        .Field<&StyleAsset::alignItems>("alignItems")
+        .Field<&StyleAsset::display>("display")
+        .Field<&StyleAsset::visibility>("visibility");
+    registry.Struct<VisualElementAsset>("Platform.UI.VisualElementAsset", "Platform")
+        .Field<&VisualElementAsset::type>("type")
+        .Field<&VisualElementAsset::name>("name")
+        .Field<&VisualElementAsset::classes>("classes")
+        .Field<&VisualElementAsset::style>("style")
+        .Field<&VisualElementAsset::pickingMode>("pickingMode")
+        .Field<&VisualElementAsset::children>("children");
+    registry.Struct<VisualTreeAsset>("Platform.UI.VisualTreeAsset", "Platform")
+        .Field<&VisualTreeAsset::elements>("elements");
+    registry.Enum<PanelScaleMode>("Platform.UI.PanelScaleMode", "Platform")
+        .Member("ConstantPixelSize", PanelScaleMode::ConstantPixelSize)
+        .Member("ConstantPhysicalSize", PanelScaleMode::ConstantPhysicalSize);
+    registry.Struct<PanelSettings>("Platform.UI.PanelSettings", "Platform")
+        .Field<&PanelSettings::scaleMode>("scaleMode")
+        .Field<&PanelSettings::scale>("scale")
+        .Field<&PanelSettings::referenceDpi>("referenceDpi")
+        .Field<&PanelSettings::fallbackDpi>("fallbackDpi")
+        .Field<&PanelSettings::sortingOrder>("sortingOrder");
+    RegisterComponent<UIDocument>(registry, "Platform.UI.UIDocument", "Platform")
+        .Field<&UIDocument::panelSettings>("panelSettings")
+        .Field<&UIDocument::visualTreeAsset>("visualTreeAsset");
+    RegisterObjectReference<UIDocument>(registry);
 
     // The particle stand-in that interface effects burst.
     RegisterComponent<ParticleSystem>(registry, "Platform.ParticleSystem", "Platform");

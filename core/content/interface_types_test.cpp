@@ -6,6 +6,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/canvas_scaler.h"
+#include "platform/ui/document/ui_document.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
@@ -89,6 +90,48 @@ TEST_F(InterfaceContentTest, ATemplateDeclaresCanvasesGraphicsAndControlsThatCop
     EXPECT_EQ(list[1].text, "PLAY");
     EXPECT_EQ(list[1].fontSize, 36);
     EXPECT_EQ(list[2].texture, "Ui/Track");
+}
+
+TEST_F(InterfaceContentTest, ADocumentNamesItsLayoutFileWhoseElementsSetOnlyWhatTheyName)
+{
+    directory.Write(Platform::Application::DataPath() / "Ui/icons.json", R"({"elements": [
+      {"name": "Bar", "classes": ["bar"], "pickingMode": "Ignore",
+       "style": {"flexDirection": "Row", "justifyContent": "FlexEnd", "height": 60, "marginTop": 4},
+       "children": [
+         {"classes": ["icon"], "style": {"width": 50, "height": 50, "visibility": "Hidden"}},
+         {"classes": ["icon"], "style": {"position": "Absolute", "right": 0, "display": "None"}}
+       ]}
+    ]})");
+    directory.Write(Platform::Application::DataPath() / "Templates/overlay.json", R"({
+      "name": "Overlay",
+      "components": [{"type": "Platform.UI.UIDocument", "visualTreeAsset": "Ui/icons.json",
+                      "panelSettings": {"scaleMode": "ConstantPhysicalSize", "referenceDpi": 160, "sortingOrder": 3}}]
+    })");
+    Content::ContentLoader loader(Platform::Application::DataPath());
+    Platform::GameObject& overlay = Platform::Instantiate(loader.LoadTemplate("Templates/overlay.json")->Root());
+
+    auto* document = overlay.GetComponent<Platform::UI::UIDocument>();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->panelSettings.scaleMode, Platform::UI::PanelScaleMode::ConstantPhysicalSize);
+    EXPECT_EQ(document->panelSettings.referenceDpi, 160.0f);
+    EXPECT_EQ(document->GetPanel().Settings().sortingOrder, 3);
+    Platform::UI::VisualElement* bar = document->RootVisualElement().Q("Bar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetClasses(), (std::vector<std::string>{"bar"}));
+    EXPECT_EQ(bar->pickingMode, Platform::UI::PickingMode::Ignore);
+    EXPECT_EQ(bar->style.flexDirection, Platform::UI::FlexDirection::Row);
+    EXPECT_EQ(bar->style.justifyContent, Platform::UI::Justify::FlexEnd);
+    EXPECT_EQ(bar->style.height, 60.0f);
+    EXPECT_FALSE(bar->style.width.has_value()) << "not named: automatic";
+    EXPECT_EQ(bar->style.marginTop, 4.0f);
+    EXPECT_EQ(bar->style.flexShrink, 1.0f) << "not named: the default";
+    const auto icons = document->RootVisualElement().Query({}, "icon");
+    ASSERT_EQ(icons.size(), 2u);
+    EXPECT_EQ(icons[0]->style.width, 50.0f);
+    EXPECT_EQ(icons[0]->style.visibility, Platform::UI::Visibility::Hidden);
+    EXPECT_EQ(icons[1]->style.position, Platform::UI::PositionType::Absolute);
+    EXPECT_EQ(icons[1]->style.right, 0.0f);
+    EXPECT_EQ(icons[1]->style.display, Platform::UI::DisplayStyle::None);
 }
 
 } // namespace

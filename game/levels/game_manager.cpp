@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "game/dailyreward/push_notifications_manager.h"
 #include "game/economy/banners.h"
 #include "game/levels/level_loader.h"
 #include "game/levels/level_manager.h"
@@ -84,7 +85,19 @@ void GameManager::Awake()
 void GameManager::Start()
 {
     if (auto* menu = FindSeam<IMenuPanels>()) menu->ShowPanelBasedOnName("LOADING_PANEL");
+    if (auto notifications = PushNotificationsManager::Instance) {
+        notifications->InitializeManager();
+        // In review mode the manager gets no pause or focus at all.
+        if (notifications->CheckReviewMode()) notifications->GetGameObject().SetActive(false);
+    }
     SetLives(StartingLives);
+}
+
+void GameManager::OnDestroy()
+{
+    if (auto notifications = PushNotificationsManager::Instance; notifications && !notifications->CheckReviewMode()) {
+        notifications->Deinitialize();
+    }
 }
 
 std::string GameManager::StoryStart() const

@@ -1,7 +1,8 @@
 // GameManager: the rules of a running level — the optional countdown, three lives, the reward, the one end of a
 // level with success or a failure kind, the unlocking of the next level, the rate-us decision and the end panel.
 // The rate-us schedule (first show, interval, allowed) is the ads glue's (Banners); without it no rating is asked.
-// A scene component of the game scene; the last one created is `instance`.
+// A scene component of the game scene; the last one created is `instance`. Its start initialises the daily reward's
+// notifications (switched off altogether in review mode), and its end deinitialises them.
 //
 //   auto rules = Rovanta::GameManager::instance;
 //   rules->isLevelStarted = true;                           // the drive control starts the level
@@ -96,6 +97,7 @@ protected:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
     void ShowPanel(const char* name);

@@ -202,7 +202,7 @@ void InputSystem::PointerDown(int id, Vector2 at)
 {
     // A second down for a finger that is still down lifts it first, as a device that lost an up would.
     if (FindTouch(id)) PointerUp(id, at);
-    touches.push_back({id, at, {}, TouchPhase::Began});
+    touches.push_back({id, at, {}, TouchPhase::Began, at});
 
     GameObject* hit = UI::RaycastTopmost(at);
     PointerTargets targets{id, at, at, HandlerObject<IPointerDownHandler>(hit), HandlerObject<IDragHandler>(hit),

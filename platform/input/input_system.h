@@ -41,6 +41,7 @@ struct Touch {
     Vector2 position{};      // screen pixels
     Vector2 deltaPosition{}; // since the last frame
     TouchPhase phase = TouchPhase::Began;
+    Vector2 pressPosition{}; // where the finger went down
 };
 
 class InputSystem {

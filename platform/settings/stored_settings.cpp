@@ -79,7 +79,26 @@ std::shared_ptr<StoredSettings> StoredSettings::Install(std::shared_ptr<StoredSe
 
 StoredSettings::StoredSettings(std::filesystem::path file) : file(std::move(file)) {}
 
-StoredSettings::~StoredSettings() = default;
+// The changed values as they were when a write began: the write runs without `mutex`, so reads and sets go on.
+struct StoredSettings::Snapshot {
+    struct Entry {
+        std::string key;
+        std::optional<Internal::StoredValue> value; // none: the key was deleted
+    };
+    bool deleteAll = false;
+    std::vector<Entry> entries;
+};
+
+StoredSettings::~StoredSettings()
+{
+    {
+        std::lock_guard lock(mutex);
+        closing = true;
+    }
+    writerWake.notify_one();
+    // The writer finishes a requested write first: what was asked for is on disk before the file closes.
+    if (writer.joinable()) writer.join();
+}
 
 void StoredSettings::OpenFile()
 {
@@ -159,17 +178,39 @@ std::string StoredSettings::GetString(std::string_view key, std::string_view def
     return Get(key, std::string(defaultValue));
 }
 
+void StoredSettings::MarkChanged(std::string_view key)
+{
+    if (!changedKeys.contains(key)) changedKeys.emplace(key);
+}
+
 void StoredSettings::Set(std::string_view key, Internal::StoredValue value)
 {
     std::lock_guard lock(mutex);
     if (auto found = values.find(key); found != values.end()) found->second = std::move(value);
     else values.emplace(std::string(key), std::move(value));
-    if (!changedKeys.contains(key)) changedKeys.emplace(key);
+    MarkChanged(key);
 }
 
 void StoredSettings::SetInt(std::string_view key, int value) { Set(key, value); }
 void StoredSettings::SetFloat(std::string_view key, float value) { Set(key, value); }
-void StoredSettings::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+
+void StoredSettings::SetString(std::string_view key, std::string_view value)
+{
+    {
+        std::lock_guard lock(mutex);
+        // A string rewritten in place keeps its buffer: a large value rewritten often (a queue of records) costs a
+        // copy, not a fresh allocation whose pages fault in on every write. One that shrank to a fraction of its
+        // buffer gets a buffer of its own size instead of holding on to the old one.
+        const auto found = values.find(key);
+        std::string* text = found != values.end() ? std::get_if<std::string>(&found->second) : nullptr;
+        if (text != nullptr && value.size() >= text->capacity() / 4) {
+            text->assign(value);
+            MarkChanged(key);
+            return;
+        }
+    }
+    Set(key, std::string(value));
+}
 
 bool StoredSettings::HasKey(std::string_view key) const
 {
@@ -183,7 +224,7 @@ void StoredSettings::DeleteKey(std::string_view key)
     const auto found = values.find(key);
     if (found == values.end()) return;
     values.erase(found);
-    if (!changedKeys.contains(key)) changedKeys.emplace(key);
+    MarkChanged(key);
 }
 
 void StoredSettings::DeleteAll()
@@ -194,38 +235,99 @@ void StoredSettings::DeleteAll()
     deleteAllPending = true;
 }
 
-bool StoredSettings::Save()
+StoredSettings::Snapshot StoredSettings::TakeSnapshot()
+{
+    Snapshot snapshot;
+    snapshot.deleteAll = std::exchange(deleteAllPending, false);
+    snapshot.entries.reserve(changedKeys.size());
+    for (const std::string& key : changedKeys) {
+        const auto found = values.find(key);
+        snapshot.entries.push_back({key, found != values.end() ? std::optional(found->second) : std::nullopt});
+    }
+    changedKeys.clear();
+    return snapshot;
+}
+
+bool StoredSettings::WriteChanges()
 {
     std::string failure;
     {
-        std::lock_guard lock(mutex);
-        if (!deleteAllPending && changedKeys.empty()) return true;
-        if (!database && !ReopenForSave()) {
-            failure = "the store is kept in memory only";
-        } else {
-            std::vector<Internal::SqliteStore::Change> changes;
-            changes.reserve(changedKeys.size());
-            for (const std::string& key : changedKeys) {
-                const auto found = values.find(key);
-                changes.push_back({key, found != values.end() ? &found->second : nullptr});
+        std::lock_guard order(writeOrder);
+        Snapshot snapshot;
+        {
+            std::lock_guard lock(mutex);
+            if (!deleteAllPending && changedKeys.empty()) return true;
+            if (!database && !ReopenForSave()) {
+                failure = "the store is kept in memory only";
+            } else {
+                snapshot = TakeSnapshot();
+                writing = true;
             }
-            if (database->Write(deleteAllPending, changes, failure)) {
-                changedKeys.clear();
-                deleteAllPending = false;
-                return true;
+        }
+        if (failure.empty()) {
+            std::vector<Internal::SqliteStore::Change> changes;
+            changes.reserve(snapshot.entries.size());
+            for (const auto& entry : snapshot.entries) {
+                changes.push_back({entry.key, entry.value ? &*entry.value : nullptr});
+            }
+            const bool written = database->Write(snapshot.deleteAll, changes, failure);
+            std::lock_guard lock(mutex);
+            writing = false;
+            if (written) return true;
+            // The keys are marked again, not their copied values restored: the store holds the newest value of each,
+            // and a DeleteAll since then has already marked the file for clearing.
+            if (snapshot.deleteAll) deleteAllPending = true;
+            for (auto& entry : snapshot.entries) {
+                if (!changedKeys.contains(entry.key)) changedKeys.emplace(std::move(entry.key));
             }
         }
     }
-    // Logged outside the lock: a log listener may read the settings.
+    // Logged outside the locks: a log listener may read the settings.
     EngineLog::Error("Stored settings could not be saved to '" + file.string() + "': " + failure +
                      "; the changes are kept for the next save");
     return false;
 }
 
+bool StoredSettings::Save() { return WriteChanges(); }
+
+void StoredSettings::SaveInBackground()
+{
+    bool writeHere = false;
+    {
+        std::lock_guard lock(mutex);
+        if (!deleteAllPending && changedKeys.empty()) return;
+        backgroundRequested = true;
+        if (!writer.joinable()) {
+            try {
+                writer = std::thread([this] { RunWriter(); });
+            } catch (const std::system_error&) {
+                // No thread to be had: the changes still go to disk, on this thread.
+                backgroundRequested = false;
+                writeHere = true;
+            }
+        }
+    }
+    if (writeHere) WriteChanges();
+    else writerWake.notify_one();
+}
+
+void StoredSettings::RunWriter()
+{
+    std::unique_lock lock(mutex);
+    for (;;) {
+        writerWake.wait(lock, [this] { return backgroundRequested || closing; });
+        if (!backgroundRequested) return;
+        backgroundRequested = false;
+        lock.unlock();
+        WriteChanges();
+        lock.lock();
+    }
+}
+
 bool StoredSettings::HasUnsavedChanges() const
 {
     std::lock_guard lock(mutex);
-    return deleteAllPending || !changedKeys.empty();
+    return deleteAllPending || !changedKeys.empty() || writing;
 }
 
 } // namespace Platform

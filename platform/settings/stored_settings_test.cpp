@@ -7,11 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <bit>
 #include <chrono>
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -396,10 +398,13 @@ TEST_F(StoredSettingsTest, KillDuringALargeSaveLeavesTheOldOrTheNewStateNeverAMi
 {
     constexpr int keys = 400;
     const std::string padding(4096, '.');
-    // The kill lands at different points of the second save; the outcome must be whole either way.
+    // The kill lands at different points of the second save, made on the calling thread or by the writer thread; the
+    // outcome must be whole either way.
+    for (bool background : {false, true})
     for (int delay : {0, 200, 1000, 3000, 10000, 30000}) {
-        SCOPED_TRACE(delay);
-        const auto file = directory.Root() / ("kill" + std::to_string(delay) + ".sqlite");
+        SCOPED_TRACE((background ? "in the background, " : "") + std::to_string(delay));
+        const auto file =
+            directory.Root() / ("kill" + std::to_string(delay) + (background ? "b" : "") + ".sqlite");
         RunAndKill(
             [&](const std::function<void()>& signal) {
                 auto settings = StoredSettings::Open(file);
@@ -408,7 +413,8 @@ TEST_F(StoredSettingsTest, KillDuringALargeSaveLeavesTheOldOrTheNewStateNeverAMi
                 for (int i = 0; i < keys; ++i) settings->SetString("p1#chunk_0_" + std::to_string(i), "new" + padding);
                 settings->SetInt("new only", 1);
                 signal();
-                settings->Save();
+                if (background) settings->SaveInBackground();
+                else settings->Save();
             },
             1, std::chrono::microseconds(delay));
 
@@ -450,6 +456,152 @@ TEST_F(StoredSettingsTest, ConcurrentSettersAndSaversLoseNoValue)
             EXPECT_EQ(settings->GetInt("t" + std::to_string(t) + "_" + std::to_string(k), -1), k);
         }
     }
+}
+
+// The store with its writer thread; the name puts these tests in the ThreadSanitizer suite.
+class StoredSettingsThreadTest : public StoredSettingsTest {
+protected:
+    using Fault = Testing::FaultyVfs::Fault;
+
+    // Waits, for a few seconds at most, until `done`: the writer thread works in its own time.
+    static bool Eventually(const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+};
+
+TEST_F(StoredSettingsThreadTest, WhileABackgroundWriteRunsReadsAndSetsGoOnAndSaveWaitsForIt)
+{
+    Testing::FaultyVfs device(Fault::None);
+    auto settings = Open();
+    settings->SetInt("coinsAmount", 1);
+    settings->SetString("MP_IMP_LIST", "[]");
+    ASSERT_TRUE(settings->Save());
+
+    device.SetFault(Fault::StalledWrites);
+    settings->SetInt("coinsAmount", 2);
+    settings->SetString("MP_IMP_LIST", "[{\"seq\":1}]");
+    settings->SaveInBackground();
+    ASSERT_TRUE(device.WaitForStalledWrite());
+    EXPECT_TRUE(settings->HasUnsavedChanges()) << "the changes are not on disk while their write is under way";
+    EXPECT_EQ(settings->GetInt("coinsAmount"), 2);
+    settings->SetInt("coinsAmount", 3);
+    settings->DeleteKey("MP_IMP_LIST");
+
+    auto saved = std::async(std::launch::async, [&] { return settings->Save(); });
+    EXPECT_EQ(saved.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout)
+        << "a Save must not write past a background write under way";
+    device.SetFault(Fault::None);
+    EXPECT_TRUE(saved.get());
+    EXPECT_FALSE(settings->HasUnsavedChanges());
+    settings.reset();
+
+    auto reopened = Open();
+    EXPECT_EQ(reopened->GetInt("coinsAmount"), 3) << "the Save's values are the last to reach the file";
+    EXPECT_FALSE(reopened->HasKey("MP_IMP_LIST"));
+    EXPECT_EQ(log.Count(LogType::Error), 0u);
+}
+
+TEST_F(StoredSettingsThreadTest, BackgroundWritesAndSavesInterleavedLeaveTheNewestValues)
+{
+    auto settings = Open();
+    std::atomic<bool> stop = false;
+    std::atomic<bool> wentBack = false;
+    std::thread reader([&] {
+        for (int last = 0; !stop;) {
+            const int round = settings->GetInt("round");
+            if (round < last) wentBack = true;
+            last = round;
+            (void)settings->GetString("queue").size();
+        }
+    });
+    constexpr int rounds = 60;
+    for (int round = 1; round <= rounds; ++round) {
+        settings->SetString("queue", std::string(256 * 1024, static_cast<char>('a' + round % 26)));
+        settings->SetInt("round", round);
+        settings->SaveInBackground();
+        if (round % 5 == 0) {
+            settings->SetInt("saved round", round);
+            ASSERT_TRUE(settings->Save()) << round;
+        }
+    }
+    ASSERT_TRUE(Eventually([&] { return !settings->HasUnsavedChanges(); }));
+    stop = true;
+    reader.join();
+    EXPECT_FALSE(wentBack);
+    settings.reset();
+
+    auto reopened = Open();
+    EXPECT_EQ(reopened->GetInt("round"), rounds);
+    EXPECT_EQ(reopened->GetInt("saved round"), rounds);
+    EXPECT_EQ(reopened->GetString("queue"), std::string(256 * 1024, static_cast<char>('a' + rounds % 26)));
+    EXPECT_EQ(log.Count(LogType::Error), 0u);
+}
+
+TEST_F(StoredSettingsThreadTest, FailedBackgroundWriteMarksItsKeysChangedAgain)
+{
+    for (bool deleteAll : {false, true}) {
+        SCOPED_TRACE(deleteAll ? "after a DeleteAll" : "plain changes");
+        std::filesystem::remove_all(File());
+        Testing::FaultyVfs device(Fault::None);
+        {
+            auto settings = Open();
+            settings->SetInt("coinsAmount", 1);
+            settings->SetInt("old", 1);
+            ASSERT_TRUE(settings->Save());
+        }
+        auto settings = Open();
+        if (deleteAll) settings->DeleteAll();
+        settings->SetInt("coinsAmount", 2);
+        settings->SetString("Unlocked_Level_Index", "4");
+
+        device.SetFault(Fault::StalledWrites);
+        settings->SaveInBackground();
+        ASSERT_TRUE(device.WaitForStalledWrite());
+        settings->SetInt("coinsAmount", 3); // newer than the copy under way
+        log.Clear();
+        device.SetFault(Fault::DiskFull);
+        EXPECT_FALSE(settings->Save()) << "the background write failed, and so does this one";
+        // The writer thread logs its failure after letting the Save in.
+        EXPECT_TRUE(Eventually([&] { return log.Count(LogType::Error) >= 2; }));
+        EXPECT_EQ(log.Count(LogType::Error), 2u) << "one error per failed write";
+        EXPECT_TRUE(log.Contains(LogType::Error, "could not be saved"));
+        EXPECT_TRUE(settings->HasUnsavedChanges());
+        EXPECT_EQ(settings->GetInt("coinsAmount"), 3);
+
+        device.SetFault(Fault::None);
+        EXPECT_TRUE(settings->Save());
+        settings.reset();
+        auto reopened = Open();
+        EXPECT_EQ(reopened->GetInt("coinsAmount"), 3);
+        EXPECT_EQ(reopened->GetString("Unlocked_Level_Index"), "4");
+        EXPECT_EQ(reopened->HasKey("old"), !deleteAll);
+    }
+}
+
+TEST_F(StoredSettingsThreadTest, ClosingTheStoreFinishesTheRequestedWrites)
+{
+    Testing::FaultyVfs device(Fault::None);
+    auto settings = Open();
+    device.SetFault(Fault::StalledWrites);
+    settings->SetString("MP_IMP_LIST", "first");
+    settings->SaveInBackground();
+    ASSERT_TRUE(device.WaitForStalledWrite());
+    settings->SetString("MP_IMP_LIST", "second");
+    settings->SetInt("coinsAmount", 7);
+    settings->SaveInBackground(); // waits behind the write under way
+    device.SetFault(Fault::None);
+    settings.reset();
+
+    auto reopened = Open();
+    EXPECT_EQ(reopened->GetString("MP_IMP_LIST"), "second");
+    EXPECT_EQ(reopened->GetInt("coinsAmount"), 7);
+    EXPECT_EQ(log.Count(LogType::Error), 0u);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "platform/vendors/simulated_vendors.h"
 
+#include "platform/notifications/local_notifications.h"
 #include "platform/vendors/ad_quality_platform.h"
 #include "platform/vendors/advertising_id_provider.h"
 #include "platform/vendors/android_activity.h"
+#include "platform/vendors/android_main_thread.h"
 #include "platform/vendors/analytics_platform.h"
 #include "platform/vendors/attribution_platform.h"
 #include "platform/vendors/audience_network_settings.h"
@@ -10,6 +12,7 @@
 #include "platform/vendors/crash_reporting_platform.h"
 #include "platform/vendors/device_information.h"
 #include "platform/vendors/display_metrics.h"
+#include "platform/vendors/mediation_integration.h"
 #include "platform/vendors/mediation_platform.h"
 #include "platform/vendors/moloco_privacy.h"
 #include "platform/vendors/native_advertisements.h"
@@ -39,6 +42,9 @@ void ResetSimulatedVendors()
     AttributionPlatform::getInstance().Reset();
     MediationPlatform::Agent().Reset();
     AndroidActivity::currentActivity().Reset();
+    AndroidMainThread::getMainLooperThread().Reset();
+    MediationIntegration::Helper().Reset();
+    LocalNotifications::Current().Reset();
 }
 
 } // namespace Platform::Vendors

@@ -10,6 +10,7 @@
 #include "platform/input/input_system.h"
 #include "platform/main_thread.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/immediate_gui.h"
 #include "platform/ui/screen.h"
 #include "platform/view/internal/gl_renderer.h"
 #include "platform/view/internal/scene_shapes.h"
@@ -209,6 +210,8 @@ void Window::Draw()
         if (canvas->renderMode == RenderMode::WorldSpace) continue;
         parts->renderer->DrawCanvas(canvas->GetDrawList(), parts->width, parts->height);
     }
+    // The immediate-mode buttons and labels go over every canvas, their labels centred as the engine draws them.
+    parts->renderer->DrawCanvas(UI::ImmediateGui::GetDrawList(), parts->width, parts->height, /*centredTexts=*/true);
     // Finishing here makes the time the drawing's own, not the next swap's.
     glFinish();
     parts->lastDrawSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -1,8 +1,9 @@
 // Window: the desktop view of the game — a window with an OpenGL 3.3 core context that draws, each frame, the scene
 // from the main camera (the colliders of the layers it sees as lit, coloured shapes under the sun and the ambient
 // gradient, cleared to its colour or, for a skybox, to the ambient sky colour, with the text meshes over it) and
-// then every canvas's draw list in draw order, and that turns the mouse into one touch, the arrow keys (and the
-// letter, digit, space and return keys) into the keys the game reads, and Escape into the back key.
+// then every canvas's draw list in draw order and over them the immediate-mode GUI's (platform/ui/immediate_gui.h),
+// and that turns the mouse into one touch, the arrow keys (and the letter, digit, space and return keys) into the
+// keys the game reads, and Escape into the back key.
 //
 //   // given: Platform::InputSystem& input; bool running;
 //   std::string whyNot;

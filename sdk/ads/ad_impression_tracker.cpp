@@ -241,11 +241,14 @@ void AdImpressionTracker::SerializeImpressions()
     const auto settings = Platform::StoredSettings::Current();
     if (impressionList.empty()) {
         settings->DeleteKey(ImpressionListKey);
+        run->serializedQueue = {};
         return;
     }
     std::size_t length = 2;
     for (const auto& record : impressionList) length += record.size() + 1;
-    std::string text;
+    // Kept between rewrites: a queue of thousands is megabytes, and a fresh buffer each time faults in every page.
+    std::string& text = run->serializedQueue;
+    text.clear();
     text.reserve(length);
     text.push_back('[');
     for (std::size_t i = 0; i < impressionList.size(); ++i) {
@@ -365,7 +368,10 @@ void AdImpressionTracker::TrackImpression(ImpressionDictionary impressionDict, c
                      " impressions wait for upload");
     }
     SerializeImpressions();
-    Platform::StoredSettings::Current()->Save();
+    // The whole queue is rewritten per impression; with thousands waiting its write takes longer than a frame, so it
+    // goes to the store's writer thread. The application's synchronous save on pause and quit writes whatever that
+    // thread has not written yet.
+    Platform::StoredSettings::Current()->SaveInBackground();
     StartSending();
 }
 

@@ -10,7 +10,8 @@
 //   tracker.TrackImpression({{"adUnit", std::string("interstitial")}}, "IronSource", 0.012);
 //
 // The queue of unsent records is kept in the stored setting "MP_IMP_LIST" (a JSON array, rewritten after every change
-// and deleted when empty) and survives restarts; "TW_LIFETIME_REVENUE" keeps the total. A failed upload (no answer,
+// and deleted when empty) and survives restarts; "TW_LIFETIME_REVENUE" keeps the total. Each impression has the
+// stored settings saved in the background (the queue's write may outlast a frame), never on the calling thread. A failed upload (no answer,
 // or a code other than 200) is retried after 1, 8, 27 ... s of real time — a game paused by its time scale still
 // uploads — with the same record and a fresh "request_timestamp"; any answer with code 200 ends the record's life.
 // The server's base address (up to "/send-data/") is a setting, ServerAddress(); https peers are verified. The queue
@@ -106,6 +107,7 @@ private:
         std::vector<Platform::ScopedSubscription> core;
         Platform::ScopedSubscription remoteLoaded;
         bool queueWarned;
+        std::string serializedQueue; // the buffer the stored queue is written from
     };
     Platform::RuntimeState<Running> run;
 };

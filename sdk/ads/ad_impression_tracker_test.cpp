@@ -374,6 +374,31 @@ TEST_F(AdImpressionTrackerTest, TheQueueSurvivesARestart)
     EXPECT_EQ(sequence, (Strings{"1", "2", "3"}));
 }
 
+TEST_F(AdImpressionTrackerTest, EveryImpressionReachesTheFileWithoutASaveOnTheCallingThread)
+{
+    AdImpressionTracker::SetServerAddress(RefusingAddress());
+    StartServices();
+    auto& tracker = MakeTracker();
+    for (int i = 1; i <= 3; ++i) Track(tracker, i, 0.2);
+    // The store's writer thread saves the queue; nobody calls Save here.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Stored().HasUnsavedChanges() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(Stored().HasUnsavedChanges());
+    // What a process started now would read from the file.
+    const auto fromFile = Platform::StoredSettings::Open(Stored().File());
+    const auto stored = Json::GetPropertyTreeFromJson(fromFile->GetString(AdImpressionTracker::ImpressionListKey));
+    ASSERT_TRUE(stored->HasSequentialLayout());
+    Strings sequence;
+    for (const auto& entry : stored->PropertyTrees()) {
+        sequence.push_back(Field(Json::GetJsonFromPropertyTree(*entry.value), "seq"));
+    }
+    EXPECT_EQ(sequence, (Strings{"1", "2", "3"}));
+    EXPECT_EQ(fromFile->GetString(AdImpressionTracker::LifetimeRevenueKey),
+              Stored().GetString(AdImpressionTracker::LifetimeRevenueKey));
+}
+
 TEST_F(AdImpressionTrackerTest, ACorruptStoredQueueStartsEmptyAndIsOverwrittenByTheNextImpression)
 {
     struct Row {

@@ -13,13 +13,14 @@
 #   function it calls, a type it stands for); each becomes a static member of the class (or a member type), so it
 #   may also replace a shared placeholder of the same name. Given lines in a row are one text, so a declaration may
 #   run over several;
-# - a line that opens with `{"` is a content document (JSON), shown beside the code and not compiled;
+# - a line that opens with `{"` starts a content document (JSON), shown beside the code and not compiled; it runs
+#   over the following lines until its braces close;
 # - `...` standing alone (`{ ... }`, `if (ready) ...;`) marks code left out and compiles as nothing;
 # - everything else is compiled as written; errors point at the header's own line.
 FNR == 1 {
     count++
     path[count] = substr(FILENAME, length(root) + 2)
-    inComment = 1; inBlock = 0; blockDone = 0; depth = 0; nsDepth = 0; declDepth = -1
+    inComment = 1; inBlock = 0; blockDone = 0; depth = 0; nsDepth = 0; declDepth = -1; jsonDepth = 0
     givenCount[count] = 0; lineCount[count] = 0; declCount[count] = 0; nsCount[count] = 0
     delete seen
 }
@@ -35,7 +36,8 @@ inComment && /^\/\// {
             givenText[count] = givenText[count] " " text
             next
         }
-        if (text ~ /^\{"/) next
+        if (jsonDepth > 0) { jsonDepth += Braces(text); next }
+        if (text ~ /^\{"/) { jsonDepth = Braces(text); next }
         text = Elide(text)
         # A declaration runs until its braces close (a function's body may open on the next line).
         if (declDepth < 0 && IsDeclaration(text)) { declDepth = 0; declOpened = 0 }
