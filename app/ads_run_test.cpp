@@ -1,7 +1,7 @@
 // The advertisement glue in the shipped game, started as rovanta starts it: the game scene carries the single door
-// to advertisements, and with the SDK facade as it ships (no mechanism yet) a rewarded request is refused at the end
-// of the frame without muting the game or stopping its countdown. The bonus-level offer's video button and the
-// cross-promotion square are the shipped scene's own.
+// to advertisements, and while the shipped network has no video for a placement (the test caps it there) a rewarded
+// request is refused at the end of the frame without muting the game or stopping its countdown. The bonus-level
+// offer's video button and the cross-promotion square are the shipped scene's own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +22,7 @@
 #include "platform/settings/stored_settings.h"
 #include "platform/vendors/analytics_platform.h"
 #include "platform/vendors/crash_reporting_platform.h"
+#include "platform/vendors/mediation_platform.h"
 #include "sdk/twsdk.h"
 
 namespace {
@@ -32,11 +33,21 @@ using Quorvex::Tidewell::TWSDK;
 class AdsRunTest : public Rovanta::Testing::CourseSession {
 protected:
     ~AdsRunTest() override { AdFacade::Install(nullptr); }
+
+    // The shipped network has no video for the placement, however far its start has come.
+    static void NoVideoFor(const std::string& placement)
+    {
+        auto& network = Platform::Vendors::MediationPlatform::Agent();
+        auto settings = network.Settings();
+        settings.cappedPlacements.insert(placement);
+        network.Configure(settings);
+    }
 };
 
 TEST_F(AdsRunTest, ARewardedRequestWithNoVideoFailsAtTheEndOfTheFrameAndLeavesTheGameAsItWas)
 {
     ASSERT_TRUE(StartCourse(0));
+    NoVideoFor("VIDEO_FOR_BONUSLVL");
     const auto banners = Banners::instance;
     ASSERT_TRUE(banners) << "the game scene carries the ads glue";
     auto rules = GameManager::instance;
@@ -59,6 +70,7 @@ TEST_F(AdsRunTest, ARewardedRequestWithNoVideoFailsAtTheEndOfTheFrameAndLeavesTh
 TEST_F(AdsRunTest, TheBonusOfferStaysCoveredWithoutAVideoAndOneRewardLoadsTheBonusLevelOnce)
 {
     ASSERT_TRUE(StartCourse(0));
+    NoVideoFor("VIDEO_FOR_BONUSLVL");
     auto* offer = Platform::FindObjectOfType<LoadBonusLevel>();
     ASSERT_TRUE(offer && offer->blocker && offer->blocker->GetTransform().Parent());
     // The video button is the one the offer's cover lies over (the other panels have video buttons of their own).

@@ -1,10 +1,11 @@
 // Cross-promotion in the shipped game, started as rovanta starts it: the simulated device's remote patch points the
 // shipped ad-server connector at a loopback ad server, whose queue answer brings an interstitial's host page and
-// video into the cache; an ad consumer takes the interstitial from the cross-promotion service, the device's web
-// view shows it, and its impression reaches the ad server. (The SDK's interstitial mechanism is the consumer meant
-// here; until it exists, the test stands in for it through IAd.) The game's own square, on the shipped scene, plays
-// the ad server's video once the level rules show the cross-promotion frame. The interactive-icon unit, whose queue
-// the connector never fills, hands out nothing, and an icon display waits hidden.
+// video into the cache; with the remote interstitial interval at 1, the game's interstitial request through the SDK
+// facade is the interstitial mechanism's cross-promotion turn: it takes the interstitial from the cross-promotion
+// service, the device's web view shows it, its impression reaches the ad server and its close reaches the game. The
+// game's own square, on the shipped scene, plays the ad server's video once the level rules show the
+// cross-promotion frame. The interactive-icon unit, whose queue the connector never fills, hands out nothing, and an
+// icon display waits hidden.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -27,8 +28,11 @@
 #include "platform/ui/document/visual_tree_asset.h"
 #include "platform/ui/graphic.h"
 #include "platform/vendors/device_information.h"
+#include "platform/vendors/mediation_platform.h"
 #include "platform/vendors/remote_config_platform.h"
 #include "platform/vendors/web_view_ads.h"
+#include "sdk/ads/ads_provider.h"
+#include "sdk/twsdk.h"
 #include "testing/qarn_test_server.h"
 
 namespace Rovanta::Testing {
@@ -38,15 +42,17 @@ using Mirvalen::CrossPromo::AdUnit;
 using Mirvalen::CrossPromo::CrossPromoService;
 using Platform::Vendors::WebViewAds;
 using Platform::Vendors::WebViewClass;
+using Quorvex::Tidewell::TWSDK;
 using QarnServer = ::Testing::QarnTestServer;
 
-// The device's remote patch: the shipped one, and the ad server's address.
-void PointTheConnectorAt(const QarnServer& adServer)
+// The device's remote values: the shipped patch with the ad server's address, and the test's own values.
+void PointTheConnectorAt(const QarnServer& adServer, std::vector<Platform::Vendors::RemoteConfigEntry> values = {})
 {
+    values.insert(values.begin(),
+                  {"CORE_CONFIG_DIFF", R"({"CoreAssets":{"timeout":45000},"CrossPromo.Qarn":{"serviceUrl":")" +
+                                           adServer.ServiceUrl() + R"("}})"});
     Platform::Vendors::RemoteConfigPlatform::getInstance().ScriptNextFetch(
-        {.replaceEntries = true,
-         .entries = {{"CORE_CONFIG_DIFF", R"({"CoreAssets":{"timeout":45000},"CrossPromo.Qarn":{"serviceUrl":")" +
-                                              adServer.ServiceUrl() + R"("}})"}}});
+        {.replaceEntries = true, .entries = std::move(values)});
 }
 
 std::string Application()
@@ -77,7 +83,8 @@ protected:
             R"({"html":")" + adServer.http.Url("/cr/host.html") + R"(","video":")" + adServer.http.Url("/cr/v1.mp4") +
                 R"("})");
         adServer.AnswerQueue({200}, QarnServer::Queue(Application(), {{"interstitial", "[" + interstitial + "]"}}));
-        PointTheConnectorAt(adServer);
+        // Every interstitial request is a cross-promotion turn.
+        PointTheConnectorAt(adServer, {{"QarnInterstitialInterval", "1"}});
     }
     ~CrossPromoRunTest() override { WebViewAds::getInstance().Reset(); }
 
@@ -94,21 +101,31 @@ TEST_F(CrossPromoRunTest, AnInterstitialFromTheAdServersQueueIsShownByTheWebView
     ASSERT_TRUE(pump.FramesUntil([&] { return service->IsAdAvailable(AdUnit::Interstitial); }));
     EXPECT_EQ(adServer.RequestsTo(QarnServer::QueuePath).size(), 1u);
 
-    const auto ad = service->GetAd(AdUnit::Interstitial);
-    ASSERT_NE(ad, nullptr) << "host page and video are both on disk";
+    // A mediation interstitial is ready too: only the turn sends the request to cross-promotion.
+    ASSERT_TRUE(pump.FramesUntil([] {
+        auto* mediation = TWSDK::AdsProvider();
+        return mediation && mediation->IsInterstitialReady("LEVEL_END");
+    }));
+
+    // The game's request through the SDK facade, its outcomes subscribed right before.
     std::vector<std::string> events;
     std::vector<Platform::ScopedSubscription> subscriptions;
-    for (auto [event, name] : {std::pair{&ad->Shown(), "Shown"}, {&ad->Hidden(), "Hidden"},
-                               {&ad->ShowFailed(), "ShowFailed"}, {&ad->Clicked(), "Clicked"}}) {
+    for (auto [event, name] : {std::pair{&TWSDK::InterstitialDisplayEvent(), "Display"},
+                               {&TWSDK::InterstitialCloseEvent(), "Close"}, {&TWSDK::InterstitialFailEvent(), "Fail"},
+                               {&TWSDK::InterstitialClickEvent(), "Click"}}) {
         subscriptions.emplace_back(*event, [&events, name = std::string(name)] { events.push_back(name); });
     }
-    ad->Show();
+    TWSDK::ShowInterstitial("LEVEL_END");
+    EXPECT_TRUE(events.empty()) << "never inside the call";
     ASSERT_TRUE(pump.FramesUntil([&] { return !events.empty(); }));
-    EXPECT_EQ(events, (std::vector<std::string>{"Shown"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"Display"}));
     const auto shows = WebViewAds::getInstance().Bridge(WebViewClass::Interstitial).Calls();
     ASSERT_FALSE(shows.empty());
     EXPECT_EQ(shows[0].method, "ShowInterstitial");
     EXPECT_NE(shows[0].arguments[1].find("host"), std::string::npos) << "the cached host page: " << shows[0].arguments[1];
+    for (const auto& call : Platform::Vendors::MediationPlatform::Agent().Bridge().Calls()) {
+        EXPECT_NE(call.method, "showInterstitial") << "the turn went to cross-promotion";
+    }
 
     // An ad without an impression address of its own is reported to the ad server, once.
     ASSERT_TRUE(pump.FramesUntil([&] { return !adServer.RequestsTo(QarnServer::EventPath).empty(); }));
@@ -117,12 +134,13 @@ TEST_F(CrossPromoRunTest, AnInterstitialFromTheAdServersQueueIsShownByTheWebView
     EXPECT_NE(reported[0].body.find(R"("placement_name":"interstitial")"), std::string::npos) << reported[0].body;
     EXPECT_NE(reported[0].body.find(R"("promoted_app_id":"com.example.two")"), std::string::npos) << reported[0].body;
 
-    // The player closes it: Hidden a frame after the web view says so, and the service has no second impression.
+    // The player closes it: the close reaches the game after the web view said so, and there is no second impression.
     WebViewAds::getInstance().Send(WebViewClass::Interstitial, shows[0].arguments[0], "hidden", "");
     ASSERT_TRUE(pump.FramesUntil([&] { return events.size() == 2; }));
-    EXPECT_EQ(events, (std::vector<std::string>{"Shown", "Hidden"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"Display", "Close"}));
     RunUntil([] { return false; }, 0.5);
     EXPECT_EQ(adServer.RequestsTo(QarnServer::EventPath).size(), 1u);
+    EXPECT_EQ(events.size(), 2u);
 }
 
 class EmbeddedSquareRunTest : public LaunchTest {};

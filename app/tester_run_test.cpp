@@ -118,7 +118,8 @@ TEST_F(TesterLaunch, OnceShownThePanelsButtonsReachTheRealFacade)
     for (auto* event : {&TWSDK::VideoSuccessEvent(), &TWSDK::VideoCancelEvent(), &TWSDK::VideoFailEvent()})
         watch.emplace_back(*event, [&outcomes] { ++outcomes; });
     Click("Show Video");
-    ASSERT_TRUE(RunUntil([&] { return outcomes > 0; }, 10.0));
+    // A video the simulated network may already have plays in its real time.
+    ASSERT_TRUE(pump.FramesUntil([&] { return outcomes > 0; }));
     pump.Frames(5);
     EXPECT_EQ(outcomes, 1);
 

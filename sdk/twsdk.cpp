@@ -19,8 +19,10 @@
 #include "platform/vendors/android_activity.h"
 #include "platform/settings/stored_settings.h"
 #include "sdk/ads/banner_mechanism.h"
+#include "sdk/ads/interstitial_mechanism.h"
 #include "sdk/ads/iron_source_provider.h"
 #include "sdk/ads/main_thread_handover.h"
+#include "sdk/ads/rewarded_mechanism.h"
 #include "sdk/consent/sdk_consent_handler.h"
 #include "sdk/services/device_region_mechanism.h"
 #include "sdk/tester/fps_counter.h"
@@ -184,6 +186,7 @@ void TWSDK::StartTWSDK()
     instance = &sdk;
     Platform::DontDestroyOnLoad(object);
     sdk.LoadConfiguration();
+    sdk.CreateMechanisms();
     const auto settings = Platform::StoredSettings::Current();
     if (settings->GetInt(FirstSessionKey, 1) == 1) {
         sdk.run->isFirstSession = true;
@@ -369,12 +372,62 @@ void TWSDK::InitAds()
     const bool manualCaching = LocalIsTrue("manual_interstitial_caching");
     auto& adapter = AddChild<IronSourceProvider>(GetGameObject(), IronSourceProvider::ObjectName);
     run->adsProvider = &adapter;
-    SetBannerEvents(adapter);
     adapter.SetConsent(StatusOf(SdkConsentTemplates::Mediation) == ConsentStatus::Granted);
+    SetAdEvents();
     // The banner mechanism takes the adapter first.
     if (auto* banners = BannerMechanism::Instance()) banners->SetAdsProvider(&adapter);
-    // The interstitial and rewarded mechanisms take the adapter here once they exist.
+    if (const auto interstitials = run->interstitialMechanism) interstitials->SetAdsProvider(&adapter);
+    if (const auto videos = run->rewardedMechanism) videos->SetAdsProvider(&adapter);
     adapter.Initialize(!manualCaching);
+}
+
+// The mechanisms' outcomes are the facade's from the start: a cross-promotion ad or a refusal may end a show before
+// the adapter exists, and the caller waits for that outcome.
+void TWSDK::CreateMechanisms()
+{
+    auto& interstitials = AddChild<InterstitialMechanism>(GetGameObject(), InterstitialMechanism::ObjectName);
+    run->interstitialMechanism = &interstitials;
+    interstitials.Initialize();
+    auto& videos = AddChild<RewardedMechanism>(GetGameObject(), RewardedMechanism::ObjectName);
+    run->rewardedMechanism = &videos;
+    videos.Initialize();
+
+    auto& events = run->adEvents;
+    const auto track = [this](auto step) {
+        if (const auto tracker = run->analyticsTracker) step(*tracker);
+    };
+    events.emplace_back(interstitials.InterstitialCloseEvent(), [] { InterstitialCloseEvent()(); });
+    events.emplace_back(interstitials.InterstitialDisplayEvent(), [track](const std::string& placement) {
+        track([&](AnalyticsTracker& tracker) { tracker.TrackDisplay(AdType::interstitial, placement); });
+        InterstitialDisplayEvent()();
+    });
+    events.emplace_back(interstitials.InterstitialClickEvent(), [] { InterstitialClickEvent()(); });
+    events.emplace_back(interstitials.InterstitialFailEvent(), [] { InterstitialFailEvent()(); });
+    events.emplace_back(videos.VideoCachedSuccessfulEvent(),
+                        [track] { track([](AnalyticsTracker& tracker) { tracker.TrackFill(AdType::rewarded); }); });
+    events.emplace_back(videos.VideoCanceledEvent(), [track] {
+        VideoCancelEvent()();
+        track([](AnalyticsTracker& tracker) { tracker.TrackFill(AdType::rewarded); });
+    });
+    events.emplace_back(videos.VideoClickEvent(), [] { VideoClickEvent()(); });
+    events.emplace_back(videos.VideoSuccessEvent(), [] { VideoSuccessEvent()(); });
+    events.emplace_back(videos.VideoFailEvent(), [track](const std::string& placement) {
+        track([&](AnalyticsTracker& tracker) { tracker.TrackAdFail(AdType::rewarded, placement); });
+        VideoFailEvent()();
+    });
+    events.emplace_back(videos.VideoDisplayEvent(), [track](const std::string& placement) {
+        track([&](AnalyticsTracker& tracker) { tracker.TrackDisplay(AdType::rewarded, placement); });
+        VideoDisplayEvent()();
+    });
+}
+
+// What the adapter itself tells the facade; the mechanisms' outcomes are wired since the start.
+void TWSDK::SetAdEvents()
+{
+    run->adEvents.emplace_back(run->adsProvider->BannerShowEvent(), [this] {
+        if (const auto tracker = run->analyticsTracker) tracker->TrackDisplay(AdType::banner, "");
+        BannerDisplayEvent()();
+    });
 }
 
 IAdsProvider* TWSDK::AdsProvider()
@@ -403,32 +456,61 @@ void TWSDK::RefuseAtEndOfFrame(Platform::Event<>& fail)
     }
 }
 
-// The interstitial and rewarded mechanisms arrive with the ad stack; until then every show is refused.
-void TWSDK::ShowInterstitial(std::string_view)
+InterstitialMechanism* TWSDK::LiveInterstitialMechanism()
 {
-    CheckIfConsentDefined();
-    RefuseAtEndOfFrame(InterstitialFailEvent());
+    return HasInstance() ? instance->run->interstitialMechanism.Get() : nullptr;
 }
 
-void TWSDK::ShowRewarded(std::string_view)
+RewardedMechanism* TWSDK::LiveRewardedMechanism()
 {
-    CheckIfConsentDefined();
-    RefuseAtEndOfFrame(VideoFailEvent());
+    return HasInstance() ? instance->run->rewardedMechanism.Get() : nullptr;
 }
 
-bool TWSDK::IsRewardedReady(std::string_view, bool)
+// The facade's refusals (no-ads for interstitials, destroyed, no mechanism) still end in the fail event, at the end
+// of the frame: the game mutes itself before it asks and waits for an outcome.
+void TWSDK::ShowInterstitial(std::string_view placement)
 {
     CheckIfConsentDefined();
-    return false;
+    auto* mechanism = LiveInterstitialMechanism();
+    if (!mechanism || instance->run->noAds) return RefuseAtEndOfFrame(InterstitialFailEvent());
+    const std::string name(placement);
+    if (mechanism->IsInterstitialReady(name)) {
+        if (auto* banners = BannerMechanism::Instance()) banners->FullscreenAdShowed();
+    }
+    mechanism->ShowInterstitial(name);
 }
 
-bool TWSDK::IsInterstitialReady(std::string_view)
+void TWSDK::ShowRewarded(std::string_view placement)
 {
     CheckIfConsentDefined();
-    return false;
+    auto* mechanism = LiveRewardedMechanism();
+    if (!mechanism) return RefuseAtEndOfFrame(VideoFailEvent());
+    const std::string name(placement);
+    if (mechanism->IsRewardedReady(name, true)) {
+        if (auto* banners = BannerMechanism::Instance()) banners->FullscreenAdShowed();
+    }
+    mechanism->ShowRewarded(name);
 }
 
-bool TWSDK::IsRewardedShowed() { return false; }
+bool TWSDK::IsRewardedReady(std::string_view placement, bool withCP)
+{
+    CheckIfConsentDefined();
+    auto* mechanism = LiveRewardedMechanism();
+    return mechanism && mechanism->IsRewardedReady(std::string(placement), withCP);
+}
+
+bool TWSDK::IsInterstitialReady(std::string_view placement)
+{
+    CheckIfConsentDefined();
+    auto* mechanism = LiveInterstitialMechanism();
+    return mechanism && mechanism->IsInterstitialReady(std::string(placement));
+}
+
+bool TWSDK::IsRewardedShowed()
+{
+    auto* mechanism = LiveRewardedMechanism();
+    return mechanism && mechanism->IsRewardedShowed();
+}
 
 // The mechanism, unless no-ads holds or the facade is gone.
 BannerMechanism* TWSDK::Banners()
@@ -446,14 +528,6 @@ void TWSDK::ShowBanner()
 void TWSDK::HideBanner()
 {
     if (auto* banners = Banners()) banners->HideBanner(true);
-}
-
-void TWSDK::SetBannerEvents(IAdsProvider& adapter)
-{
-    run->adapterBannerShown = Platform::ScopedSubscription(adapter.BannerShowEvent(), [this] {
-        if (const auto tracker = run->analyticsTracker) tracker->TrackDisplay(AdType::banner, "");
-        BannerDisplayEvent()();
-    });
 }
 
 void TWSDK::ShowMoreGames()

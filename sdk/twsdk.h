@@ -11,10 +11,12 @@
 //   if (TWSDK::IsRewardedReady("VIDEO_FOR_COINS", false)) TWSDK::ShowRewarded("VIDEO_FOR_COINS");
 //   std::string interval = TWSDK::GetParameter("INTERSTITIAL_AD_TIME_INTERVAL");  // remote, else local value
 //
-// The advertisement mechanisms attach as they are built; until one exists the readiness questions answer false and a
-// show request is refused. A refused ShowInterstitial or ShowRewarded (no-ads for interstitials, a destroyed facade,
-// no mechanism) raises its fail event at the end of the frame, never inside the call, so a caller waiting for an
-// outcome always gets one. The local configuration is the property list "Android/AndroidConfiguration"; a missing
+// The children "InterstitialMechanism" and "RewardedMechanism" decide every show between mediation and
+// cross-promotion and report its outcome, which the facade raises to the game together with its analytics calls;
+// their outcomes reach the facade's events from the SDK's start on, the adapter's once the advertisement start has
+// made it. A show that reaches a mechanism ends in exactly one outcome, at the earliest at the end of the frame. A
+// refused ShowInterstitial or ShowRewarded (no-ads for interstitials, a destroyed facade, no mechanism) raises its
+// fail event at the end of the frame too, never inside the call, so a caller waiting for an outcome always gets one. The local configuration is the property list "Android/AndroidConfiguration"; a missing
 // "appId" or "AppsFlyer_devKey" is logged as an error and the attribution adapter (and so the advertisement start)
 // does not come. Every member is static and main-thread only, except Add and Remove on the events (safe from any
 // thread). Events are raised on the main thread.
@@ -42,7 +44,9 @@ class AnalyticsTracker;
 class BannerMechanism;
 class DeviceRegionMechanism;
 class IAdsProvider;
+class InterstitialMechanism;
 class IronSourceProvider;
+class RewardedMechanism;
 class WhitelistMechanism;
 
 class TWSDK final : public Platform::Component {
@@ -151,6 +155,9 @@ protected:
 
 private:
     static bool HasInstance();
+    // The mechanism while the facade and it exist; null otherwise.
+    static InterstitialMechanism* LiveInterstitialMechanism();
+    static RewardedMechanism* LiveRewardedMechanism();
     static void CheckIfConsentDefined();
     static void RefuseAtEndOfFrame(Platform::Event<>& fail);
     void LoadConfiguration();
@@ -159,10 +166,11 @@ private:
     void CheckAndInitProviders();
     void InitAppsFlyer();
     void InitBannerMechanism();
-    void SetBannerEvents(IAdsProvider& adapter);
     static BannerMechanism* Banners();
     void StartAdsWait();
     void InitAds();
+    void CreateMechanisms();
+    void SetAdEvents();
     void SetCrashKeys();
     void OnFbInitComplete();
     void InitTesterGUI();
@@ -174,6 +182,9 @@ private:
         Platform::Ref<AnalyticsTracker> analyticsTracker;
         Platform::Ref<AppsFlyerProvider> appsFlyer;
         Platform::Ref<IronSourceProvider> adsProvider;
+        Platform::Ref<InterstitialMechanism> interstitialMechanism;
+        Platform::Ref<RewardedMechanism> rewardedMechanism;
+        std::vector<Platform::ScopedSubscription> adEvents;
         Platform::Ref<WhitelistMechanism> whitelistMechanism;
         Platform::Ref<DeviceRegionMechanism> deviceRegionMechanism;
         bool isFirstSession;
@@ -193,7 +204,6 @@ private:
         std::shared_ptr<Mirvalen::CrossPromo::IAd> currentlyDisplayedMoreGames;
         std::vector<Platform::ScopedSubscription> moreGames;
         Platform::ScopedSubscription bannerShown;
-        Platform::ScopedSubscription adapterBannerShown;
     };
     Platform::RuntimeState<Running> run;
 };

@@ -57,7 +57,8 @@ TEST_F(TWSDKTest, DestroyedFacadeNeverStartsAgain)
     EXPECT_EQ(TWSDK::GetLocalParameter("appId"), "");
 }
 
-// Without a mechanism every show is refused; the caller still gets its one outcome, at the end of the frame.
+// Nothing to show (no adapter, no cross-promotion) or a refused show: the caller still gets its one outcome, at the
+// end of the frame.
 TEST_F(TWSDKTest, ARefusedShowFailsAtTheEndOfTheFrameNeverInsideTheCall)
 {
     struct Row {
@@ -67,8 +68,8 @@ TEST_F(TWSDKTest, ARefusedShowFailsAtTheEndOfTheFrameNeverInsideTheCall)
         bool noAds;
     };
     const std::vector<Row> rows = {
-        {"rewarded, no mechanism", true, false, false},
-        {"interstitial, no mechanism", false, false, false},
+        {"rewarded, nothing to show", true, false, false},
+        {"interstitial, nothing to show", false, false, false},
         {"interstitial under no-ads", false, false, true},
         {"rewarded under no-ads", true, false, true},
         {"rewarded, destroyed facade", true, true, false},
