@@ -2,7 +2,8 @@
 // shipped ad-server connector at a loopback ad server, whose queue answer brings an interstitial's host page and
 // video into the cache; with the remote interstitial interval at 1, the game's interstitial request through the SDK
 // facade is the interstitial mechanism's cross-promotion turn: it takes the interstitial from the cross-promotion
-// service, the device's web view shows it, its impression reaches the ad server and its close reaches the game. The
+// service, the device's web view shows it, its impression reaches the ad server and its close reaches the game; a
+// mediation banner on screen leaves it for the interstitial's time and comes back after its close. The
 // game's own square, on the shipped scene, plays the ad server's video once the level rules show the
 // cross-promotion frame. The interactive-icon unit, whose queue the connector never fills, hands out nothing, and an
 // icon display waits hidden.
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "app/launch_test_fixture.h"
+#include "app/mediation_test_session.h"
 #include "crosspromo/cross_promo_service.h"
 #include "crosspromo/embedded_square_ad_player.h"
 #include "crosspromo/interactive_icons_controller.h"
@@ -32,6 +34,7 @@
 #include "platform/vendors/remote_config_platform.h"
 #include "platform/vendors/web_view_ads.h"
 #include "sdk/ads/ads_provider.h"
+#include "sdk/ads/banner_mechanism.h"
 #include "sdk/twsdk.h"
 #include "testing/qarn_test_server.h"
 
@@ -142,6 +145,108 @@ TEST_F(CrossPromoRunTest, AnInterstitialFromTheAdServersQueueIsShownByTheWebView
     EXPECT_EQ(adServer.RequestsTo(QarnServer::EventPath).size(), 1u);
     EXPECT_EQ(events.size(), 2u);
 }
+
+// A banner on screen when the game asks for an interstitial and the turn is cross-promotion's: whether or not a
+// mediation interstitial is ready too (the facade tells the banner mechanism of a full-screen ad only when one is
+// ready; otherwise the interstitial mechanism takes the banner away itself when the web view reports the ad shown),
+// the mediation network's banner leaves the screen while the cross-promotion interstitial is on it, and comes back
+// once the player has closed it.
+class CrossPromoBannerRunTest : public CrossPromoRunTest, public ::testing::WithParamInterface<bool> {
+protected:
+    static std::vector<std::string> BannerCalls()
+    {
+        std::vector<std::string> calls;
+        for (const auto& method : Platform::Vendors::MediationPlatform::Agent().Bridge().Methods()) {
+            if (method.find("anner") != std::string::npos) calls.push_back(method);
+        }
+        return calls;
+    }
+    void Deliver()
+    {
+        Platform::Vendors::MediationPlatform::Agent().Bridge().Flush();
+        pump.Frame();
+    }
+
+    QuietAdReports reports;
+};
+
+TEST_P(CrossPromoBannerRunTest, ABannerOnScreenLeavesItWhileTheCrossPromotionInterstitialIsShownAndComesBackAfter)
+{
+    using Platform::Vendors::MediationPlatform;
+    using Quorvex::Tidewell::BannerMechanism;
+    const bool mediationReady = GetParam();
+    Launch();
+    if (!mediationReady) {
+        // The network holds no interstitial for the game's placement, whatever its loads bring.
+        auto settings = MediationPlatform::Agent().Settings();
+        settings.cappedPlacements.insert("LEVEL_END");
+        MediationPlatform::Agent().Configure(settings);
+    }
+    ASSERT_TRUE(pump.FramesUntil([] { return Mirvalen::Core::IsInitialized(); }));
+    const auto service = Mirvalen::Core::GetService<CrossPromoService>();
+    ASSERT_NE(service, nullptr);
+    ASSERT_TRUE(pump.FramesUntil([&] { return service->IsAdAvailable(AdUnit::Interstitial); }));
+    ASSERT_TRUE(pump.FramesUntil([] { return TWSDK::InitializationComplete() && TWSDK::AdsProvider() != nullptr; }));
+    auto* mediation = TWSDK::AdsProvider();
+    if (mediationReady) {
+        ASSERT_TRUE(pump.FramesUntil([&] { return mediation->IsInterstitialReady("LEVEL_END"); }));
+    } else {
+        ASSERT_FALSE(TWSDK::IsInterstitialReady("LEVEL_END")) << "no mediation interstitial and none may count first";
+    }
+
+    // The game's banner, shown by the mediation network (no banner turn for cross-promotion is configured). A
+    // loaded banner that is wanted reports itself shown twice, as the adapter is made to.
+    int displays = 0;
+    Platform::ScopedSubscription display(TWSDK::BannerDisplayEvent(), [&] { ++displays; });
+    TWSDK::ShowBanner();
+    ASSERT_TRUE(pump.FramesUntil([&] {
+        Deliver();
+        return displays > 0;
+    }));
+    pump.Frames(3);
+    EXPECT_EQ(displays, 2);
+    ASSERT_TRUE(BannerMechanism::BannerOnScreen());
+    ASSERT_TRUE(MediationPlatform::Agent().BannerLoaded());
+    EXPECT_FALSE(BannerMechanism::Instance()->QarnOnScreen());
+
+    std::vector<std::string> events;
+    std::vector<Platform::ScopedSubscription> subscriptions;
+    for (auto [event, name] : {std::pair{&TWSDK::InterstitialDisplayEvent(), "Display"},
+                               {&TWSDK::InterstitialCloseEvent(), "Close"}, {&TWSDK::InterstitialFailEvent(), "Fail"}}) {
+        subscriptions.emplace_back(*event, [&events, name = std::string(name)] { events.push_back(name); });
+    }
+    MediationPlatform::Agent().Bridge().ClearCalls();
+    TWSDK::ShowInterstitial("LEVEL_END");
+    ASSERT_TRUE(pump.FramesUntil([&] { return !events.empty(); }));
+    ASSERT_EQ(events, (std::vector<std::string>{"Display"}));
+    ASSERT_FALSE(WebViewAds::getInstance().Bridge(WebViewClass::Interstitial).Calls().empty());
+    EXPECT_FALSE(BannerMechanism::BannerOnScreen());
+    EXPECT_EQ(BannerCalls(), (std::vector<std::string>{"hideBanner"})) << "the banner left the screen";
+    EXPECT_EQ(BannerMechanism::Instance()->InterstitialOnScreen(), mediationReady)
+        << "the facade announces a full-screen ad only when an interstitial counts as ready";
+    // It stays away while the interstitial is up, refresh period or not.
+    RunUntil([] { return false; }, 1.0);
+    EXPECT_FALSE(BannerMechanism::BannerOnScreen());
+    EXPECT_EQ(BannerCalls(), (std::vector<std::string>{"hideBanner"}));
+
+    const auto shows = WebViewAds::getInstance().Bridge(WebViewClass::Interstitial).Calls();
+    WebViewAds::getInstance().Send(WebViewClass::Interstitial, shows[0].arguments[0], "hidden", "");
+    ASSERT_TRUE(pump.FramesUntil([&] { return events.size() == 2; }));
+    EXPECT_EQ(events, (std::vector<std::string>{"Display", "Close"}));
+    EXPECT_TRUE(BannerMechanism::BannerOnScreen()) << "the banner is back once the interstitial closed";
+    EXPECT_TRUE(BannerMechanism::Instance()->BannerShouldBeShowed());
+    // A show clears what was shown before it shows the loaded banner again.
+    EXPECT_EQ(BannerCalls(), (std::vector<std::string>{"hideBanner", "hideBanner", "displayBanner"}));
+    pump.Frames(3);
+    EXPECT_EQ(displays, 3) << "the loaded banner shown again reports itself once";
+    EXPECT_TRUE(BannerMechanism::BannerOnScreen());
+    EXPECT_FALSE(log.Contains(Platform::LogType::Error, "BannerMechanism"));
+    EXPECT_FALSE(log.Contains(Platform::LogType::Error, "InterstitialMechanism"));
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedGame, CrossPromoBannerRunTest, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "MediationInterstitialReady" : "NoMediationInterstitial");
+});
 
 class EmbeddedSquareRunTest : public LaunchTest {};
 

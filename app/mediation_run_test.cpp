@@ -8,13 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/course_test_session.h"
+#include "app/mediation_test_session.h"
 #include "platform/vendors/analytics_platform.h"
 #include "platform/vendors/attribution_platform.h"
 #include "platform/vendors/mediation_platform.h"
 #include "sdk/ads/iron_source_provider.h"
 #include "sdk/ads/rewarded_mechanism.h"
-#include "sdk/tracking/analytics_tracker.h"
 #include "sdk/twsdk.h"
 
 namespace {
@@ -22,21 +21,7 @@ namespace {
 using Quorvex::Tidewell::IronSourceProvider;
 using Quorvex::Tidewell::TWSDK;
 
-class MediationRunTest : public Rovanta::Testing::CourseSession {
-protected:
-    // What the shows report leaves this machine for nowhere: the revenue upload and the connectivity probe are
-    // refused on the loopback interface.
-    MediationRunTest()
-    {
-        Quorvex::Tidewell::AdImpressionTracker::SetServerAddress("http://127.0.0.1:9");
-        Quorvex::Tidewell::AnalyticsTracker::SetProbeAddress("http://127.0.0.1:9/");
-    }
-    ~MediationRunTest() override
-    {
-        Quorvex::Tidewell::AdImpressionTracker::SetServerAddress(Quorvex::Tidewell::AdImpressionTracker::DefaultServerAddress);
-        Quorvex::Tidewell::AnalyticsTracker::SetProbeAddress(Quorvex::Tidewell::AnalyticsTracker::DefaultProbeAddress);
-    }
-};
+class MediationRunTest : public Rovanta::Testing::MediationSession {};
 
 TEST_F(MediationRunTest, TheAdvertisementStartMakesTheAdapterOnceAndTheShippedNetworkFillsAnInterstitial)
 {
