@@ -3,13 +3,16 @@
 // speedometer by name. The needle freezes on its multiplier, and a second later the speedometer's payout asks the
 // game's ad placements for the video, which the SDK facade's rewarded mechanism shows on the simulated mediation
 // network. Each way the network ends the video — watched to its reward, closed early, failed to show — reaches the
-// game as its one outcome event: the reward is paid multiplied after the reward only, the level's reward (lives bonus
-// included) otherwise, and either way once; the game is muted with its countdown stopped while the video runs, and
-// afterwards its sound, time scale and countdown are as before and no outcome handler stays behind.
+// game as its one outcome event: only after the network's reward is the level's reward (lives bonus included) paid
+// multiplied; otherwise it is paid as it stands; either way once. The game is muted with its countdown stopped while
+// the video runs, and afterwards its sound, time scale and countdown are as before and no outcome handler stays
+// behind.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
