@@ -151,7 +151,7 @@ Platform::Routine BonusPlaygroundSummary::LoadNormalLevels(Platform::Ref<BonusPl
     co_await Platform::WaitForSecondsRealtime{LoadDelay};
     if (!self) co_return;
     Play(&SoundManager::buttonClick);
-    if (auto menu = MenuManager::instance) menu->ShowPanelBasedOnName(MenuManager::LoadingPanelName);
+    if (auto* menu = FindSeam<IMenuPanels>()) menu->ShowPanelBasedOnName(MenuManager::LoadingPanelName);
     if (auto manager = LevelManager::instance) manager->LoadNormalLevel();
 }
 

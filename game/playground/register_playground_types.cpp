@@ -2,7 +2,9 @@
 
 #include "core/content/content_types.h"
 #include "game/menus/control_binding.h"
+#include "game/playground/bonus_playground_summary.h"
 #include "game/playground/placeholders.h"
+#include "game/playground/playground_controls.h"
 #include "game/playground/upgrades_button.h"
 #include "game/playground/upgrades_config.h"
 #include "game/playground/upgrades_manager.h"
@@ -85,12 +87,45 @@ void RegisterOffers(Mirvalen::Reflection::TypeRegistry& registry)
         .Field<&PlaceholdersManager::placeholders>("placeholders");
 }
 
+void RegisterControls(Mirvalen::Reflection::TypeRegistry& registry)
+{
+    RegisterComponent<LoadPlaygroundLevelButton>(registry, "Rovanta.LoadPlaygroundLevelButton", "Rovanta")
+        .Field<&LoadPlaygroundLevelButton::canShowInterstitial>("canShowInterstitial")
+        .Attribute(ControlOperation::Of<&LoadPlaygroundLevelButton::LoadPlayground>("LoadPlayground"));
+    using R = UpgradesRandomizationButton;
+    RegisterComponent<R>(registry, "Rovanta.UpgradesRandomizationButton", "Rovanta")
+        .Field<&R::video_Placement>("video_Placement")
+        .Field<&R::blocker>("blocker")
+        .Field<&R::checkVideo>("checkVideo")
+        .Field<&R::rectTransform>("rectTransform")
+        .Attribute(ControlOperation::Of<&R::TryToWatchVideoForRandomization>("TryToWatchVideoForRandomization"));
+    using E = PlaygroundEndScreenFunctionalities;
+    RegisterComponent<E>(registry, "Rovanta.PlaygroundEndScreenFunctionalities", "Rovanta")
+        .Field<&E::timeToAdd>("timeToAdd")
+        .Field<&E::txtOnVideoButton>("txtOnVideoButton")
+        .Field<&E::playgroundBlocker>("playgroundBlocker")
+        .Attribute(ControlOperation::Of<&E::AddTimeForVideo>("AddTimeForVideo"))
+        .Attribute(ControlOperation::Of<&E::LoadNormalLevels>("LoadNormalLevels"));
+    using S = BonusPlaygroundSummary;
+    RegisterComponent<S>(registry, "Rovanta.BonusPlaygroundSummary", "Rovanta")
+        .Field<&S::timesUpInBonus>("timesUpInBonus")
+        .Field<&S::timesUpInPlayground>("timesUpInPlayground")
+        .Field<&S::collectedAllInBonus>("collectedAllInBonus")
+        .Field<&S::doubled>("doubled")
+        .Field<&S::goToNormalLevelsOnCollectedAllPanel>("goToNormalLevelsOnCollectedAllPanel")
+        .Field<&S::howManyOfAllCoinsPlayerGot>("howManyOfAllCoinsPlayerGot")
+        .Field<&S::howmany2>("howmany2")
+        .Attribute(ControlOperation::Of<&S::ReceiveCoinsAndLoadNormalLevels>("ReceiveCoinsAndLoadNormalLevels"))
+        .Attribute(ControlOperation::Of<&S::GivePlayerCoins>("GivePlayerCoins"));
+}
+
 } // namespace
 
 void RegisterPlaygroundTypes(Mirvalen::Reflection::TypeRegistry& registry)
 {
     RegisterRecords(registry);
     RegisterOffers(registry);
+    RegisterControls(registry);
 }
 
 } // namespace Rovanta
