@@ -3,19 +3,22 @@
 // assets/InputScripts/playground_entry.json presses it by name through the real raycast. The playground loads with
 // the bought attractions of assets/Data/upgrades.json placed and their placeholders gone, its countdown runs, the
 // reshuffle button is in; when the time is up the playground's end screen shows without counters, and its control
-// leads back to the normal levels.
+// leads back to the normal levels. After a won level, the offer panel's cheap card buys through its control.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "app/course_test_session.h"
+#include "game/economy/store_fast.h"
 #include "game/menus/menu_manager.h"
 #include "game/playground/bonus_playground_summary.h"
 #include "game/levels/vehicle_loader.h"
 #include "game/playground/placeholders.h"
 #include "game/playground/playground_controls.h"
+#include "game/playground/upgrades_button.h"
 #include "game/playground/upgrades_manager.h"
+#include "game/screens/summary_screen.h"
 
 namespace {
 
@@ -119,6 +122,43 @@ TEST_F(PlaygroundRunTest, TheShippedScriptEntersThePlaygroundFromTheHudWithTheBo
     }, 20.0)) << Story();
     pump.Frames(2);
     EXPECT_TRUE(Placed().empty()) << "the attractions went with the playground";
+}
+
+// After a won level the offer panel carries the two cards filled from the shipped lines; the cheap card's buy control,
+// pressed by name, pays the shown price once and the bought step is stored.
+TEST_F(PlaygroundRunTest, TheOfferPanelsCheapCardBuysTheFirstShippedLineOnce)
+{
+    auto settings = Platform::StoredSettings::Current();
+    settings->SetInt(UpgradesManager::StarterKitTakenKey, 1);
+    settings->SetInt(UpgradesManager::UpgradeMadeKey, 1);
+    settings->SetInt(StoreFast::CoinsKey, 1000);
+    ASSERT_TRUE(StartCourse(1));
+    auto upgrades = UpgradesManager::instance;
+    ASSERT_TRUE(upgrades && upgrades->leftCheapButton && upgrades->rightExpensiveButton);
+    auto cheap = upgrades->leftCheapButton;
+    ASSERT_TRUE(upgrades->CheapOffer());
+    EXPECT_EQ(upgrades->CheapOffer()->upgradeName, "Bench");
+    EXPECT_EQ(upgrades->ExpensiveOffer()->upgradeName, "FerrisWheel");
+    EXPECT_EQ(cheap->price, 100);
+    EXPECT_EQ(cheap->upgradePrice->text, "100");
+
+    rules->isLevelStarted = true;
+    rules->FinishGameWithSuccess(true, FailedType::animalKilled);
+    SummaryScreen::instance->LoadNextLevel();
+    ASSERT_TRUE(RunUntil([] { return MenuManager::instance->ActivePanelName() == SummaryScreen::OfferPanel; }, 5.0));
+    const int before = StoreFast::instance->coins;
+    Platform::InputScript script;
+    for (double at : {0.5, 1.5}) {
+        script.steps.push_back({at, Platform::InputEvent::PointerDown(2, {}), "Menus/NewVehicle/Upgrades/Cheap/Buy"});
+        script.steps.push_back({at + 0.1, Platform::InputEvent::PointerUp(2, {}), "Menus/NewVehicle/Upgrades/Cheap/Buy"});
+    }
+    PlayScript(std::move(script));
+    ASSERT_TRUE(RunUntil([] { return StoreFast::instance->coins != 1000; }, 5.0)) << "the card's buy control paid nothing";
+    pump.AdvanceSeconds(2.0);
+    EXPECT_EQ(StoreFast::instance->coins, before - 100) << "one purchase: the buy control is gone after it";
+    EXPECT_EQ(settings->GetInt("Bench_index", -1), 0);
+    EXPECT_TRUE(cheap->soldOut->ActiveSelf());
+    EXPECT_TRUE(SummaryScreen::instance->loseItToPlayIt->ActiveSelf()) << "the player may go and play with it";
 }
 
 } // namespace
