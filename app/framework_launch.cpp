@@ -27,6 +27,7 @@
 #include "game/levels/register_rule_types.h"
 #include "game/menus/register_menu_types.h"
 #include "game/screens/register_screen_types.h"
+#include "game/playground/register_playground_types.h"
 #include "game/settings/register_settings_types.h"
 #include "game/vehicle/register_vehicle_types.h"
 #include "platform/resources/application.h"
@@ -91,6 +92,8 @@ void RegisterTypes()
     Rovanta::RegisterGarageTypes(registry);
     // The screens between levels after the menus: the summary names the menus' progress bar and video checks.
     Rovanta::RegisterScreenTypes(registry);
+    // The playground after the screens: its offer cards sit on the summary's offer panel.
+    Rovanta::RegisterPlaygroundTypes(registry);
 }
 
 void LogStartOrder(bool succeeded)

@@ -6,6 +6,7 @@
 #include "game/levels/bonus_coin.h"
 #include "game/levels/game_manager.h"
 #include "game/levels/level_seams.h"
+#include "game/levels/rules_seams.h"
 #include "platform/log/engine_log.h"
 
 namespace Rovanta {
@@ -43,6 +44,7 @@ void BonusLevelWinningCondition::IncreaseCollectedCounter(int value)
 {
     if (isAllCollected) return;
     coinsAmountThatPlayerCollect += value;
+    if (auto* bonus = FindSeam<IBonusSummary>()) bonus->AddCoins(value);
     if (auto counter = CoinsCounterOnBonusLvl::instance) {
         counter->SetCoinsCounter(std::to_string(coinsAmountThatPlayerCollect), std::to_string(howManyCoinsPlayerCanGet));
     }
@@ -56,6 +58,7 @@ void BonusLevelWinningCondition::IncreaseCollectedCounter(int value)
     line += ")";
     Platform::EngineLog::Info(line);
     if (auto* hud = FindSeam<IHud>()) hud->Brake();
+    if (auto* bonus = FindSeam<IBonusSummary>()) bonus->RefreshData(FinishBonusLevelType::getAllCoins);
     if (auto rules = GameManager::instance) rules->FinishGameWithSuccess(false, FailedType::timesUp);
 }
 

@@ -5,6 +5,7 @@
 #include "game/levels/collider_detection.h"
 #include "game/levels/game_manager.h"
 #include "game/levels/level_loader.h"
+#include "game/levels/rules_seams.h"
 
 namespace Rovanta {
 
@@ -31,6 +32,11 @@ void FinishGameWithCrash::OnTriggerEnter(Platform::Collider& other)
         cause += GetGameObject().Name();
         cause += "'";
         for (int i = 0; i < GameManager::StartingLives; ++i) rules->DecreaseLive(cause);
+    }
+    // In the playground a crash is no end: the level starts over at once.
+    auto loader = LevelLoader::instance;
+    if (loader && loader->actualLevel == SceneryName(Scenery::playground)) {
+        if (auto* summary = FindSeam<ILevelSummary>()) summary->RestartLvl();
     }
 }
 

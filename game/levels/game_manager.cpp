@@ -5,6 +5,7 @@
 
 #include "game/dailyreward/push_notifications_manager.h"
 #include "game/economy/banners.h"
+#include "game/levels/bonus_level_winning_condition.h"
 #include "game/levels/level_loader.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/rules_seams.h"
@@ -136,6 +137,10 @@ void GameManager::Update()
     UpdateTimeTxt();
     Platform::EngineLog::Error("Times UP!");
     if (auto* hud = FindSeam<IHud>()) hud->Brake();
+    if (auto* bonus = FindSeam<IBonusSummary>()) {
+        bonus->RefreshData(BonusLevelWinningCondition::instance ? FinishBonusLevelType::timesUpInBonusLvl
+                                                                : FinishBonusLevelType::timesUpInPlayground);
+    }
     FinishGameWithSuccess(false, FailedType::timesUp);
 }
 

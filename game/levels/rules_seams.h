@@ -30,6 +30,19 @@ public:
                              float timeFraction) = 0;
     // Whether the success panel's reward speedometer swings now (its delayed buttons wait for it).
     virtual bool ShowsSpeedometer() const { return false; }
+    // Plays the level in play again (the playground's crash volume asks for it).
+    virtual void RestartLvl() {}
+};
+
+// How a timed level of the playground or the bonus map ended.
+enum class FinishBonusLevelType { timesUpInBonusLvl = 0, getAllCoins = 1, timesUpInPlayground = 2 };
+
+// The summary the playground and the bonus level share: the coins collected and how the level ended.
+class IBonusSummary {
+public:
+    virtual ~IBonusSummary() = default;
+    virtual void AddCoins(int x) = 0;
+    virtual void RefreshData(FinishBonusLevelType type) = 0;
 };
 
 } // namespace Rovanta

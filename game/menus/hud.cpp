@@ -172,9 +172,13 @@ void HUD::HandleLevelLoaded(const std::string& s)
     if (auto manager = LevelManager::instance) n = manager->loadLevelBasedOnIndex ? manager->levelIndexToLoad : manager->unlockedLevelIndex;
     driveClicked = false;
     if (n <= 0) Show(playgroundButton, false);
-    // The garage opens from every level but the first. (The playground button would follow here with the
-    // playground's attractions; the game has none yet.)
+    // The garage opens from every level but the first, and the playground too once the starter kit gave it
+    // attractions.
     if (auto* garage = FindSeam<IGarage>(); garage && n >= 0) garage->TurnOnOffGarageOpenButton(n >= 1);
+    if (auto* upgrades = FindSeam<IUpgrades>(); upgrades && n >= 1 && upgrades->IsStarterKitTaken()) {
+        Show(playgroundButton, true);
+        if (auto rect = run->playgroundRectTrans) ShowButton(*rect);
+    }
     if (n <= 2) Show(tutorialHoldToDrive, true);
     if (s == BonusLevelId) {
         ShowCoinDisplay(true);

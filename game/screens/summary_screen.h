@@ -104,7 +104,7 @@ public:
     void LoadNextLevel();
     void GoToNextOrRestartLevel();
     void GoToNextOrRestartLevel(bool b);
-    void RestartLvl();
+    void RestartLvl() override;
     void SkipToNextLevel();
     void ShowConsent();
     void SUCCESS_SKIP_FOR_TEST();
