@@ -100,9 +100,12 @@ void PlaygroundEndScreenFunctionalities::ShowTimeToAdd() const
 {
     auto text = txtOnVideoButton;
     if (!text) return;
-    text->text = "+";
-    text->text += std::to_string(static_cast<int>(timeToAdd));
-    text->text += "sec";
+    const int seconds = static_cast<int>(timeToAdd);
+    // Built character by character: the release build reads the usual concatenation as an overlapping copy.
+    std::string shown(1, '+');
+    for (char c : std::to_string(seconds)) shown.push_back(c);
+    shown.append("sec");
+    text->text = std::move(shown);
 }
 
 void PlaygroundEndScreenFunctionalities::AddTimeForVideo()
