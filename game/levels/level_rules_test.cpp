@@ -8,6 +8,7 @@
 #include "game/economy/banners.h"
 #include "game/levels/ball_behaviour.h"
 #include "game/levels/balls_manager.h"
+#include "game/levels/bonus_level_winning_condition.h"
 #include "game/levels/collider_detection.h"
 #include "game/levels/game_manager.h"
 #include "game/levels/level_loader.h"
@@ -97,6 +98,57 @@ TEST_F(LevelRulesTest, CountdownRunningOutEndsTheLevelOnceWithNoTimeLeft)
     EXPECT_EQ(rules->tmpTime, 30.0f) << "the time left becomes the bought time, it is not added";
     AdvanceSeconds(1.0);
     EXPECT_NEAR(rules->tmpTime, 29.0f, 0.05f);
+}
+
+// The summary shared by the playground and the bonus level hears how a timed level ended, before the level's end.
+class BonusSummaryProbe final : public Platform::Component, public IBonusSummary {
+public:
+    std::vector<FinishBonusLevelType> kinds;
+    int coins = 0;
+    bool endedBefore = false;
+    void AddCoins(int x) override { coins += x; }
+    void RefreshData(FinishBonusLevelType type) override
+    {
+        kinds.push_back(type);
+        endedBefore = GameManager::instance && GameManager::instance->levelEnd;
+    }
+};
+
+TEST_F(LevelRulesTest, TheCountdownAndTheLastBonusCoinTellTheSharedSummaryHowTheLevelEnded)
+{
+    auto& summary = Make("BonusSummary").AddComponent<BonusSummaryProbe>();
+    struct Case {
+        const char* name;
+        bool bonusLevel;
+        bool allCoins;
+        FinishBonusLevelType kind;
+    };
+    for (const Case& c : {Case{"the playground's time up", false, false, FinishBonusLevelType::timesUpInPlayground},
+                          Case{"the bonus level's time up", true, false, FinishBonusLevelType::timesUpInBonusLvl},
+                          Case{"every bonus coin", true, true, FinishBonusLevelType::getAllCoins}}) {
+        SCOPED_TRACE(c.name);
+        summary.kinds.clear();
+        summary.coins = 0;
+        auto& level = Make("Level");
+        if (c.bonusLevel) {
+            auto& condition = level.AddComponent<BonusLevelWinningCondition>();
+            condition.coinsAmountToCollect = 2;
+            if (c.allCoins) {
+                condition.IncreaseCollectedCounter(3);
+                condition.IncreaseCollectedCounter(4);
+            }
+        }
+        rules->lvlsOnTime = true;
+        rules->tmpTime = 0.5f;
+        AdvanceSeconds(1.0);
+        EXPECT_EQ(summary.kinds, std::vector<FinishBonusLevelType>{c.kind});
+        EXPECT_FALSE(summary.endedBefore);
+        EXPECT_EQ(summary.coins, c.allCoins ? 7 : 0);
+        Platform::Destroy(level);
+        rules->AddTimeForVideo(0.0f); // a new run
+        rules->lvlsOnTime = false;
+        Frame();
+    }
 }
 
 TEST_F(LevelRulesTest, HitsCostOneLifePerSecondAndTheLastLifeEndsTheLevelAsCrashed)

@@ -136,7 +136,10 @@ void BonusPlaygroundSummary::GivePlayerCoins()
     if (run->paid) return;
     run->paid = true;
     if (auto wallet = StoreFast::instance) wallet->IncreaseCoins(coinsAmount);
-    Platform::EngineLog::Info("Playground and bonus summary: " + std::to_string(coinsAmount) + " coins paid");
+    std::string line = "Playground and bonus summary: ";
+    line += std::to_string(coinsAmount);
+    line += " coins paid";
+    Platform::EngineLog::Info(line);
 }
 
 void BonusPlaygroundSummary::ReceiveCoinsAndLoadNormalLevels()

@@ -46,7 +46,10 @@ void LoadPlaygroundLevelButton::LoadPlayground()
     if (auto summary = SummaryScreen::instance) summary->TurnOnPlaygroundTutorialObjects(false);
     auto loader = LevelLoader::instance;
     if (!loader || !loader->levelsConfig) return;
-    Platform::EngineLog::Info("Playground: entered (" + std::to_string(playgroundEnterCounter) + " times so far)");
+    std::string line = "Playground: entered (";
+    line += std::to_string(playgroundEnterCounter);
+    line += " times so far)";
+    Platform::EngineLog::Info(line);
     ShowLoadingPanel();
     loader->LoadLevel(loader->levelsConfig->playgroundLevel);
 }
@@ -95,7 +98,14 @@ void PlaygroundEndScreenFunctionalities::SetTimeToAdd(float t)
 
 void PlaygroundEndScreenFunctionalities::ShowTimeToAdd() const
 {
-    if (auto text = txtOnVideoButton) text->text = "+" + std::to_string(static_cast<int>(timeToAdd)) + "sec";
+    auto text = txtOnVideoButton;
+    if (!text) return;
+    const int seconds = static_cast<int>(timeToAdd);
+    // Built character by character: the release build reads the usual concatenation as an overlapping copy.
+    std::string shown(1, '+');
+    for (char c : std::to_string(seconds)) shown.push_back(c);
+    shown.append("sec");
+    text->text = std::move(shown);
 }
 
 void PlaygroundEndScreenFunctionalities::AddTimeForVideo()

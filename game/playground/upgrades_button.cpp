@@ -121,8 +121,14 @@ void UpgradesButton::BuyUpgrade()
     Show(buttonBlocked, false);
     Show(soldOut, true);
     line.BuyUpgrade();
-    Platform::EngineLog::Info("Playground: bought step " + std::to_string(line.upgradeIndex + 1) + " of '" +
-                              line.upgradeName + "' for " + std::to_string(price) + " coins");
+    std::string story = "Playground: bought step ";
+    story += std::to_string(line.upgradeIndex + 1);
+    story += " of '";
+    story += line.upgradeName;
+    story += "' for ";
+    story += std::to_string(price);
+    story += " coins";
+    Platform::EngineLog::Info(story);
     if (auto manager = UpgradesManager::instance) {
         manager->BuyUpgrade(line);
         if (step.upgradeType == UpgradePriceType::expensive) manager->SetLatestSpawn(step.spawnPointIndex);

@@ -200,8 +200,10 @@ void UpgradesManager::GetStarterKit()
     DropFullyBought(cheapUpgrades, -1, ignored);
     DropFullyBought(expensiveUpgrades, -1, ignored);
     settings->Save();
-    Platform::EngineLog::Info("Playground: the starter kit is taken (" + std::to_string(starterKitUpgrades.size()) +
-                              " lines)");
+    std::string line = "Playground: the starter kit is taken (";
+    line += std::to_string(starterKitUpgrades.size());
+    line += " lines)";
+    Platform::EngineLog::Info(line);
     if (auto summary = SummaryScreen::instance) summary->SetStarterKitBought();
 }
 
@@ -236,7 +238,10 @@ void UpgradesManager::SpawnUpgrades()
             AddToLoadedUpgrade(Platform::Instantiate(source->Root()));
         }
     }
-    Platform::EngineLog::Info("Playground: " + std::to_string(run->loadedUpgrades.size()) + " attractions placed");
+    std::string line = "Playground: ";
+    line += std::to_string(run->loadedUpgrades.size());
+    line += " attractions placed";
+    Platform::EngineLog::Info(line);
 }
 
 void UpgradesManager::DestroySpawnedUpgrades()
