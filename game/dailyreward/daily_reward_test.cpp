@@ -48,10 +48,7 @@ class DailyRewardTest : public ::Testing::FrameworkTest {
 protected:
     DailyRewardTest()
     {
-        Mirvalen::RegisterServiceTypes(Registry());
-        RegisterScriptedRemote(Registry());
-        directory.Write(Platform::Application::ResourcesPath() / Mirvalen::ConfigTools::RelativeConfigPath, "{}");
-        Mirvalen::Core::Initialize();
+        StartFrameworkWithScriptedRemote(Registry(), directory);
         TWSDK::Reset();
         device.Reset();
         Platform::LocalClock::Install([this] { return now; });

@@ -40,10 +40,7 @@ class BannersTest : public ::Testing::FrameworkTest {
 protected:
     BannersTest()
     {
-        Mirvalen::RegisterServiceTypes(Registry());
-        RegisterScriptedRemote(Registry());
-        directory.Write(Platform::Application::ResourcesPath() / Mirvalen::ConfigTools::RelativeConfigPath, "{}");
-        Mirvalen::Core::Initialize();
+        StartFrameworkWithScriptedRemote(Registry(), directory);
         TWSDK::Reset();
         AdFacade::Install(&ads);
         auto& scene = Make("Game");

@@ -5,12 +5,20 @@
 //   Rovanta::RegisterScriptedRemote(registry);
 //   Rovanta::ScriptedRemote::values = {{"SHOW_TRUCKS", "TRUE"}};
 //   Mirvalen::Core::Initialize();
+//
+// StartFrameworkWithScriptedRemote does that over an empty configuration file in the test's directory, with the
+// framework's own services registered first, as the game's screen tests start.
 #pragma once
 
+#include "core/config/config_tools.h"
 #include "core/reflection/type_registry.h"
+#include "core/services/core.h"
 #include "core/services/core_service.h"
 #include "core/services/remote_config_service_interface.h"
+#include "core/services/register_service_types.h"
 #include "core/services/service_attributes.h"
+#include "platform/resources/application.h"
+#include "testing/temp_directory.h"
 
 namespace Rovanta {
 
@@ -38,6 +46,15 @@ inline void RegisterScriptedRemote(Mirvalen::Reflection::TypeRegistry& registry)
         .Implements<Mirvalen::Firebase::IFirebaseRemoteConfigService>()
         .Attribute(Mirvalen::RequiredServicesAttribute{{}});
     ScriptedRemote::values.clear();
+}
+
+inline void StartFrameworkWithScriptedRemote(Mirvalen::Reflection::TypeRegistry& registry,
+                                             const ::Testing::TemporaryDirectory& directory)
+{
+    Mirvalen::RegisterServiceTypes(registry);
+    RegisterScriptedRemote(registry);
+    directory.Write(Platform::Application::ResourcesPath() / Mirvalen::ConfigTools::RelativeConfigPath, "{}");
+    Mirvalen::Core::Initialize();
 }
 
 } // namespace Rovanta

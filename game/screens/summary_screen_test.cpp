@@ -86,10 +86,7 @@ class SummaryScreenTest : public ::Testing::FrameworkTest {
 protected:
     SummaryScreenTest()
     {
-        Mirvalen::RegisterServiceTypes(Registry());
-        RegisterScriptedRemote(Registry());
-        directory.Write(Platform::Application::ResourcesPath() / Mirvalen::ConfigTools::RelativeConfigPath, "{}");
-        Mirvalen::Core::Initialize();
+        StartFrameworkWithScriptedRemote(Registry(), directory);
         TWSDK::Reset();
         AdFacade::Install(&ads);
 

@@ -25,10 +25,7 @@ class VehicleOfferDelayTest : public ::Testing::FrameworkTest {
 protected:
     VehicleOfferDelayTest()
     {
-        Mirvalen::RegisterServiceTypes(Registry());
-        RegisterScriptedRemote(Registry());
-        directory.Write(Platform::Application::ResourcesPath() / Mirvalen::ConfigTools::RelativeConfigPath, "{}");
-        Mirvalen::Core::Initialize();
+        StartFrameworkWithScriptedRemote(Registry(), directory);
         menus = &Make("Menus").AddComponent<MenuManager>();
         summary = &Make("Summary").AddComponent<SummaryScreen>();
     }

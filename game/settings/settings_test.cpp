@@ -35,10 +35,7 @@ class SettingsTest : public ::Testing::FrameworkTest {
 protected:
     SettingsTest()
     {
-        Mirvalen::RegisterServiceTypes(Registry());
-        RegisterScriptedRemote(Registry());
-        directory.Write(Platform::Application::ResourcesPath() / Mirvalen::ConfigTools::RelativeConfigPath, "{}");
-        Mirvalen::Core::Initialize();
+        StartFrameworkWithScriptedRemote(Registry(), directory);
     }
     ~SettingsTest() override { Mirvalen::Core::Reset(); }
 
