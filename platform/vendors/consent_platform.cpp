@@ -1,7 +1,17 @@
 #include "platform/vendors/consent_platform.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <system_error>
 #include <utility>
+
+#include "platform/log/engine_log.h"
 
 namespace Platform::Vendors {
 
@@ -28,6 +38,165 @@ std::string Quoted(const std::string& text)
 }
 
 const char* Text(bool value) { return value ? "true" : "false"; }
+
+// The decisions file: a first line naming the form, a line with the number of decisions, then one line per decision,
+// "granted " or "denied " and the template id with every byte outside printable ASCII, the blank and '%' written as
+// %XX. Anything else (a truncated file, another program's file, a stray byte) is no file of ours.
+constexpr std::string_view FileHeader = "rovanta consent platform decisions 1";
+
+bool IsPlain(unsigned char byte) { return byte > 0x20 && byte < 0x7f && byte != '%'; }
+
+std::string Escaped(const std::string& id)
+{
+    std::string out;
+    for (const char c : id) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (IsPlain(byte)) {
+            out += c;
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
+            out += escaped;
+        }
+    }
+    return out;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::optional<std::string> Unescaped(std::string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte != '%') {
+            if (!IsPlain(byte)) return std::nullopt;
+            out += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size()) return std::nullopt;
+        const int high = HexDigit(text[i + 1]);
+        const int low = HexDigit(text[i + 2]);
+        if (high < 0 || low < 0) return std::nullopt;
+        out += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return out;
+}
+
+std::string FileText(const std::vector<ConsentTemplateDecision>& decisions)
+{
+    std::string text(FileHeader);
+    text += "\ncount ";
+    text += std::to_string(decisions.size());
+    text += '\n';
+    for (const auto& decision : decisions) {
+        text += decision.status ? "granted " : "denied ";
+        text += Escaped(decision.templateId);
+        text += '\n';
+    }
+    return text;
+}
+
+// The decisions `text` holds, or why it holds none.
+std::optional<std::vector<ConsentTemplateDecision>> ParseFile(const std::string& text, std::string& why)
+{
+    std::vector<std::string_view> lines;
+    std::string_view rest(text);
+    while (!rest.empty()) {
+        const auto end = rest.find('\n');
+        if (end == std::string_view::npos) {
+            why = "its last line is not complete";
+            return std::nullopt;
+        }
+        lines.push_back(rest.substr(0, end));
+        rest.remove_prefix(end + 1);
+    }
+    if (lines.size() < 2 || lines[0] != FileHeader || !lines[1].starts_with("count ")) {
+        why = "it does not begin as this platform's decisions file";
+        return std::nullopt;
+    }
+    if (lines[1] != "count " + std::to_string(lines.size() - 2)) {
+        why = "its count does not match its decisions";
+        return std::nullopt;
+    }
+    std::vector<ConsentTemplateDecision> decisions;
+    for (std::size_t i = 2; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        ConsentTemplateDecision decision;
+        std::string_view id;
+        if (line.starts_with("granted ")) {
+            decision.status = true;
+            id = line.substr(8);
+        } else if (line.starts_with("denied ")) {
+            id = line.substr(7);
+        } else {
+            why = "line " + std::to_string(i + 1) + " is not a decision";
+            return std::nullopt;
+        }
+        auto unescaped = Unescaped(id);
+        if (!unescaped) {
+            why = "line " + std::to_string(i + 1) + " holds no valid template id";
+            return std::nullopt;
+        }
+        decision.templateId = std::move(*unescaped);
+        decisions.push_back(std::move(decision));
+    }
+    return decisions;
+}
+
+// The decisions in `file`: none when it is missing; otherwise `why` says why the file there holds none.
+std::optional<std::vector<ConsentTemplateDecision>> ReadDecisionsFile(const std::filesystem::path& file,
+                                                                       std::string& why)
+{
+    std::error_code error;
+    const auto type = std::filesystem::status(file, error).type();
+    if (type == std::filesystem::file_type::not_found) return std::nullopt;
+    std::ifstream stream;
+    if (type == std::filesystem::file_type::regular) stream.open(file, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(stream), {}};
+    if (!stream.is_open() || stream.bad()) {
+        why = "it cannot be read";
+        return std::nullopt;
+    }
+    return ParseFile(text, why);
+}
+
+// Writes `text` to `file` through a temporary file beside it, renamed over it once its bytes are on the disk: the
+// file holds the old text or the new one, never a part. Empty on success, else why not.
+std::string ReplaceFile(const std::filesystem::path& file, const std::string& text)
+{
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    if (error) return error.message();
+    const std::filesystem::path temporary = file.string() + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return std::strerror(errno);
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        written += static_cast<std::size_t>(n);
+    }
+    const int writeError = written == text.size() ? (::fsync(fd) == 0 ? 0 : errno) : (errno ? errno : EIO);
+    ::close(fd);
+    if (writeError != 0) {
+        std::filesystem::remove(temporary, error);
+        return std::strerror(writeError);
+    }
+    std::filesystem::rename(temporary, file, error);
+    if (error) {
+        std::filesystem::remove(temporary, error);
+        return error.message();
+    }
+    return {};
+}
 
 } // namespace
 
@@ -62,17 +231,17 @@ void ConsentPlatform::showFirstLayerIfNeeded(std::shared_ptr<IConsentPlatformLis
     bridge.Record("getInstance");
     bridge.Record("showFirstLayerIfNeeded",
                   {"listener", Text(shouldPause), std::to_string(popupLayout), Text(forcePopupDisplay)});
-    Answer(listener);
+    Answer(listener, Layer::First);
 }
 
 void ConsentPlatform::showSecondLayer(std::shared_ptr<IConsentPlatformListener> listener, bool shouldPause)
 {
     bridge.Record("getInstance");
     bridge.Record("showSecondLayer", {"listener", Text(shouldPause)});
-    Answer(listener);
+    Answer(listener, Layer::Second);
 }
 
-void ConsentPlatform::Answer(const std::shared_ptr<IConsentPlatformListener>& listener)
+void ConsentPlatform::Answer(const std::shared_ptr<IConsentPlatformListener>& listener, Layer layer)
 {
     ConsentPlatformAnswer answer;
     bool shouldCollect = false;
@@ -85,10 +254,12 @@ void ConsentPlatform::Answer(const std::shared_ptr<IConsentPlatformListener>& li
             answer.failure = settings.failure;
             answer.delivery.delayMilliseconds = settings.delayMilliseconds;
         }
-        decisions = settings.decisions;
-        // The dialog wanted a decision until the user gave one; the platform keeps it for the rest of the run.
-        shouldCollect = !decided;
-        if (answer.failure.empty()) decided = true;
+        // The dialog wants a decision until the user gave one; once given, the first layer shows nothing and
+        // answers what is kept, while the settings screen lets the user decide again.
+        shouldCollect = !kept;
+        const bool shown = layer == Layer::Second || !kept;
+        decisions = shown ? settings.decisions : *kept;
+        if (shown && answer.failure.empty()) Keep(decisions);
     }
     if (!listener) return;
     if (!answer.failure.empty()) {
@@ -111,6 +282,40 @@ ConsentPlatformSettings ConsentPlatform::Settings() const
     return settings;
 }
 
+void ConsentPlatform::KeepDecisionsIn(const std::filesystem::path& value)
+{
+    const std::filesystem::path file = value / DecisionsFileName;
+    std::string why;
+    auto stored = ReadDecisionsFile(file, why);
+    if (stored) {
+        EngineLog::Info("ConsentPlatform: the user's decisions of an earlier run (" + std::to_string(stored->size()) +
+                        ") loaded from '" + file.string() + "'");
+    } else if (!why.empty()) {
+        EngineLog::Warning("ConsentPlatform: the decisions file '" + file.string() + "' counts as no decision: " + why);
+    }
+    std::lock_guard lock(mutex);
+    folder = value;
+    kept = std::move(stored);
+}
+
+std::optional<std::vector<ConsentTemplateDecision>> ConsentPlatform::KeptDecisions() const
+{
+    std::lock_guard lock(mutex);
+    return kept;
+}
+
+void ConsentPlatform::Keep(std::vector<ConsentTemplateDecision> decisions)
+{
+    if (folder) {
+        const std::filesystem::path file = *folder / DecisionsFileName;
+        if (const std::string why = ReplaceFile(file, FileText(decisions)); !why.empty()) {
+            EngineLog::Error("ConsentPlatform: cannot store the user's decisions in '" + file.string() + "' (" + why +
+                             "): they are kept for this run only");
+        }
+    }
+    kept = std::move(decisions);
+}
+
 void ConsentPlatform::ScriptNext(ConsentPlatformAnswer answer) { script.Push(std::move(answer)); }
 
 void ConsentPlatform::Reset()
@@ -118,7 +323,8 @@ void ConsentPlatform::Reset()
     bridge.Flush();
     std::lock_guard lock(mutex);
     settings = {};
-    decided = false;
+    kept.reset();
+    folder.reset();
     script.Clear();
     bridge.ClearCalls();
 }
