@@ -79,8 +79,7 @@ void DeviceTime::FollowRealTime()
     state.realOffset.store(state.manualNow.load() - RealNow());
     state.manual.store(false);
     // Every bridge looks at the clock again: one waiting for manual time must not sleep on.
-    const double now = Now();
-    for (JavaBridge* bridge : Bridges()) bridge->RunDueBy(now);
+    for (JavaBridge* bridge : Bridges()) bridge->Wake();
 }
 
 bool DeviceTime::FollowsManualTime() { return Shared().manual.load(); }

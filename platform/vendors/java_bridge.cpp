@@ -86,11 +86,16 @@ bool JavaBridge::RunDueBy(double now)
 {
     std::unique_lock lock(mutex);
     const auto idle = [&] { return stopping || (!running && (pending.empty() || pending.front().due > now)); };
-    // Woken in any case: a thread asleep for one clock looks again at the other after a switch.
-    changed.notify_all();
     if (idle()) return false;
+    changed.notify_all();
     changed.wait(lock, idle);
     return true;
+}
+
+void JavaBridge::Wake()
+{
+    std::lock_guard lock(mutex);
+    changed.notify_all();
 }
 
 void JavaBridge::Run()

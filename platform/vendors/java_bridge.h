@@ -67,9 +67,10 @@ public:
     void Flush();
     // Drops the deliveries that have not started; one running goes on.
     void DropWaiting();
-    // DeviceTime's: wakes the bridge to a new device time and waits until everything due by `now` has run; whether
-    // anything had been due or running.
+    // DeviceTime's: waits until everything due by `now` has run; whether anything had been due or running. Wake: the
+    // bridge's thread looks at the device's clock again (after a switch of clocks).
     bool RunDueBy(double now);
+    void Wake();
 
 private:
     struct Pending {
