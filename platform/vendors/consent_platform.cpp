@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -176,19 +175,21 @@ std::string ReplaceFile(const std::filesystem::path& file, const std::string& te
     if (error) return error.message();
     const std::filesystem::path temporary = file.string() + ".tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return std::strerror(errno);
-    std::size_t written = 0;
-    while (written < text.size()) {
+    if (fd < 0) return std::generic_category().message(errno);
+    int failure = 0;
+    for (std::size_t written = 0; written < text.size() && failure == 0;) {
         const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        written += static_cast<std::size_t>(n);
+        if (n > 0) {
+            written += static_cast<std::size_t>(n);
+        } else if (n == 0 || errno != EINTR) {
+            failure = n == 0 ? EIO : errno;
+        }
     }
-    const int writeError = written == text.size() ? (::fsync(fd) == 0 ? 0 : errno) : (errno ? errno : EIO);
-    ::close(fd);
-    if (writeError != 0) {
+    if (failure == 0 && ::fsync(fd) != 0) failure = errno;
+    if (::close(fd) != 0 && failure == 0) failure = errno;
+    if (failure != 0) {
         std::filesystem::remove(temporary, error);
-        return std::strerror(writeError);
+        return std::generic_category().message(failure);
     }
     std::filesystem::rename(temporary, file, error);
     if (error) {
@@ -231,17 +232,17 @@ void ConsentPlatform::showFirstLayerIfNeeded(std::shared_ptr<IConsentPlatformLis
     bridge.Record("getInstance");
     bridge.Record("showFirstLayerIfNeeded",
                   {"listener", Text(shouldPause), std::to_string(popupLayout), Text(forcePopupDisplay)});
-    Answer(listener, Layer::First);
+    Answer(listener);
 }
 
 void ConsentPlatform::showSecondLayer(std::shared_ptr<IConsentPlatformListener> listener, bool shouldPause)
 {
     bridge.Record("getInstance");
     bridge.Record("showSecondLayer", {"listener", Text(shouldPause)});
-    Answer(listener, Layer::Second);
+    Answer(listener);
 }
 
-void ConsentPlatform::Answer(const std::shared_ptr<IConsentPlatformListener>& listener, Layer layer)
+void ConsentPlatform::Answer(const std::shared_ptr<IConsentPlatformListener>& listener)
 {
     ConsentPlatformAnswer answer;
     bool shouldCollect = false;
@@ -254,12 +255,14 @@ void ConsentPlatform::Answer(const std::shared_ptr<IConsentPlatformListener>& li
             answer.failure = settings.failure;
             answer.delivery.delayMilliseconds = settings.delayMilliseconds;
         }
-        // The dialog wants a decision until the user gave one; once given, the first layer shows nothing and
-        // answers what is kept, while the settings screen lets the user decide again.
-        shouldCollect = !kept;
-        const bool shown = layer == Layer::Second || !kept;
-        decisions = shown ? settings.decisions : *kept;
-        if (shown && answer.failure.empty()) Keep(decisions);
+        decisions = settings.decisions;
+        // The dialog wanted a decision until the user gave one; the platform keeps it for the rest of the run, and
+        // on the device once it knows where.
+        shouldCollect = !decided;
+        if (answer.failure.empty()) {
+            decided = true;
+            Store();
+        }
     }
     if (!listener) return;
     if (!answer.failure.empty()) {
@@ -286,34 +289,37 @@ void ConsentPlatform::KeepDecisionsIn(const std::filesystem::path& value)
 {
     const std::filesystem::path file = value / DecisionsFileName;
     std::string why;
-    auto stored = ReadDecisionsFile(file, why);
-    if (stored) {
-        EngineLog::Info("ConsentPlatform: the user's decisions of an earlier run (" + std::to_string(stored->size()) +
+    auto loaded = ReadDecisionsFile(file, why);
+    if (loaded) {
+        EngineLog::Info("ConsentPlatform: the user's decisions of an earlier run (" + std::to_string(loaded->size()) +
                         ") loaded from '" + file.string() + "'");
     } else if (!why.empty()) {
         EngineLog::Warning("ConsentPlatform: the decisions file '" + file.string() + "' counts as no decision: " + why);
     }
     std::lock_guard lock(mutex);
     folder = value;
-    kept = std::move(stored);
+    decided = loaded.has_value();
+    if (loaded) settings.decisions = *loaded;
+    stored = std::move(loaded);
 }
 
 std::optional<std::vector<ConsentTemplateDecision>> ConsentPlatform::KeptDecisions() const
 {
     std::lock_guard lock(mutex);
-    return kept;
+    if (!decided) return std::nullopt;
+    return settings.decisions;
 }
 
-void ConsentPlatform::Keep(std::vector<ConsentTemplateDecision> decisions)
+void ConsentPlatform::Store()
 {
-    if (folder) {
-        const std::filesystem::path file = *folder / DecisionsFileName;
-        if (const std::string why = ReplaceFile(file, FileText(decisions)); !why.empty()) {
-            EngineLog::Error("ConsentPlatform: cannot store the user's decisions in '" + file.string() + "' (" + why +
-                             "): they are kept for this run only");
-        }
+    if (!folder || stored == settings.decisions) return;
+    const std::filesystem::path file = *folder / DecisionsFileName;
+    if (const std::string why = ReplaceFile(file, FileText(settings.decisions)); !why.empty()) {
+        EngineLog::Error("ConsentPlatform: cannot store the user's decisions in '" + file.string() + "' (" + why +
+                         "): they last for this run only");
+        return;
     }
-    kept = std::move(decisions);
+    stored = settings.decisions;
 }
 
 void ConsentPlatform::ScriptNext(ConsentPlatformAnswer answer) { script.Push(std::move(answer)); }
@@ -323,8 +329,9 @@ void ConsentPlatform::Reset()
     bridge.Flush();
     std::lock_guard lock(mutex);
     settings = {};
-    kept.reset();
+    decided = false;
     folder.reset();
+    stored.reset();
     script.Clear();
     bridge.ClearCalls();
 }

@@ -12,15 +12,15 @@
 //   platform.showFirstLayerIfNeeded(listener, true, 0, false);   // later: listener->ResponseReceived(json)
 //
 // The answer JSON: {"consents":[{"templateId":"...","status":true}],"shouldCollectConsent":bool}. The configured
-// decisions are what the user chooses whenever the platform shows its dialog or its settings screen. The first layer
-// shows the dialog only while no decision is kept ("shouldCollectConsent": true, the chosen decisions become the kept
-// ones); afterwards it answers the kept decisions with false. The second layer always shows the settings screen: the
-// chosen decisions replace the kept ones. A failed answer decides nothing.
+// decisions are the user's: every answer carries them, and "shouldCollectConsent" is true until an answer has been
+// given (the dialog was shown and the user decided). A failed answer decides nothing.
 //
-// Across runs the decisions are kept in the file DecisionsFileName of the named folder, replaced whole at every
-// decision (a temporary file renamed over it), so a killed process leaves the old or the new decisions. A missing
-// file is a fresh device; a file that cannot be read or is not one this platform wrote counts as no decision (logged
-// once, when it is loaded) and is replaced by the next decision. Reset forgets the folder but never touches the file.
+// Across runs the platform keeps, in the file DecisionsFileName of the named folder, the decisions of its last answer
+// (replaced whole when they change: a temporary file renamed over it, so a killed process leaves the old or the new
+// decisions). Naming the folder loads them: they replace the configured decisions and count as given, so the dialog
+// is not shown again. A missing file is a fresh device; a file that cannot be read or is not one this platform wrote
+// counts as no decision (logged once, when it is loaded) and is replaced by the next answer; decisions that cannot be
+// stored are logged and last for the run. Reset forgets the folder but never touches the file.
 //
 // Tests script the next answers (ScriptNext): a failure message, a raw text (malformed or ill-typed JSON), a double
 // answer, a delay, or none at all; a scripted text keeps the decisions as an answer would. Every call is recorded on
@@ -50,6 +50,7 @@ public:
 struct ConsentTemplateDecision {
     std::string templateId{};
     bool status = false;
+    bool operator==(const ConsentTemplateDecision&) const = default;
 };
 
 // What the simulated device's platform answers when nothing is scripted.
@@ -86,10 +87,10 @@ public:
 
     void Configure(ConsentPlatformSettings settings);
     ConsentPlatformSettings Settings() const;
-    // Keeps the decisions in `folder` from now on (created when the first decision is stored): the decisions stored
-    // there by an earlier run become the kept ones, replacing those of this run; no usable file keeps none.
+    // Keeps the decisions in `folder` from now on (created when they are first stored). Decisions stored there by an
+    // earlier run become the configured ones, as given; without a usable file none counts as given yet.
     void KeepDecisionsIn(const std::filesystem::path& folder);
-    // The decisions the platform keeps; none while the user has given none.
+    // The decisions the user has given; none until the platform has answered once.
     std::optional<std::vector<ConsentTemplateDecision>> KeptDecisions() const;
     void ScriptNext(ConsentPlatformAnswer answer);
     JavaBridge& Bridge() { return bridge; }
@@ -101,17 +102,16 @@ public:
     static std::string AnswerJson(const std::vector<ConsentTemplateDecision>& decisions, bool shouldCollectConsent);
 
 private:
-    enum class Layer { First, Second };
-
     ConsentPlatform();
-    void Answer(const std::shared_ptr<IConsentPlatformListener>& listener, Layer layer);
-    // Under `mutex`: the decisions just given become the kept ones, on the device too when a folder is named.
-    void Keep(std::vector<ConsentTemplateDecision> decisions);
+    void Answer(const std::shared_ptr<IConsentPlatformListener>& listener);
+    // Under `mutex`: stores the configured decisions in the folder, when one is named and they differ from its file.
+    void Store();
 
     mutable std::mutex mutex;
     ConsentPlatformSettings settings;
-    std::optional<std::vector<ConsentTemplateDecision>> kept;
+    bool decided = false;
     std::optional<std::filesystem::path> folder;
+    std::optional<std::vector<ConsentTemplateDecision>> stored; // what the folder's file holds, as far as known
     ScriptedAnswers<ConsentPlatformAnswer> script;
     JavaBridge bridge; // last: its thread stops before the rest goes
 };

@@ -62,7 +62,7 @@ protected:
     ConsentPlatformStoreTest() { ResetSimulatedVendors(); }
     ~ConsentPlatformStoreTest() override { ResetSimulatedVendors(); }
 
-    // `choices`: what the user picks whenever the dialog or the settings screen is shown in this run.
+    // `choices`: what the device's vendor file says the user picks when the dialog is shown.
     void StartRun(std::vector<ConsentTemplateDecision> choices)
     {
         platform.Reset();
@@ -127,7 +127,10 @@ TEST_F(ConsentPlatformStoreTest, DecisionsChangedOnTheSettingsScreenAreTheOnesKe
 {
     StartRun(shipped);
     EXPECT_EQ(FirstLayer(), Json(shipped, true));
-    StartRun(changed);
+    StartRun(shipped);
+    EXPECT_EQ(FirstLayer(), Json(shipped, false));
+    // The user changes them on the settings screen of that run.
+    platform.Configure({.decisions = changed});
     EXPECT_EQ(SecondLayer(), Json(changed, false));
     EXPECT_EQ(FirstLayer(), Json(changed, false));
     StartRun(shipped);
