@@ -71,9 +71,11 @@ public:
                       decision.status ? ConsentStatus::Granted : ConsentStatus::Denied)
                 << decision.templateId;
         }
-        const std::string count = " count: " + std::to_string(decisions.size());
-        const std::string dialog = "shouldCollectConsent: True" + count;
-        const std::string noDialog = "shouldCollectConsent: False" + count;
+        const std::string count = std::to_string(decisions.size());
+        std::string dialog = "shouldCollectConsent: True count: ";
+        dialog += count;
+        std::string noDialog = "shouldCollectConsent: False count: ";
+        noDialog += count;
         EXPECT_TRUE(log.Contains(Platform::LogType::Info, asked ? dialog : noDialog));
         EXPECT_FALSE(log.Contains(Platform::LogType::Info, asked ? noDialog : dialog));
 
@@ -124,8 +126,10 @@ TEST(ConsentRunsTest, TheSecondRunAnswersTheFirstRunsDecisionsWithoutTheDialogAn
     GameRun second(storage);
     ASSERT_NO_FATAL_FAILURE(second.Start());
     ASSERT_NO_FATAL_FAILURE(second.ExpectConsentsAndProviders(decisions, false));
-    EXPECT_TRUE(second.log.Contains(Platform::LogType::Info,
-                                    "decisions of an earlier run (" + std::to_string(decisions.size()) + ") loaded"));
+    std::string loaded = "decisions of an earlier run (";
+    loaded += std::to_string(decisions.size());
+    loaded += ") loaded";
+    EXPECT_TRUE(second.log.Contains(Platform::LogType::Info, loaded));
 }
 
 TEST(ConsentRunsTest, ADecisionChangedOnTheSettingsScreenIsTheOneTheNextRunStartsWith)

@@ -102,6 +102,16 @@ std::string FileText(const std::vector<ConsentTemplateDecision>& decisions)
     return text;
 }
 
+// Appended piece by piece: the release build's string checks misread the chained form.
+std::string LineError(std::size_t index, const char* what)
+{
+    std::string text = "line ";
+    text += std::to_string(index + 1);
+    text += ' ';
+    text += what;
+    return text;
+}
+
 // The decisions `text` holds, or why it holds none.
 std::optional<std::vector<ConsentTemplateDecision>> ParseFile(const std::string& text, std::string& why)
 {
@@ -120,7 +130,9 @@ std::optional<std::vector<ConsentTemplateDecision>> ParseFile(const std::string&
         why = "it does not begin as this platform's decisions file";
         return std::nullopt;
     }
-    if (lines[1] != "count " + std::to_string(lines.size() - 2)) {
+    std::string count = "count ";
+    count += std::to_string(lines.size() - 2);
+    if (lines[1] != count) {
         why = "its count does not match its decisions";
         return std::nullopt;
     }
@@ -135,12 +147,12 @@ std::optional<std::vector<ConsentTemplateDecision>> ParseFile(const std::string&
         } else if (line.starts_with("denied ")) {
             id = line.substr(7);
         } else {
-            why = "line " + std::to_string(i + 1) + " is not a decision";
+            why = LineError(i, "is not a decision");
             return std::nullopt;
         }
         auto unescaped = Unescaped(id);
         if (!unescaped) {
-            why = "line " + std::to_string(i + 1) + " holds no valid template id";
+            why = LineError(i, "holds no valid template id");
             return std::nullopt;
         }
         decision.templateId = std::move(*unescaped);
@@ -291,10 +303,18 @@ void ConsentPlatform::KeepDecisionsIn(const std::filesystem::path& value)
     std::string why;
     auto loaded = ReadDecisionsFile(file, why);
     if (loaded) {
-        EngineLog::Info("ConsentPlatform: the user's decisions of an earlier run (" + std::to_string(loaded->size()) +
-                        ") loaded from '" + file.string() + "'");
+        std::string message = "ConsentPlatform: the user's decisions of an earlier run (";
+        message += std::to_string(loaded->size());
+        message += ") loaded from '";
+        message += file.string();
+        message += '\'';
+        EngineLog::Info(message);
     } else if (!why.empty()) {
-        EngineLog::Warning("ConsentPlatform: the decisions file '" + file.string() + "' counts as no decision: " + why);
+        std::string message = "ConsentPlatform: the decisions file '";
+        message += file.string();
+        message += "' counts as no decision: ";
+        message += why;
+        EngineLog::Warning(message);
     }
     std::lock_guard lock(mutex);
     folder = value;
@@ -315,8 +335,12 @@ void ConsentPlatform::Store()
     if (!folder || stored == settings.decisions) return;
     const std::filesystem::path file = *folder / DecisionsFileName;
     if (const std::string why = ReplaceFile(file, FileText(settings.decisions)); !why.empty()) {
-        EngineLog::Error("ConsentPlatform: cannot store the user's decisions in '" + file.string() + "' (" + why +
-                         "): they last for this run only");
+        std::string message = "ConsentPlatform: cannot store the user's decisions in '";
+        message += file.string();
+        message += "' (";
+        message += why;
+        message += "): they last for this run only";
+        EngineLog::Error(message);
         return;
     }
     stored = settings.decisions;
