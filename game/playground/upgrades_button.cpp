@@ -116,11 +116,14 @@ void UpgradesButton::BuyUpgrade()
     UpgradeDefinition& line = *run->line;
     const Upgrade step = *run->step;
     run->step = nullptr; // this offer is spent: a second tap buys nothing
+    // The step is bought in the stored settings right before the coins go, so that the wallet's save writes the
+    // payment and the step in one transaction: a kill never leaves the coins spent and the step not bought. The
+    // wallet's change handlers that run in between only colour prices.
+    line.BuyUpgrade();
     wallet->DecreaseCoins(price);
     Show(buyButton, false);
     Show(buttonBlocked, false);
     Show(soldOut, true);
-    line.BuyUpgrade();
     std::string story = "Playground: bought step ";
     story += std::to_string(line.upgradeIndex + 1);
     story += " of '";
