@@ -10,7 +10,8 @@
 // Save() has answered that every change is on disk; a failed save logs its error (the store does) and no "saved"
 // line, and the session goes on in memory. So a process killed at any moment has on disk what its last "saved" line
 // says, or what a "saving" line after it says — whoever else saves meanwhile. `what` is a plain phrase: "coins
-// <balance>", "unlocked level <index>", "vehicle <id> as <stored key>". Main thread only.
+// <balance>", "unlocked level <index>", "vehicle <id> as <stored key>". The game pays on the main thread; the store
+// and the log are safe from any.
 #pragma once
 
 #include <functional>

@@ -194,7 +194,9 @@ TEST_F(PlaygroundTest, TheAreaBlockerOpensTheSecondAreasExpensiveLines)
     upgrades->cheapIndex = 2; // after Bench and Swing
     upgrades->ReloadOffers();
     EXPECT_EQ(Offered(upgrades->CheapOffer()), UpgradeDefinition::AreaBlockerName);
+    Rovanta::DiskAtCoinSaves areaWhenPaid(UpgradesManager::ActualAreaKey);
     cheap->BuyUpgrade();
+    EXPECT_EQ(areaWhenPaid.values, std::vector<int>{2}) << "the area the blocker opens is on disk with its payment";
     EXPECT_EQ(upgrades->actualArea, 2);
     EXPECT_EQ(Platform::StoredSettings::Current()->GetInt(UpgradesManager::ActualAreaKey, 0), 2);
     EXPECT_TRUE(upgrades->reminderToShow->ActiveSelf());
