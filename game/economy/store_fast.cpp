@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "game/economy/save_payment.h"
 #include "platform/log/engine_log.h"
 #include "platform/settings/stored_settings.h"
 
@@ -56,10 +57,10 @@ void StoreFast::DecreaseCoins(int x)
 
 void StoreFast::Store()
 {
-    auto settings = Platform::StoredSettings::Current();
-    settings->SetInt(CoinsKey, coins);
     // Coins are what a player minds losing most; a kill in the background must not undo a payout or a purchase.
-    settings->Save();
+    std::string what = "coins ";
+    what += std::to_string(coins);
+    SavePayment(what, [balance = coins](Platform::StoredSettings& settings) { settings.SetInt(CoinsKey, balance); });
 }
 
 } // namespace Rovanta

@@ -11,7 +11,8 @@
 // may change the balance itself; the change it makes composes with the one being announced.
 //
 // Every change is written to the stored settings and flushed to disk at once, so a process killed right after a
-// payout or a purchase keeps it. Amounts are never negative, and the balance saturates at the largest int instead
+// payout or a purchase keeps it; the log says "Rovanta: saving coins <balance>" before and "Rovanta: saved coins
+// <balance>" after (SavePayment). Amounts are never negative, and the balance saturates at the largest int instead
 // of wrapping. Main thread only.
 #pragma once
 

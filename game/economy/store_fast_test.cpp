@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -107,6 +109,40 @@ TEST_F(StoreFastTest, HandlerThatSpendsDuringAPayoutComposesWithIt)
     wallet.IncreaseCoins(50);
     EXPECT_EQ(wallet.GetCoins(), 120);
     EXPECT_EQ(Platform::StoredSettings::Current()->GetInt(StoreFast::CoinsKey), 120);
+}
+
+// The lines a watcher of the log (the kill-and-restart test) relies on: "saving" before each save of the balance,
+// "saved" only once the save is on disk. A store that cannot write (its folder cannot be made) reports no "saved".
+TEST_F(StoreFastTest, EachBalanceIsReportedSavingThenSavedOnlyOnceItIsOnDisk)
+{
+    const auto Lines = [](const Testing::LogCapture& log) {
+        std::vector<std::string> lines;
+        for (const auto& message : log.Messages()) {
+            if (message.text.rfind("Rovanta: sav", 0) == 0) lines.push_back(message.text);
+        }
+        return lines;
+    };
+    {
+        Testing::LogCapture log;
+        StoreFast& wallet = Wallet(100);
+        wallet.IncreaseCoins(250);
+        wallet.DecreaseCoins(50);
+        EXPECT_EQ(Lines(log), (std::vector<std::string>{"Rovanta: saving coins 350", "Rovanta: saved coins 350",
+                                                        "Rovanta: saving coins 300", "Rovanta: saved coins 300"}));
+        EXPECT_EQ(StoredOnDisk(), 300);
+    }
+    std::ofstream(directory.Root() / "not a folder") << "a file where the store's folder would be";
+    auto unwritable = Platform::StoredSettings::Open(directory.Root() / "not a folder" / "store.sqlite");
+    auto previous = Platform::StoredSettings::Install(unwritable);
+    {
+        Testing::LogCapture log;
+        StoreFast& wallet = Wallet(100);
+        wallet.IncreaseCoins(5);
+        EXPECT_EQ(wallet.GetCoins(), 105) << "the session goes on in memory";
+        EXPECT_EQ(Lines(log), std::vector<std::string>{"Rovanta: saving coins 105"});
+        EXPECT_GT(log.Count(Platform::LogType::Error), 0u);
+    }
+    Platform::StoredSettings::Install(previous);
 }
 
 } // namespace

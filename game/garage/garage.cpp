@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "game/economy/save_payment.h"
 #include "game/economy/store_fast.h"
 #include "game/levels/level_loader.h"
 #include "game/levels/vehicle_loader.h"
@@ -306,6 +307,12 @@ void Garage::SelectButton(GarageVehicleButton& button)
     ShowBlockedUnlock(Balance() < button.vehicle.price);
 }
 
+void Garage::MarkOwned(const Vehicle& vehicle)
+{
+    const int index = IndexInKind(vehicle);
+    if (index >= 0) Platform::StoredSettings::Current()->SetInt(BoughtKey(actualVehicleType, index), 1);
+}
+
 void Garage::UnlockVehicle(const Vehicle& vehicle)
 {
     const int index = IndexInKind(vehicle);
@@ -313,7 +320,12 @@ void Garage::UnlockVehicle(const Vehicle& vehicle)
         Platform::EngineLog::Error("Garage: '" + vehicle.vehicleID + "' is not a vehicle of the kind shown");
         return;
     }
-    Platform::StoredSettings::Current()->SetInt(BoughtKey(actualVehicleType, index), 1);
+    const std::string key = BoughtKey(actualVehicleType, index);
+    std::string what = "vehicle ";
+    what += vehicle.vehicleID;
+    what += " as ";
+    what += key;
+    SavePayment(what, [&key](Platform::StoredSettings& settings) { settings.SetInt(key, 1); });
     // Rebuilt rather than appended, so that owned positions keep the asset's order and a stored position names the
     // same vehicle after a restart.
     RefreshGarageData();

@@ -12,7 +12,8 @@
 //   {"type": "Rovanta.ControlBinding", "target": "Menus/Garage", "component": "Rovanta.Garage", "onClick": "ShowShop"}
 //
 // Owned positions follow the asset's order: a purchase rebuilds the rows, so a stored position names the same
-// vehicle before and after the game restarts. A purchase takes the coins before the vehicle is marked owned. Stored
+// vehicle before and after the game restarts. A purchase writes the vehicle's ownership and the coins it costs in one
+// save, so a process killed at any moment keeps both or neither; the rows change only once it is paid. Stored
 // positions past the owned row count as 0. The open button slides with the HUD's routines and only while a HUD
 // exists. Main thread only.
 #pragma once
@@ -96,6 +97,9 @@ public:
 
     // For the buttons: a tap on `button` of one of the rows, and the purchase of a shop vehicle whose coins are paid.
     void SelectButton(GarageVehicleButton& button);
+    // Sets the stored ownership of `vehicle` (a vehicle of the kind shown; otherwise nothing) in memory, for the save
+    // that pays for it. UnlockVehicle then saves it, reports it saved and rebuilds the rows.
+    void MarkOwned(const Vehicle& vehicle);
     void UnlockVehicle(const Vehicle& vehicle);
 
 protected:

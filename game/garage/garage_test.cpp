@@ -11,6 +11,7 @@
 #include "core/content/content_types.h"
 #include "core/json/serializer/register_json_types.h"
 #include "core/services/register_service_types.h"
+#include "game/economy/saved_on_disk_test_support.h"
 #include "game/economy/store_fast.h"
 #include "game/garage/garage.h"
 #include "game/garage/register_garage_types.h"
@@ -246,12 +247,16 @@ TEST_F(GarageTest, APurchaseAtExactlyTheBalanceSucceedsAndOneCoinLessShowsTheNot
         garage->ShowShop();
         EXPECT_EQ(CarInPlay(), "coupe") << "the shop's first vehicle is previewed";
         EXPECT_EQ(garage->blockedUnlockImage->ActiveSelf(), !c.bought);
+        Rovanta::DiskAtCoinSaves ownedWhenPaid("vehicle_bought_2");
         garage->TryToBuySpecificVehicle();
         Frame();
         EXPECT_EQ(wallet->coins, c.bought ? 0 : c.coins);
         EXPECT_EQ(Stored("vehicle_bought_2"), c.bought ? 1 : -1);
+        // The coins and the vehicle in one save: when the payment is on disk the vehicle is too, and stays.
+        EXPECT_EQ(ownedWhenPaid.values, c.bought ? std::vector<int>{1} : std::vector<int>{});
         EXPECT_EQ(Stored(StoreFast::CoinsKey), c.bought ? 0 : c.coins);
         if (c.bought) {
+            EXPECT_EQ(Rovanta::SavedInt("vehicle_bought_2"), 1);
             EXPECT_EQ(RowIds(garage->garageVehicles()), (Ids{"basic", "coupe"}));
             EXPECT_EQ(RowIds(garage->shopVehicles()), Ids{"van"});
             EXPECT_EQ(garage->selectedVehicleIndex, 1);
@@ -342,6 +347,7 @@ TEST_F(GarageTest, TakingAVehicleOfferAddsItToTheOwnedRowAndSelectsIt)
     loader->nextVehicleIndex = 0;
     loader->UnlockActualVehicleOffer(vehicleType::car);
     EXPECT_EQ(Stored("vehicle_bought_1"), 1);
+    EXPECT_EQ(Rovanta::SavedInt("vehicle_bought_1"), 1);
     EXPECT_EQ(RowIds(garage->garageVehicles()), (Ids{"basic", "sport"}));
     EXPECT_EQ(garage->selectedVehicleIndex, 1);
     const Vehicle* next = garage->GetSelectedVeh();

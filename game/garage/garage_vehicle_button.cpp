@@ -102,12 +102,16 @@ void GarageVehicleButton::TryToBuyVehicle()
         ShowNotEnoughCoins();
         return;
     }
-    // The coins go first, right after the check: nothing that runs while the vehicle is marked owned (the rows'
-    // rebuild, the vehicle's swap) can leave it unpaid.
+    // The ownership is set right before the coins go, so that the wallet's save writes the payment and the vehicle in
+    // one transaction: a kill never leaves the coins spent and the vehicle not owned. Nothing runs in between but
+    // the wallet's change handlers, which only redraw prices; the rows' rebuild and the vehicle's swap come after
+    // the payment, so nothing can show the vehicle owned and unpaid.
+    auto* garage = Owner();
+    if (garage) garage->MarkOwned(vehicle);
     wallet->DecreaseCoins(vehicle.price);
     const Vehicle bought = vehicle; // the rebuild replaces this button
     Platform::EngineLog::Info("Garage: bought '" + bought.vehicleID + "' for " + std::to_string(bought.price) + " coins");
-    if (auto* garage = Owner()) garage->UnlockVehicle(bought);
+    if (garage) garage->UnlockVehicle(bought);
     Play(&SoundManager::buyCar);
 }
 

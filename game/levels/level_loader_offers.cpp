@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "game/economy/save_payment.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/level_seams.h"
 #include "platform/settings/stored_settings.h"
@@ -111,7 +112,13 @@ void LevelLoader::UnlockActualVehicleOffer(vehicleType type)
         if (kind[i].vehicleID != offered->vehicleID) continue;
         selected = static_cast<int>(i);
         settings->SetInt(truck ? "truckIndex" : "vehicleIndex", selected);
-        settings->SetInt(BoughtKey(type, i), 1);
+        const std::string key = BoughtKey(type, i);
+        // The player has watched the video for it: owned on disk before the garage shows it.
+        std::string what = "vehicle ";
+        what += offered->vehicleID;
+        what += " as ";
+        what += key;
+        SavePayment(what, [&key](Platform::StoredSettings& store) { store.SetInt(key, 1); });
         if (garage) {
             garage->RefreshDataBasedOnActualVehType();
             garage->SetVehicleSelected(selected);

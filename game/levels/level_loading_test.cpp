@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/economy/saved_on_disk_test_support.h"
 #include "game/levels/level_loader.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/light_loader.h"
@@ -135,6 +136,7 @@ TEST_F(LevelLoadingTest, NextLevelAndRestartFlows)
 
     manager.UnlockNextLevel();
     EXPECT_EQ(Platform::StoredSettings::Current()->GetInt(LevelManager::UnlockedLevelKey), 2);
+    EXPECT_EQ(Rovanta::SavedInt(LevelManager::UnlockedLevelKey), 2) << "on disk before the summary shows";
     manager.LoadLevel(false);
     EXPECT_TRUE(manager.GetIfItsLastLevel());
     manager.UnlockNextLevel();

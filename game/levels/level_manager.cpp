@@ -5,6 +5,7 @@
 #include "core/services/core.h"
 #include "core/services/remote_config_service_interface.h"
 #include "core/utility/number_parse.h"
+#include "game/economy/save_payment.h"
 #include "game/levels/level_loader.h"
 #include "game/levels/level_seams.h"
 #include "game/levels/vehicle_loader.h"
@@ -146,7 +147,12 @@ void LevelManager::UnlockNextLevel()
     const int count = LevelLoader::instance ? LevelLoader::instance->LevelCount() : 0;
     if (unlockedLevelIndex + 1 >= count) return;
     ++unlockedLevelIndex;
-    Platform::StoredSettings::Current()->SetInt(UnlockedLevelKey, unlockedLevelIndex);
+    // On disk before the summary shows the win: the next save may be a collect the player never gets to press.
+    std::string what = "unlocked level ";
+    what += std::to_string(unlockedLevelIndex);
+    SavePayment(what, [index = unlockedLevelIndex](Platform::StoredSettings& settings) {
+        settings.SetInt(UnlockedLevelKey, index);
+    });
 }
 
 } // namespace Rovanta

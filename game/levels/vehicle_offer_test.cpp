@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/economy/saved_on_disk_test_support.h"
 #include "game/levels/level_loader.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/level_seams.h"
@@ -164,6 +165,7 @@ TEST_F(VehicleOfferTest, TakingTheOfferSelectsOwnsAndRemovesTheVehicle)
     EXPECT_EQ(loader.truckIndex, 1);
     EXPECT_EQ(Stored("truckIndex"), 1);
     EXPECT_EQ(Stored("trucks_bought_1"), 1);
+    EXPECT_EQ(Rovanta::SavedInt("trucks_bought_1"), 1) << "the watched video's vehicle is on disk at once";
     EXPECT_EQ(Stored("trucks_bought_0"), -7);
     EXPECT_EQ(garage.selected, (std::vector<int>{1}));
     EXPECT_EQ(garage.refreshes, 1);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/economy/saved_on_disk_test_support.h"
 #include "game/economy/store_fast.h"
 #include "game/levels/level_manager.h"
 #include "game/playground/placeholders.h"
@@ -133,9 +134,11 @@ TEST_F(PlaygroundTest, TheCardShowsThePriceOfTheUnlockedLevelAndBuysOnceWithEnou
     wallet->IncreaseCoins(151);
     EXPECT_FLOAT_EQ(cheap->upgradePrice->color.g, 1.0f) << "the card follows the wallet";
     EXPECT_FALSE(cheap->buttonBlocked->ActiveSelf());
+    Rovanta::DiskAtCoinSaves boughtWhenPaid("Bench_index");
     cheap->BuyUpgrade();
     cheap->BuyUpgrade();
     EXPECT_EQ(wallet->coins, 150) << "a second tap on a spent offer pays nothing";
+    EXPECT_EQ(boughtWhenPaid.values, std::vector<int>{0}) << "the step is on disk with the coins that paid for it";
     EXPECT_EQ(upgrades->Definition("Bench")->upgradeIndex, 0);
     EXPECT_TRUE(cheap->soldOut->ActiveSelf());
     EXPECT_FALSE(cheap->buyButton->ActiveSelf());
@@ -191,7 +194,9 @@ TEST_F(PlaygroundTest, TheAreaBlockerOpensTheSecondAreasExpensiveLines)
     upgrades->cheapIndex = 2; // after Bench and Swing
     upgrades->ReloadOffers();
     EXPECT_EQ(Offered(upgrades->CheapOffer()), UpgradeDefinition::AreaBlockerName);
+    Rovanta::DiskAtCoinSaves areaWhenPaid(UpgradesManager::ActualAreaKey);
     cheap->BuyUpgrade();
+    EXPECT_EQ(areaWhenPaid.values, std::vector<int>{2}) << "the area the blocker opens is on disk with its payment";
     EXPECT_EQ(upgrades->actualArea, 2);
     EXPECT_EQ(Platform::StoredSettings::Current()->GetInt(UpgradesManager::ActualAreaKey, 0), 2);
     EXPECT_TRUE(upgrades->reminderToShow->ActiveSelf());

@@ -116,11 +116,19 @@ void UpgradesButton::BuyUpgrade()
     UpgradeDefinition& line = *run->line;
     const Upgrade step = *run->step;
     run->step = nullptr; // this offer is spent: a second tap buys nothing
+    // What the purchase changes (the step, and the area, offers and spawn point it moves on) is set in the stored
+    // settings right before the coins go, so that the wallet's save writes it with the payment in one transaction:
+    // a kill never leaves the coins spent and the purchase half kept. The wallet's change handlers that run in
+    // between only colour prices.
+    line.BuyUpgrade();
+    if (auto manager = UpgradesManager::instance) {
+        manager->BuyUpgrade(line);
+        if (step.upgradeType == UpgradePriceType::expensive) manager->SetLatestSpawn(step.spawnPointIndex);
+    }
     wallet->DecreaseCoins(price);
     Show(buyButton, false);
     Show(buttonBlocked, false);
     Show(soldOut, true);
-    line.BuyUpgrade();
     std::string story = "Playground: bought step ";
     story += std::to_string(line.upgradeIndex + 1);
     story += " of '";
@@ -129,10 +137,6 @@ void UpgradesButton::BuyUpgrade()
     story += std::to_string(price);
     story += " coins";
     Platform::EngineLog::Info(story);
-    if (auto manager = UpgradesManager::instance) {
-        manager->BuyUpgrade(line);
-        if (step.upgradeType == UpgradePriceType::expensive) manager->SetLatestSpawn(step.spawnPointIndex);
-    }
     if (auto summary = SummaryScreen::instance) {
         Show(summary->loseItToPlayIt, true);
         Show(summary->getStarterKitButton, false);

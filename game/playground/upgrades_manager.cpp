@@ -180,7 +180,6 @@ void UpgradesManager::BuyUpgrade(const UpgradeDefinition& line)
     if (line.PriceType() == UpgradePriceType::expensive) DropFullyBought(expensiveUpgrades, expensiveIndex, expensiveBought);
     else DropFullyBought(cheapUpgrades, cheapIndex, cheapBought);
     CheckIndices();
-    Platform::StoredSettings::Current()->Save();
 }
 
 void UpgradesManager::GetStarterKit()

@@ -79,7 +79,8 @@ public:
     void TurnOnOffOffersButtons(bool on) override;
     bool IsStarterKitTaken() const override { return isStarterKitTaken; }
     void GetStarterKit();
-    // After a card bought one step of `line` (one of `upgradesDefinitions`).
+    // When a card buys one step of `line` (one of `upgradesDefinitions`), just before it takes the coins: what the
+    // step moves on is set in the stored settings, and the wallet's save of the payment writes it.
     void BuyUpgrade(const UpgradeDefinition& line);
     void SetLatestSpawn(int x);
     int LatestSpawn() const override { return latestSpawn; }
