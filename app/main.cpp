@@ -1,5 +1,6 @@
-// rovanta: runs the game on the real clock, headless or in a window.
-//   rovanta [--window] [--assets DIR] [--scene NAME] [--frames N] [--input FILE] [--language CODE]
+// rovanta: runs the game, headless or in a window.
+//   rovanta [--window] [--fast] [--assets DIR] [--scene NAME] [--frames N] [--input FILE] [--language CODE]
+//           [--revenue-server URL]
 // --window shows the game in a desktop window (the mouse is one finger, the arrow keys steer, Escape is the back key;
 // closing the window ends the run); without a display it says so and runs headless.
 // DIR is the game's content folder (default "assets", relative to the working directory).
@@ -9,6 +10,12 @@
 // CODE is a language code ("tr", "ar", "he", "de", "en"): the device reports that language and, once the framework
 // has started, it becomes the game's language (as a choice in the settings would, so it is also kept); the first
 // texts the interface shows are logged.
+// --fast runs the same simulation on a manual clock: frames of 1/60 s of game time as fast as the machine allows, no
+// sleeping; the simulated device's answers and its calendar clock follow the game's time, so an answer falls due in
+// the same frame as it would in real time. For long scripted sessions in tests and benchmarks; at the end it logs how
+// much game time ran in how much wall time.
+// URL is the revenue server's base address (http or https; the impressions' uploads go to URL + "/send-data/...");
+// without it the SDK's default address is used.
 #include <atomic>
 #include <charconv>
 #include <chrono>
@@ -23,6 +30,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <ctime>
 
 #include "app/framework_launch.h"
 #include "core/content/content_scene_source.h"
@@ -31,12 +39,15 @@
 #include "platform/engine/engine.h"
 #include "platform/input/input_system.h"
 #include "platform/log/engine_log.h"
+#include "platform/notifications/local_date_time.h"
 #include "platform/physics/physics_system.h"
 #include "platform/resources/application.h"
 #include "platform/settings/stored_settings_saver.h"
 #include "platform/text/system_language.h"
 #include "platform/ui/canvas.h"
+#include "platform/vendors/device_time.h"
 #include "platform/vendors/simulated_vendors.h"
+#include "sdk/ads/ad_impression_tracker.h"
 #include "platform/view/window.h"
 
 namespace {
@@ -51,8 +62,15 @@ struct Options {
     std::optional<std::uint64_t> frames;
     std::string input;
     std::optional<Platform::Text::SystemLanguage> language;
+    std::string revenueServer;
     bool window = false;
+    bool fast = false;
 };
+
+bool IsWebAddress(std::string_view address)
+{
+    return address.starts_with("http://") || address.starts_with("https://");
+}
 
 std::optional<Options> Parse(int argc, char** argv)
 {
@@ -62,6 +80,11 @@ std::optional<Options> Parse(int argc, char** argv)
         const bool hasValue = i + 1 < argc;
         if (arg == "--window") {
             options.window = true;
+        } else if (arg == "--fast") {
+            options.fast = true;
+        } else if (arg == "--revenue-server" && hasValue) {
+            options.revenueServer = argv[++i];
+            if (!IsWebAddress(options.revenueServer)) return std::nullopt;
         } else if (arg == "--assets" && hasValue) {
             options.assets = argv[++i];
         } else if (arg == "--scene" && hasValue) {
@@ -127,7 +150,8 @@ int main(int argc, char** argv)
     const auto options = Parse(argc, argv);
     if (!options) {
         std::fprintf(stderr,
-                     "usage: rovanta [--window] [--assets DIR] [--scene NAME] [--frames N] [--input FILE] [--language CODE]\n");
+                     "usage: rovanta [--window] [--fast] [--assets DIR] [--scene NAME] [--frames N] [--input FILE]\n"
+                     "               [--language CODE] [--revenue-server URL]\n");
         return 2;
     }
     std::signal(SIGINT, OnSignal);
@@ -143,7 +167,18 @@ int main(int argc, char** argv)
     if (options->window && !window) std::fprintf(stderr, "rovanta: no window (%s); running headless\n", noWindow.c_str());
     Platform::Application::SetBatchMode(!window);
 
-    Platform::SteadyClock clock;
+    Platform::SteadyClock realClock;
+    Platform::ManualClock manualClock;
+    Platform::Clock& clock = options->fast ? static_cast<Platform::Clock&>(manualClock) : realClock;
+    if (options->fast) {
+        Platform::Vendors::DeviceTime::FollowManualTime();
+        Platform::LocalClock::Install([started = std::time(nullptr), &manualClock] {
+            return Platform::LocalDateTime::FromTimeT(started + static_cast<std::time_t>(manualClock.Now()));
+        });
+    }
+    if (!options->revenueServer.empty()) {
+        Quorvex::Tidewell::AdImpressionTracker::SetServerAddress(options->revenueServer);
+    }
     Platform::Engine engine(clock);
     Platform::PhysicsSystem physics(engine);
     Platform::InputSystem input(engine);
@@ -195,20 +230,37 @@ int main(int argc, char** argv)
 
     FirstTextsLog firstTexts;
     constexpr auto frameBudget = std::chrono::microseconds(16667);
-    for (std::uint64_t frame = 0; !engine.IsQuitRequested() && !stopRequested.load(); ++frame) {
+    constexpr double fastFrame = 1.0 / 60.0;
+    const auto runStart = std::chrono::steady_clock::now();
+    std::uint64_t frame = 0;
+    for (; !engine.IsQuitRequested() && !stopRequested.load(); ++frame) {
         if (options->frames && frame >= *options->frames) break;
         const auto frameStart = std::chrono::steady_clock::now();
         if (window && !window->PumpEvents(input)) break;
+        if (options->fast) {
+            manualClock.Advance(fastFrame);
+            Platform::Vendors::DeviceTime::Advance(fastFrame);
+        }
         engine.Tick();
         if (window) {
             window->Draw();
             window->Present();
         }
         if (options->language) firstTexts.AfterFrame();
-        std::this_thread::sleep_until(frameStart + frameBudget);
+        if (!options->fast) std::this_thread::sleep_until(frameStart + frameBudget);
+    }
+    if (options->fast) {
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count();
+        char line[160];
+        std::snprintf(line, sizeof line, "Rovanta: ran %llu frames: %.1f s of game time in %.2f s",
+                      static_cast<unsigned long long>(frame), manualClock.Now(), wall);
+        Platform::EngineLog::Info(line);
     }
     window.reset();
     engine.Quit();
+    // What the simulated device still has on its way runs on the wall clock from here, each after what remains of
+    // its delay, so the vendors' reset below does not wait for game time that will never pass.
+    Platform::Vendors::DeviceTime::FollowRealTime();
     // The simulated device's answers still on their way run now, while the logger they write to still exists;
     // left to the end of the process they could meet it already destroyed.
     Platform::Vendors::ResetSimulatedVendors();

@@ -1,4 +1,4 @@
-// ManualClock: a Clock that moves only when a test advances it, so frame times are exact and runs are repeatable.
+// ManualClock: the tests' name for the platform's manual clock, which moves only when a test advances it.
 //
 //   Testing::ManualClock clock;
 //   Platform::Engine engine(clock);
@@ -9,17 +9,6 @@
 
 namespace Testing {
 
-class ManualClock final : public Platform::Clock {
-public:
-    double Now() const override { return now; }
-    // Negative steps are ignored: a clock never goes back.
-    void Advance(double seconds)
-    {
-        if (seconds > 0.0) now += seconds;
-    }
-
-private:
-    double now = 0.0;
-};
+using ManualClock = Platform::ManualClock;
 
 } // namespace Testing

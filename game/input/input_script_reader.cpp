@@ -81,6 +81,8 @@ void ReadStep(const PropertyTree& step, const std::string& path, Platform::Input
         if (duration < 0.0) throw ReadError(path + ".duration: must not be negative");
         script.steps.push_back({time, InputEvent::KeyDown(key)});
         script.steps.push_back({time + duration, InputEvent::KeyUp(key)});
+    } else if (type == "close") {
+        script.steps.push_back({time, InputEvent::Close()});
     } else {
         throw ReadError(path + ".type: unknown step type '" + type + "'");
     }

@@ -9,7 +9,8 @@
 //                          or with "element" in place of "x", "y": the path of an interface object ("Hud/Drive")
 //                          whose centre the finger touches once it can (see Platform::InputSystem::Play);
 //   "keyDown", "keyUp"     with "key" (a key name: "Escape", "U", "LeftArrow", ...);
-//   "key"                  a press: down at "time", up "duration" seconds later (default 0: the same frame).
+//   "key"                  a press: down at "time", up "duration" seconds later (default 0: the same frame);
+//   "close"                the player leaves the game: the application quits at the end of that frame.
 // Anything else is an error; so is a document over MaxSteps steps.
 #pragma once
 

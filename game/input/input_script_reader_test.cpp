@@ -19,13 +19,15 @@ TEST(InputScriptReaderTest, ReadsFingerAndKeySteps)
         {"time": 2, "type": "key", "key": "Escape", "duration": 0.1},
         {"time": 3, "type": "keyDown", "key": "U"},
         {"time": 3.5, "type": "keyUp", "key": "U"},
-        {"time": 4, "type": "down", "pointer": 1, "element": "Hud/Drive"}]})");
+        {"time": 4, "type": "down", "pointer": 1, "element": "Hud/Drive"},
+        {"time": 5, "type": "close"}]})");
     ASSERT_EQ(result.error, "");
     const std::vector<Platform::InputScriptStep> expected = {
         {0.5, InputEvent::PointerDown(0, {300, 250})}, {0.75, InputEvent::Drag(2, {310.5f, 260})},
         {1.0, InputEvent::PointerUp(0, {310.5f, 260})}, {2.0, InputEvent::KeyDown(KeyCode::Escape)},
         {2.1, InputEvent::KeyUp(KeyCode::Escape)},     {3.0, InputEvent::KeyDown(KeyCode::U)},
-        {3.5, InputEvent::KeyUp(KeyCode::U)},          {4.0, InputEvent::PointerDown(1, {}), "Hud/Drive"}};
+        {3.5, InputEvent::KeyUp(KeyCode::U)},          {4.0, InputEvent::PointerDown(1, {}), "Hud/Drive"},
+        {5.0, InputEvent::Close()}};
     EXPECT_EQ(result.script.steps, expected);
     EXPECT_EQ(ReadInputScript(R"({"steps": []})").error, "");
 }

@@ -1,9 +1,11 @@
-// Clock: where the frame loop reads the time. The application uses SteadyClock; tests use Testing::ManualClock, so
-// that time passes only when a test says so.
+// Clock: where the frame loop reads the time. The application uses SteadyClock; tests and `rovanta --fast` use
+// ManualClock, so that time passes only when the loop says so: frame times are exact and runs are repeatable.
 //
 //   Platform::SteadyClock clock;
 //   Platform::Engine engine(clock);
 //   double seconds = clock.Now();
+//   Platform::ManualClock manual;
+//   manual.Advance(0.02);                      // one frame of exactly 20 ms
 #pragma once
 
 #include <chrono>
@@ -26,6 +28,19 @@ public:
 
 private:
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+};
+
+class ManualClock final : public Clock {
+public:
+    double Now() const override { return now; }
+    // Negative steps are ignored: a clock never goes back.
+    void Advance(double seconds)
+    {
+        if (seconds > 0.0) now += seconds;
+    }
+
+private:
+    double now = 0.0;
 };
 
 } // namespace Platform

@@ -5,7 +5,8 @@
 //   input.Post(Platform::InputEvent::Drag(0, {600, 320}));
 //   input.Post(Platform::InputEvent::KeyDown(Platform::KeyCode::Escape));
 //
-// Positions are screen pixels, origin at the bottom left, y up. Pointer ids tell fingers apart (any int).
+// Positions are screen pixels, origin at the bottom left, y up. Pointer ids tell fingers apart (any int). Close is
+// the player leaving the game (an input script's last step): the application quits at the end of that frame.
 #pragma once
 
 #include "platform/input/key_code.h"
@@ -14,7 +15,7 @@
 namespace Platform {
 
 struct InputEvent {
-    enum class Kind { PointerDown, Drag, PointerUp, KeyDown, KeyUp };
+    enum class Kind { PointerDown, Drag, PointerUp, KeyDown, KeyUp, Close };
 
     Kind kind = Kind::PointerDown;
     int pointerId = 0;
@@ -26,6 +27,7 @@ struct InputEvent {
     static InputEvent PointerUp(int id, Vector2 at) { return {Kind::PointerUp, id, at, KeyCode::None}; }
     static InputEvent KeyDown(KeyCode k) { return {Kind::KeyDown, 0, {}, k}; }
     static InputEvent KeyUp(KeyCode k) { return {Kind::KeyUp, 0, {}, k}; }
+    static InputEvent Close() { return {Kind::Close, 0, {}, KeyCode::None}; }
 
     friend bool operator==(const InputEvent&, const InputEvent&) = default;
 };

@@ -193,6 +193,7 @@ void InputSystem::Apply(const InputEvent& event)
         }
         break;
     }
+    case InputEvent::Kind::Close: engine.Quit(); break;
     }
 }
 

@@ -166,7 +166,8 @@ TEST_F(InputSystemTest, AScriptPlaysEachStepAtTheFirstFrameThatReachesItsTime)
     script.steps = {{0.095, InputEvent::PointerUp(0, {2, 0})},
                     {0.045, InputEvent::PointerDown(0, {0, 0})},
                     {0.045, InputEvent::Drag(0, {1, 0})},
-                    {0.095, InputEvent::KeyDown(KeyCode::U)}};
+                    {0.095, InputEvent::KeyDown(KeyCode::U)},
+                    {0.2, InputEvent::Close()}};
     Frame(); // the clock starts counting for the script at Play, not at the engine's start
     input.Play(std::move(script));
     Frame(0.04);
@@ -177,6 +178,10 @@ TEST_F(InputSystemTest, AScriptPlaysEachStepAtTheFirstFrameThatReachesItsTime)
     Frame(0.05);
     EXPECT_EQ(probe.events.back(), "up@2,0");
     EXPECT_TRUE(Input::GetKeyDown(KeyCode::U));
+    EXPECT_TRUE(input.IsPlaying());
+    EXPECT_FALSE(Engine().IsQuitRequested());
+    Frame(0.1);
+    EXPECT_TRUE(Engine().IsQuitRequested()) << "the player left the game";
     EXPECT_FALSE(input.IsPlaying());
 }
 

@@ -1,14 +1,22 @@
 #include "platform/vendors/java_bridge.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
+
+#include "platform/vendors/device_time.h"
+#include "platform/vendors/internal/bridge_registry.h"
 
 namespace Platform::Vendors {
 
-JavaBridge::JavaBridge(std::string className) : className(std::move(className)), thread([this] { Run(); }) {}
+JavaBridge::JavaBridge(std::string className) : className(std::move(className)), thread([this] { Run(); })
+{
+    Internal::EnterBridge(*this);
+}
 
 JavaBridge::~JavaBridge()
 {
+    Internal::LeaveBridge(*this);
     {
         std::lock_guard lock(mutex);
         stopping = true;
@@ -46,7 +54,7 @@ void JavaBridge::ClearCalls()
 void JavaBridge::Deliver(const Delivery& delivery, std::function<void()> callback)
 {
     if (!callback || delivery.count <= 0) return;
-    const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, delivery.delayMilliseconds));
+    const double due = DeviceTime::Now() + std::max(0, delivery.delayMilliseconds) / 1000.0;
     {
         std::lock_guard lock(mutex);
         for (int i = 0; i < delivery.count; ++i) {
@@ -74,6 +82,22 @@ void JavaBridge::DropWaiting()
     changed.notify_all();
 }
 
+bool JavaBridge::RunDueBy(double now)
+{
+    std::unique_lock lock(mutex);
+    const auto idle = [&] { return stopping || (!running && (pending.empty() || pending.front().due > now)); };
+    if (idle()) return false;
+    changed.notify_all();
+    changed.wait(lock, idle);
+    return true;
+}
+
+void JavaBridge::Wake()
+{
+    std::lock_guard lock(mutex);
+    changed.notify_all();
+}
+
 void JavaBridge::Run()
 {
     std::unique_lock lock(mutex);
@@ -82,11 +106,13 @@ void JavaBridge::Run()
             changed.wait(lock);
             continue;
         }
-        if (changed.wait_until(lock, pending.front().due) != std::cv_status::timeout &&
-            std::chrono::steady_clock::now() < pending.front().due) {
+        // On manual time the device's clock moves only in DeviceTime::Advance, which wakes this thread.
+        const double wait = pending.front().due - DeviceTime::Now();
+        if (wait > 0.0) {
+            if (DeviceTime::FollowsManualTime()) changed.wait(lock);
+            else changed.wait_for(lock, std::chrono::duration<double>(wait));
             continue;
         }
-        if (stopping || pending.empty()) continue;
         auto callback = std::move(pending.front().callback);
         pending.pop_front();
         running = true;

@@ -8,12 +8,12 @@
 //   bridge.Flush();                                   // tests: every delivery made so far has run
 //
 // Delivery: `count` 0 never answers, 1 answers once, 2 answers twice (a double answer); after `delayMilliseconds`
-// of real time, in the order the deliveries fall due. Deliveries still waiting when the bridge is destroyed are
+// of the device's time (real time, or the game's clock on a manual-clock run: DeviceTime), in the order the
+// deliveries fall due. Deliveries still waiting when the bridge is destroyed are
 // dropped. Record, Calls and Deliver are safe from any thread; callbacks never run on the caller's thread.
 #pragma once
 
 #include <charconv>
-#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -67,10 +67,14 @@ public:
     void Flush();
     // Drops the deliveries that have not started; one running goes on.
     void DropWaiting();
+    // DeviceTime's: waits until everything due by `now` has run; whether anything had been due or running. Wake: the
+    // bridge's thread looks at the device's clock again (after a switch of clocks).
+    bool RunDueBy(double now);
+    void Wake();
 
 private:
     struct Pending {
-        std::chrono::steady_clock::time_point due;
+        double due; // device time (DeviceTime::Now)
         std::function<void()> callback;
     };
     void Run();

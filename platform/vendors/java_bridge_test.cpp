@@ -1,5 +1,7 @@
 #include "platform/vendors/java_bridge.h"
 
+#include "platform/vendors/device_time.h"
+
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -47,6 +49,47 @@ TEST(JavaBridgeTest, RecordsCallsInOrderAndDropsWhatIsStillWaitingWhenDestroyed)
         bridge.Deliver({.delayMilliseconds = 60000}, [&] { ran = true; });
     }
     EXPECT_FALSE(ran);
+}
+
+struct ManualDeviceTime {
+    ManualDeviceTime() { DeviceTime::FollowManualTime(); }
+    ~ManualDeviceTime() { DeviceTime::FollowRealTime(); }
+};
+
+TEST(DeviceTimeTest, OnManualTimeAnswersRunOnTheBridgeThreadsExactlyWhenDueChainedOnesIncluded)
+{
+    JavaBridge first("com.example.First");
+    JavaBridge second("com.example.Second");
+    std::mutex mutex;
+    std::vector<std::string> answers;
+    auto note = [&](std::string name) {
+        std::lock_guard lock(mutex);
+        answers.push_back(std::move(name));
+    };
+    auto ran = [&] {
+        std::lock_guard lock(mutex);
+        return answers;
+    };
+    ManualDeviceTime manual;
+    first.Deliver({.delayMilliseconds = 500}, [&] { note("late"); });
+    first.Deliver({.delayMilliseconds = 100}, [&] {
+        note("early");
+        // An answer that makes another one, due at once and on another bridge, within the same step.
+        second.Deliver({}, [&] { note("chained"); });
+        second.Deliver({.delayMilliseconds = 1000}, [&] { note("chained later"); });
+    });
+    DeviceTime::Advance(0.05);
+    EXPECT_TRUE(ran().empty()) << "nothing is due yet, however long the machine took";
+    DeviceTime::Advance(0.2);
+    EXPECT_EQ(ran(), (std::vector<std::string>{"early", "chained"}));
+    DeviceTime::Advance(0.25);
+    EXPECT_EQ(ran(), (std::vector<std::string>{"early", "chained", "late"}));
+
+    // Back on real time the device's clock goes on from where it stood: what waits keeps its remaining delay
+    // (0.85 s here), rather than the distance the manual clock ran ahead of the wall.
+    DeviceTime::FollowRealTime();
+    second.Flush();
+    EXPECT_EQ(ran().back(), "chained later");
 }
 
 } // namespace
