@@ -9,10 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/mediation_test_session.h"
@@ -22,9 +20,11 @@
 #include "game/economy/store_fast.h"
 #include "game/garage/garage.h"
 #include "game/levels/bonus_coin.h"
+#include "game/levels/bonus_level_winning_condition.h"
 #include "game/menus/menu_manager.h"
 #include "game/playground/playground_controls.h"
 #include "game/playground/upgrades_manager.h"
+#include "platform/vendors/device_time.h"
 #include "platform/vendors/mediation_platform.h"
 #include "sdk/ads/ad_impression_tracker.h"
 #include "sdk/twsdk.h"
@@ -44,18 +44,21 @@ constexpr int Level1Coins = 2, Level2Coins = 4, Level3Coins = 4;
 constexpr int ShopCarIndex = 2; // car_coupe
 constexpr int ShopCarPrice = 200;
 constexpr int BonusCoinsDoubled = 10 * 2; // every bonus coin taken doubles the summary's payout
-// Game time the test allows each step: a drive's length and its panels, or a video's real seconds at the frame rate
-// of an instrumented build.
+// Game time the test allows each step: a drive's length and its panels, the playground's clock.
 constexpr double StepBudget = 240.0;
 // The whole session in game time: about four minutes, two of them the playground's clock.
 constexpr double SessionBudget = 300.0;
 
 class SessionRunTest : public Rovanta::Testing::MediationSession {
 protected:
+    // The simulated device answers on the game's clock, as in `rovanta --fast`: the same session as in real time,
+    // frame for frame, however fast the frames run.
     SessionRunTest()
     {
+        Platform::Vendors::DeviceTime::FollowManualTime();
         payments.emplace_back(BonusCoin::BonusCoinCollected(), [this](int value) { courseCoins += value; });
     }
+    ~SessionRunTest() override { Platform::Vendors::DeviceTime::FollowRealTime(); }
 
     // The level results the rules told, in order.
     std::vector<std::string> Results() const
@@ -90,17 +93,12 @@ protected:
         const LevelDefinition* level = loader ? loader->LevelInPlay() : nullptr;
         return level ? level->levelID : std::string("(none)");
     }
-    // Runs frames until `done` holds, within the step's budget. While a full-screen ad is up the frames keep to the
-    // real clock, on which the simulated network plays it, as on a device: the game behind the ad goes on for the
-    // ad's seconds, not for as many frames as an unpaced loop would run meanwhile.
+    // Runs frames, the device's time with the game's, until `done` holds, within the step's budget.
     bool Await(const std::function<bool()>& done)
     {
-        const auto frame = std::chrono::duration<double>(::Testing::FramePump::DefaultFrame);
-        auto next = std::chrono::steady_clock::now();
         for (double t = 0.0; t < StepBudget; t += ::Testing::FramePump::DefaultFrame) {
             if (done()) return true;
-            if (auto ads = Banners::instance; ads && ads->IsAdShowing()) std::this_thread::sleep_until(next);
-            next = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame);
+            Platform::Vendors::DeviceTime::Advance(::Testing::FramePump::DefaultFrame);
             pump.Frame();
         }
         return done();
@@ -200,8 +198,11 @@ TEST_F(SessionRunTest, TheShippedSessionPlaysThroughFromAFreshDeviceAndLeavesWha
     EXPECT_EQ(settings->GetInt(LoadPlaygroundLevelButton::EnterCounterKey, 0), 1);
     ASSERT_TRUE(Await([&] { return ResultsReach(6); })) << Story();
     EXPECT_EQ(Results()[5].rfind("Level 'playgroundLevel' failed (timesUp)", 0), 0u) << Results()[5];
-    ASSERT_TRUE(Await([&] { return !input.IsPlaying(); })) << "the script stopped short\n" << Story();
-    ASSERT_TRUE(Await([&] { return LevelInPlay() == "level_4" && RearWheelDrive::Instance(); })) << Story();
+    // The script's last step: a while after, the player leaves the game with level 4 standing ready.
+    ASSERT_TRUE(Await([&] { return pump.Engine().IsQuitRequested(); })) << "the player never left\n" << Story();
+    EXPECT_FALSE(input.IsPlaying());
+    EXPECT_EQ(LevelInPlay(), "level_4");
+    EXPECT_TRUE(RearWheelDrive::Instance());
     EXPECT_EQ(Results().size(), 6u) << Story();
     EXPECT_EQ(Wallet(), expected) << "the playground pays nothing when its clock runs out";
     EXPECT_LT(Platform::Time::UnscaledTimeAsDouble(), SessionBudget) << "the session took longer than a player's would";
@@ -229,6 +230,28 @@ TEST_F(SessionRunTest, TheShippedSessionPlaysThroughFromAFreshDeviceAndLeavesWha
     ASSERT_TRUE(revenue.has_value());
     EXPECT_GE(*revenue, 4 * 0.001 - 1e-9) << "the network pays a tenth of a cent per impression";
     EXPECT_FALSE(log.Contains(Platform::LogType::Error, "ControlBinding"));
+}
+
+// The bonus offer the game shows before level 4 (the simulated device's remote values switch the bonus level on)
+// is passed by its other control without a video: level 4 loads.
+class BonusOfferRunTest : public Rovanta::Testing::MediationSession {};
+
+TEST_F(BonusOfferRunTest, ItsNoThanksControlLoadsTheNextLevelWithoutAVideo)
+{
+    ASSERT_TRUE(StartCourse(3));
+    pump.AdvanceSeconds(2.0); // the bonus schedule is read 1.5 s after the start
+    ASSERT_FALSE(LevelManager::instance->blockBonusLevel);
+    const Platform::Ref<RearWheelDrive> before = RearWheelDrive::Instance();
+    LevelManager::instance->LoadLevel(true); // the next level asked for after level 3, as its offer panel does
+    ASSERT_TRUE(RunUntil([] { return MenuManager::instance->ActivePanelName() == "BONUS_LVL_OFFER"; }, 2.0));
+    Platform::InputScript script;
+    script.steps = {{0.5, Platform::InputEvent::PointerDown(2, {}), "Menus/BonusLevelOffer/NoThanks"},
+                    {0.6, Platform::InputEvent::PointerUp(2, {}), "Menus/BonusLevelOffer/NoThanks"}};
+    PlayScript(std::move(script));
+    ASSERT_TRUE(RunUntil([&] { return !before && RearWheelDrive::Instance(); }, 10.0)) << "no level loaded";
+    EXPECT_EQ(LevelLoader::instance->LevelInPlay()->levelID, "level_4");
+    EXPECT_EQ(Platform::FindObjectOfType<BonusLevelWinningCondition>(), nullptr);
+    for (const auto& call : MediationPlatform::Agent().Bridge().Calls()) EXPECT_NE(call.method, "showRewardedVideo");
 }
 
 } // namespace

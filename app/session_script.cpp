@@ -42,6 +42,8 @@ constexpr double AfterTheGarage = 1.0;
 constexpr double BonusDrive = 20.0;
 // In the playground the car is driven for a moment; the end screen comes when its clock has run out.
 constexpr double PlaygroundDrive = 1.0;
+// Back in level 4 the player looks at it for a while, then leaves the game.
+constexpr double BeforeLeaving = 5.0;
 
 class ReadError : public std::runtime_error {
 public:
@@ -185,6 +187,7 @@ Platform::InputScript Compose(const std::filesystem::path& scripts)
                   {PlaygroundDrive, InputEvent::PointerUp(DriveFinger, {}), DriveControl}},
                  0.1);
     session.Then(Tap("Menus/TimesUp/TimesUpInPlayground/BackToLevels"), 0.1);
+    session.Then({{0.0, InputEvent::Close()}}, BeforeLeaving);
     return std::move(session).Script();
 }
 
@@ -203,6 +206,7 @@ std::string_view TypeName(InputEvent::Kind kind)
     case InputEvent::Kind::PointerUp: return "up";
     case InputEvent::Kind::KeyDown: return "keyDown";
     case InputEvent::Kind::KeyUp: return "keyUp";
+    case InputEvent::Kind::Close: return "close";
     }
     return "";
 }
@@ -229,7 +233,9 @@ std::string InputScriptJson(const Platform::InputScript& script)
         json += ", \"type\": \"";
         json += TypeName(event.kind);
         json += "\"";
-        if (event.kind == InputEvent::Kind::KeyDown || event.kind == InputEvent::Kind::KeyUp) {
+        if (event.kind == InputEvent::Kind::Close) {
+            // The step is its time and its type.
+        } else if (event.kind == InputEvent::Kind::KeyDown || event.kind == InputEvent::Kind::KeyUp) {
             json += ", \"key\": \"";
             json += Platform::KeyCodeName(event.key);
             json += "\"";

@@ -15,7 +15,8 @@
 // and collected; in level 3 the shop car bought in the garage and the default car — the one the courses were
 // recorded with — selected again, level 3 driven to its win, collected and the starter kit taken on the offer panel;
 // the bonus level the game offers next opened with its video and driven to its last coin, its coins collected; in
-// level 4 the playground entered from the HUD, its clock run out and the way back taken. Each part begins with a
+// level 4 the playground entered from the HUD, its clock run out and the way back taken; a while later the player
+// leaves the game (the script's last step closes it, so `rovanta --fast` ends there). Each part begins with a
 // press of an interface element by name, which waits until the element can be pressed, so the parts keep their own
 // timing however long the game takes in between.
 #pragma once
@@ -38,7 +39,7 @@ struct SessionScriptResult {
 SessionScriptResult MakeSessionScript(const std::filesystem::path& scripts);
 
 // The script as the input script reader reads it back step for step: times in ten-thousandths of a second,
-// positions in hundredths of a pixel, keys by name as "keyDown" and "keyUp" steps.
+// positions in hundredths of a pixel, keys by name as "keyDown" and "keyUp" steps, the player's leaving as "close".
 std::string InputScriptJson(const Platform::InputScript& script);
 
 } // namespace Rovanta
