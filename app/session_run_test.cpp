@@ -254,4 +254,22 @@ TEST_F(BonusOfferRunTest, ItsNoThanksControlLoadsTheNextLevelWithoutAVideo)
     for (const auto& call : MediationPlatform::Agent().Bridge().Calls()) EXPECT_NE(call.method, "showRewardedVideo");
 }
 
+// The writer's document reads back as the script it was made from, whatever kind of step it holds.
+TEST(SessionScriptJsonTest, EveryKindOfStepReadsBackAsWritten)
+{
+    using Platform::InputEvent;
+    Platform::InputScript script;
+    script.steps = {{0.0, InputEvent::PointerDown(1, {}), "Hud/Drive"},
+                    {0.0, InputEvent::PointerDown(0, {300.0f, 400.0f})},
+                    {1.1300, InputEvent::Drag(0, {328.11f, 397.34f})},
+                    {2.5, InputEvent::KeyDown(Platform::KeyCode::LeftArrow)},
+                    {2.75, InputEvent::KeyUp(Platform::KeyCode::LeftArrow)},
+                    {9.59, InputEvent::PointerUp(0, {448.15f, 273.47f})},
+                    {9.6, InputEvent::PointerUp(1, {}), "Hud/Drive"},
+                    {12.0, InputEvent::Close()}};
+    const auto read = ReadInputScript(InputScriptJson(script));
+    ASSERT_EQ(read.error, "");
+    EXPECT_EQ(read.script.steps, script.steps);
+}
+
 } // namespace

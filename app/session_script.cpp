@@ -170,6 +170,7 @@ Platform::InputScript Compose(const std::filesystem::path& scripts)
     Steps close = Cut(garage, "Menus/Garage/Close");
     if (close.empty()) throw ReadError("garage_purchase.json: the garage is never closed");
     session.Then(std::move(garage), 0.1);
+    // The first of the owned cars' buttons (all named after their template) is the catalogue's first car, the default.
     session.Then(Tap("Menus/Garage/Owned/Content/OwnedButton"), 1.0);
     session.Then(std::move(close), 1.0);
     session.Then(Drive(scripts, 3), AfterTheGarage);
