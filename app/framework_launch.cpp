@@ -31,6 +31,7 @@
 #include "game/settings/register_settings_types.h"
 #include "game/vehicle/register_vehicle_types.h"
 #include "platform/resources/application.h"
+#include "platform/vendors/consent_platform.h"
 #include "presentation/effects/register_effects_types.h"
 #include "presentation/localization/register_localization_types.h"
 #include "presentation/states/register_states.h"
@@ -124,6 +125,8 @@ FrameworkLaunch::FrameworkLaunch(Platform::Engine& engine) : hooks(engine)
     Mirvalen::Vantle::Application::CacheRuntimeValues();
     // What the simulated device's vendor SDKs answer, before any service asks them.
     Mirvalen::Simulation::LoadSimulatedVendors(Platform::Application::DataPath() / "Simulation" / "vendors.json");
+    // The device keeps the consent platform's decisions in the application's own storage, across runs.
+    Platform::Vendors::ConsentPlatform::getInstance().KeepDecisionsIn(Platform::Application::PersistentDataPath());
     // The device's culture, once the code is loaded and before any scene: the metadata service picks its pages by it.
     Mirvalen::Application::SystemLocaleProvider::Initialize();
 }
