@@ -12,6 +12,7 @@
 #include "game/levels/load_bonus_level.h"
 #include "game/levels/scene_helpers.h"
 #include "game/levels/vehicle_loader.h"
+#include "game/menus/control_binding.h"
 
 namespace Rovanta {
 
@@ -109,8 +110,11 @@ void RegisterComponents(Mirvalen::Reflection::TypeRegistry& registry)
         .Field<&LevelLoader::vehicleConfig>("vehicleConfig", RequiredAttribute{})
         .Field<&LevelLoader::nextVehIcon>("nextVehIcon")
         .Field<&LevelLoader::crashVehIcon>("crashVehIcon");
+    // The bonus offer panel's two controls: the video that opens the bonus level, and the way on without it.
     RegisterComponent<LoadBonusLevel>(registry, "Rovanta.LoadBonusLevel", "Rovanta")
-        .Field<&LoadBonusLevel::blocker>("blocker");
+        .Field<&LoadBonusLevel::blocker>("blocker")
+        .Attribute(ControlOperation::Of<&LoadBonusLevel::TryToWatchVideoForLoadBonusLevel>("TryToWatchVideoForLoadBonusLevel"))
+        .Attribute(ControlOperation::Of<&LoadBonusLevel::GoToNextLevel>("GoToNextLevel"));
     RegisterComponent<LevelData>(registry, "Rovanta.LevelData", "Rovanta").Field<&LevelData::levelName>("levelName");
     RegisterComponent<DonDestroyOnLoad>(registry, "Rovanta.DonDestroyOnLoad", "Rovanta");
     RegisterComponent<StaticBatching>(registry, "Rovanta.StaticBatching", "Rovanta");
