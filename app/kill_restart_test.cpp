@@ -42,7 +42,7 @@ using Rovanta::Testing::Assets;
 
 // The session the killed runs play, a path under the content folder. Empty: the shipped scripts of level 1, the
 // garage purchase and level 2, played one after the other (composed by SessionScriptFile).
-constexpr const char* SessionScript = "";
+constexpr const char* SessionScript = "InputScripts/session.json";
 constexpr int Runs = 20;
 constexpr int Workers = 4;
 constexpr unsigned Seed = 4927;
