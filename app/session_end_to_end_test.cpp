@@ -187,10 +187,18 @@ TEST_F(SessionEndToEndTest, AFirstDayOfPlayThenASecondStartThatGoesOnFromWhereIt
         << "exit " << first.end.exitCode << ", signal " << first.end.signal << "; log in " << folder;
     EXPECT_FALSE(SanitizerSpoke(first.log)) << "log in " << folder;
     EXPECT_EQ(UnexpectedErrors(first.log), std::vector<std::string>{});
-    // A first run on a device: the consent platform's dialog asked, answered as the simulated device's file says.
+    // A first run on a device: the remote configuration patched in, every service started (cross-promotion last),
+    // the consent platform's dialog asked and answered as the simulated device's file says, and then the SDK's
+    // providers started with consent: attribution and the mediation network, ready before level 1 starts.
     EXPECT_EQ(Count(first.log, "shouldCollectConsent: True"), 1);
-    EXPECT_TRUE(TellsInOrder(first.log, {"Legal : 42vRvlulK96R-F : Granted", "Legal : Gx9iMF__f : Granted",
-                                         "Legal : 9dchbL797 : Granted", "AdvertisingIdentifier :  : Granted"}));
+    EXPECT_TRUE(TellsInOrder(first.log, {"Core Config patched with remote diff from Firebase Remote Config.",
+                                         "Initialize service of type 'Mirvalen.CrossPromo.CrossPromoService'",
+                                         "'Mirvalen.Core' initialization finished with success.",
+                                         "TWSDK :: OnCoreInitialization", "Legal : 42vRvlulK96R-F : Granted",
+                                         "Legal : Gx9iMF__f : Granted", "Legal : 9dchbL797 : Granted",
+                                         "AdvertisingIdentifier :  : Granted", "CheckAndInitProviders :: InitAppsFlyer",
+                                         "START Init IronSource", "IronSourceProvider :: CompleteIronSourceInitialization",
+                                         "Level 'level_1' started"}));
     EXPECT_TRUE(TellsInOrder(first.log, FirstDayStory()));
     // Every paid impression reached the revenue server, once and in the order it was shown.
     EXPECT_EQ(Placements(revenue.Bodies()),
