@@ -16,6 +16,8 @@
 #include "game/menus/rate_us_button.h"
 #include "crosspromo/url_opener.h"
 #include "platform/settings/stored_settings.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/screen.h"
 #include "game/vehicle/rear_wheel_drive.h"
 
 namespace {
@@ -117,6 +119,43 @@ TEST_F(MenusRunTest, TheRateUsPanelsControlsGoOnToTheSuccessPanelAndRatingOpensT
     }
     EXPECT_EQ(RateUsButton::StorePageAddress().rfind("https://", 0), 0u);
     EXPECT_TRUE(RateUsButton::StorePageAddress().ends_with("/store/apps/details?id=com.rovanta.app"));
+}
+
+// The interface is laid out for the 1920 x 1080 of the headless screen and scales with the screen: in the desktop
+// window's 1280 x 720 the panels keep their proportions. So the offer panel's starter-kit strip, which shows after
+// every won level below the starter-kit level, keeps clear of the panel's way on (its skip control), and the garage,
+// as wide as the reference screen, keeps its close control on the screen.
+TEST_F(MenusRunTest, ThePanelsKeepTheirControlsFreeAndOnScreenAtTheHeadlessAndTheWindowsSize)
+{
+    struct ScreenBack {
+        ~ScreenBack() { Platform::Screen::Reset(); }
+    } screenBack;
+    Launch();
+    ASSERT_TRUE(RunUntil([] { return MenuManager::instance && HUD::instance; }, 5.0));
+    auto* panel = MenuManager::instance->GetTransform().Root().Find("NewVehicle");
+    ASSERT_NE(panel, nullptr);
+    auto* strip = panel->Find("StarterKit");
+    auto* skip = panel->Find("Skip");
+    auto* close = MenuManager::instance->GetTransform().Root().Find("Garage/Close");
+    ASSERT_TRUE(strip && skip && close);
+    strip->GetGameObject().SetActive(true);
+    const auto bounds = [](Platform::Transform& transform) {
+        const auto corners = transform.GetGameObject().GetComponent<Platform::RectTransform>()->GetWorldCorners();
+        return std::pair{corners[0], corners[2]};
+    };
+    for (const auto& [width, height] : {std::pair{1920, 1080}, std::pair{1280, 720}}) {
+        Platform::Screen::SetSize(width, height);
+        pump.Frame();
+        const auto [stripLow, stripHigh] = bounds(*strip);
+        const auto [skipLow, skipHigh] = bounds(*skip);
+        const bool apart = stripHigh.x <= skipLow.x || skipHigh.x <= stripLow.x || stripHigh.y <= skipLow.y ||
+                           skipHigh.y <= stripLow.y;
+        EXPECT_TRUE(apart) << width << "x" << height << ": the strip spans y " << stripLow.y << ".." << stripHigh.y
+                           << ", the skip control " << skipLow.y << ".." << skipHigh.y;
+        const auto [closeLow, closeHigh] = bounds(*close);
+        EXPECT_TRUE(closeLow.x >= 0.0f && closeHigh.x <= static_cast<float>(width))
+            << width << "x" << height << ": the garage's close control spans x " << closeLow.x << ".." << closeHigh.x;
+    }
 }
 
 } // namespace

@@ -302,7 +302,10 @@ TEST_F(WindowTest, DrawsTheImmediateModeBoxesAndLabelsOverTheGame)
     for (int i = 0; i < 30; ++i) Frame();
     const auto with = DrawnFrame();
     EXPECT_LT(brightness(with), brightness(without)) << "the box is drawn over the scene";
-    EXPECT_GT(Count(with, x0, y0, x1, y1, white), Count(without, x0, y0, x1, y1, white) + 20) << "its digits";
+    int digits = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) digits += white(with.At(x, y)) && !white(without.At(x, y));
+    EXPECT_GT(digits, 20) << "its digits, in white where the game showed none";
     Quorvex::Tidewell::TWSDK::HideFPSCounter();
 }
 
@@ -346,7 +349,7 @@ TEST_F(WindowTest, TheMouseIsOneFingerOnTheWheelAndTheKeysAreTheAxesAndTheBackKe
     ASSERT_NE(wheel, nullptr);
     const auto centre = wheel->GetGameObject().GetComponent<Platform::RectTransform>()->Position();
     // Window coordinates run from the top left.
-    const int cx = static_cast<int>(centre.x), cy = Height - static_cast<int>(centre.y);
+    const int cx = static_cast<int>(std::lround(centre.x)), cy = Height - static_cast<int>(std::lround(centre.y));
 
     PushMouse(SDL_MOUSEBUTTONDOWN, cx + 120, cy);
     Frame();
