@@ -2,7 +2,8 @@
 //   rovanta [--window] [--fast] [--assets DIR] [--scene NAME] [--frames N] [--input FILE] [--language CODE]
 //           [--revenue-server URL]
 // --window shows the game in a desktop window (the mouse is one finger, the arrow keys steer, Escape is the back key;
-// closing the window ends the run); without a display it says so and runs headless.
+// closing the window ends the run; with --input the window has the headless screen's size, whose pixels the script's
+// finger positions are); without a display it says so and runs headless.
 // DIR is the game's content folder (default "assets", relative to the working directory).
 // Loads NAME (default: the first scene the installed source lists), runs frames at up to 60 per second until the
 // game quits, N frames have run, or SIGINT/SIGTERM arrives; then delivers Quit and exits with 0.
@@ -45,6 +46,7 @@
 #include "platform/settings/stored_settings_saver.h"
 #include "platform/text/system_language.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/screen.h"
 #include "platform/vendors/device_time.h"
 #include "platform/vendors/simulated_vendors.h"
 #include "sdk/ads/ad_impression_tracker.h"
@@ -163,7 +165,13 @@ int main(int argc, char** argv)
     // The window first: whether there is one decides whether the run is headless.
     std::unique_ptr<Platform::View::Window> window;
     std::string noWindow;
-    if (options->window) window = Platform::View::Window::Open({}, noWindow);
+    // An input script's finger positions are pixels of the headless screen: a scripted run's window has its size.
+    Platform::View::WindowOptions windowOptions;
+    if (!options->input.empty()) {
+        windowOptions.width = Platform::Screen::Width();
+        windowOptions.height = Platform::Screen::Height();
+    }
+    if (options->window) window = Platform::View::Window::Open(windowOptions, noWindow);
     if (options->window && !window) std::fprintf(stderr, "rovanta: no window (%s); running headless\n", noWindow.c_str());
     Platform::Application::SetBatchMode(!window);
 
