@@ -234,9 +234,7 @@ std::string StartProblems(const Run& run)
     if (run.hung) problems += "it hung; ";
     if (run.exitCode != 0) problems += "it ended with " + std::to_string(run.exitCode) + " (-1: by a signal); ";
     if (run.output.find(InitializedLine) == std::string::npos) problems += "the framework did not report its start; ";
-    for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error:"}) {
-        if (run.output.find(report) != std::string::npos) problems += std::string("a sanitizer report (") + report + "); ";
-    }
+    for (const auto& report : ::Testing::SanitizerReports(run.output)) problems += "a sanitizer report (" + report + "); ";
     return problems;
 }
 

@@ -23,6 +23,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -31,7 +32,6 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <ctime>
 
 #include "app/framework_launch.h"
 #include "core/content/content_scene_source.h"

@@ -58,14 +58,6 @@ std::vector<std::string> UnexpectedErrors(const std::string& log)
     return errors;
 }
 
-// What a sanitizer or the C++ runtime writes when the program is not clean.
-bool SanitizerSpoke(std::string_view log)
-{
-    return log.find("AddressSanitizer") != std::string_view::npos ||
-           log.find("LeakSanitizer") != std::string_view::npos || log.find("runtime error:") != std::string_view::npos ||
-           log.find("terminate called") != std::string_view::npos;
-}
-
 // Where in `log` each line of `story` comes, in order; the first one missing is named.
 ::testing::AssertionResult TellsInOrder(const std::string& log, const std::vector<std::string>& story)
 {
@@ -185,7 +177,7 @@ TEST_F(SessionEndToEndTest, AFirstDayOfPlayThenASecondStartThatGoesOnFromWhereIt
     const GameRun first = Play("first", {"--input", (Assets / "InputScripts" / "session.json").string()});
     ASSERT_TRUE(first.end.exited && first.end.exitCode == 0)
         << "exit " << first.end.exitCode << ", signal " << first.end.signal << "; log in " << folder;
-    EXPECT_FALSE(SanitizerSpoke(first.log)) << "log in " << folder;
+    EXPECT_EQ(Testing::SanitizerReports(first.log), std::vector<std::string>{}) << "log in " << folder;
     EXPECT_EQ(UnexpectedErrors(first.log), std::vector<std::string>{});
     // A first run on a device: the remote configuration patched in, every service started (cross-promotion last),
     // the consent platform's dialog asked and answered as the simulated device's file says, and then the SDK's
@@ -223,7 +215,7 @@ TEST_F(SessionEndToEndTest, AFirstDayOfPlayThenASecondStartThatGoesOnFromWhereIt
     const GameRun second = Play("second", {"--frames", "900"});
     ASSERT_TRUE(second.end.exited && second.end.exitCode == 0)
         << "exit " << second.end.exitCode << ", signal " << second.end.signal << "; log in " << folder;
-    EXPECT_FALSE(SanitizerSpoke(second.log)) << "log in " << folder;
+    EXPECT_EQ(Testing::SanitizerReports(second.log), std::vector<std::string>{}) << "log in " << folder;
     EXPECT_EQ(UnexpectedErrors(second.log), std::vector<std::string>{});
     EXPECT_EQ(Count(second.log, "shouldCollectConsent: True"), 0) << "no consent dialog again";
     EXPECT_EQ(Count(second.log, "shouldCollectConsent: False"), 1);

@@ -98,6 +98,15 @@ void ChildProcess::Kill(int signal)
     if (pid > 0 && !ended) ::kill(pid, signal);
 }
 
+std::vector<std::string> SanitizerReports(std::string_view output)
+{
+    std::vector<std::string> found;
+    for (const std::string_view marker : {"AddressSanitizer", "LeakSanitizer", "runtime error:", "terminate called"}) {
+        if (output.find(marker) != std::string_view::npos) found.emplace_back(marker);
+    }
+    return found;
+}
+
 std::string ReadWholeFile(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -53,5 +54,9 @@ private:
 
 // The whole text of a file (empty when it cannot be read).
 std::string ReadWholeFile(const std::filesystem::path& file);
+
+// What a sanitizer or the C++ runtime wrote into a child's output when the program was not clean: the markers found
+// ("AddressSanitizer", "LeakSanitizer", "runtime error:", "terminate called"), in that order; empty when clean.
+std::vector<std::string> SanitizerReports(std::string_view output);
 
 } // namespace Testing

@@ -63,7 +63,8 @@ public:
     void ClearCalls();
 
     void Deliver(const Delivery& delivery, std::function<void()> callback);
-    // Blocks until every delivery that will ever run (count > 0) has run. Tests only.
+    // Blocks until every delivery that will ever run (count > 0) has run. Tests only; on manual device time it waits
+    // for the device's clock to reach what is pending, so switch back to real time before (DeviceTime).
     void Flush();
     // Drops the deliveries that have not started; one running goes on.
     void DropWaiting();
